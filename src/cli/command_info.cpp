@@ -1,0 +1,103 @@
+// info [--json] FILE...: what each drawing holds.
+#include <array>
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "cli/drawing_io.h"
+#include "cli/json_writer.h"
+#include "expand/part_figure_name.h"
+#include "jww/string_forms.h"
+
+namespace quorrin::cli {
+
+namespace {
+
+constexpr std::array<const char*, 8> kKindNames = {"", "lines", "arcs", "points", "texts", "dimensions", "solids", "blockInserts"};
+constexpr std::array<const char*, 8> kKindLabels = {"", "lines", "arcs", "points", "texts", "dimensions", "solids", "block inserts"};
+
+std::array<std::size_t, 8> CountKinds(const std::vector<TEntJwwRef>& order) {
+  std::array<std::size_t, 8> n{};
+  for (const TEntJwwRef& e : order)
+    if (e.kind >= kLine && e.kind <= kBlockInsert) ++n[e.kind];
+  return n;
+}
+
+void PrintText(std::ostream& out, const std::string& path, const TJwwData& d) {
+  out << path << '\n';
+  out << "  version: " << d.header.version << '\n';
+  out << "  memo: " << DisplayText(d.header.memo) << '\n';
+  const auto counts = CountKinds(d.entityIndex);
+  out << "  entities:";
+  for (std::uint32_t k = kLine; k <= kBlockInsert; ++k) out << (k == kLine ? " " : ", ") << kKindLabels[k] << ' ' << counts[k];
+  out << '\n';
+  out << "  block definitions: " << d.blockDefs.size() << '\n';
+  for (const TEntJwwBlockDef& def : d.blockDefs) {
+    out << "    #" << def.number << " \"" << DisplayText(def.name) << "\": " << def.EntityCount() << " entities, "
+        << (def.used ? "used" : "not used") << (IsPartFigureName(def.name.bytes) ? ", part figure" : "") << '\n';
+  }
+  out << "  bound images: " << d.boundImages.images.size() << '\n';
+  for (const TBindImageType& image : d.boundImages.images)
+    out << "    \"" << DisplayText(image.name) << "\": " << image.size << " bytes\n";
+}
+
+void PrintJson(JsonWriter& json, const std::string& path, const TJwwData& d) {
+  json.BeginObject().Field("file", path).Field("version", d.header.version).Field("memo", DisplayText(d.header.memo));
+  const auto counts = CountKinds(d.entityIndex);
+  json.Key("entities").BeginObject();
+  for (std::uint32_t k = kLine; k <= kBlockInsert; ++k) json.Field(kKindNames[k], counts[k]);
+  json.EndObject();
+  json.Key("blockDefinitions").BeginArray();
+  for (const TEntJwwBlockDef& def : d.blockDefs) {
+    json.BeginObject()
+        .Field("number", def.number)
+        .Field("name", DisplayText(def.name))
+        .Field("entities", def.EntityCount())
+        .Field("used", def.used)
+        .Field("partFigure", IsPartFigureName(def.name.bytes))
+        .EndObject();
+  }
+  json.EndArray();
+  json.Key("boundImages").BeginArray();
+  for (const TBindImageType& image : d.boundImages.images)
+    json.BeginObject().Field("name", DisplayText(image.name)).Field("size", image.size).EndObject();
+  json.EndArray();
+  json.EndObject();
+}
+
+}  // namespace
+
+int RunInfo(const std::vector<std::string>& args, Streams io) {
+  bool asJson = false;
+  std::vector<std::string> files;
+  for (const std::string& a : args) {
+    if (a == "--json") asJson = true;
+    else if (a.starts_with("--")) return UsageError(io, "info does not know the option " + a);
+    else files.push_back(a);
+  }
+  if (files.empty()) return UsageError(io, "info needs at least one FILE");
+
+  int code = kExitOk;
+  JsonWriter json(io.out);
+  if (asJson) json.BeginObject().Key("drawings").BeginArray();
+  for (const std::string& path : files) {
+    TJwwData d;
+    const std::string why = LoadDrawing(path, d);
+    if (!why.empty()) {
+      Complain(io, path + ": " + why);
+      code = kExitFailed;
+      if (asJson) json.BeginObject().Field("file", path).Field("error", why).EndObject();
+    } else if (asJson) {
+      PrintJson(json, path, d);
+    } else {
+      PrintText(io.out, path, d);
+    }
+    d.boundImages.Release();
+  }
+  if (asJson) {
+    json.EndArray().EndObject();
+    io.out << '\n';
+  }
+  return code;
+}
+
+}  // namespace quorrin::cli

@@ -1,0 +1,17 @@
+// resave IN OUT: read a drawing and write it back in its own version, without expanding
+// anything, so that a user can see that a drawing survives the round trip.
+#include "cli/cli_command.h"
+#include "cli/drawing_io.h"
+
+namespace quorrin::cli {
+
+int RunResave(const std::vector<std::string>& args, Streams io) {
+  if (args.size() != 2) return UsageError(io, "resave takes two files: IN OUT");
+  TJwwData d;
+  if (!LoadOrComplain(args[0], d, io)) return kExitFailed;
+  const bool saved = SaveOrComplain(args[1], d, io);
+  d.boundImages.Release();
+  return saved ? kExitOk : kExitFailed;
+}
+
+}  // namespace quorrin::cli

@@ -1,0 +1,16 @@
+#include "cli/cli_command.h"
+
+namespace quorrin::cli {
+
+int RunInfo(const std::vector<std::string>& args, Streams io);
+int RunResave(const std::vector<std::string>& args, Streams io);
+
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"info", "[--json] FILE...", "what each drawing holds: version, memo, entities, block definitions, bound images", RunInfo},
+      {"resave", "IN OUT", "read a drawing and write it back in its own version, unchanged", RunResave},
+  };
+  return commands;
+}
+
+}  // namespace quorrin::cli

@@ -1,0 +1,20 @@
+// Loading and saving drawings for the commands, with a one-line reason naming the file.
+#pragma once
+
+#include <string>
+
+#include "cli/cli_command.h"
+#include "jww/model.h"
+
+namespace quorrin::cli {
+
+// Why the drawing at path cannot be read, or empty when it was read into d.
+std::string LoadDrawing(const std::string& path, TJwwData& d);
+
+// Loads; on failure complains "PATH: reason" and returns false.
+bool LoadOrComplain(const std::string& path, TJwwData& d, Streams io);
+
+// Saves in the drawing's own version; on failure complains "PATH: reason" and returns false.
+bool SaveOrComplain(const std::string& path, TJwwData& d, Streams io);
+
+}  // namespace quorrin::cli

@@ -1,0 +1,138 @@
+#include "jww/archive.h"
+
+#include <bit>
+
+#include "jww/common_rules.h"
+#include "jww/string_forms.h"
+#include "util/sjis.h"
+
+namespace quorrin {
+
+static_assert(std::endian::native == std::endian::little, "the archives copy little-endian values as they lie in memory");
+
+namespace {
+constexpr std::uint16_t kUnicodeMarker = 0xFFFE;
+constexpr std::uint16_t kLongLength = 0xFFFF;
+}  // namespace
+
+void InArchive::Common(TEntJwwCommon& c, std::uint32_t) {
+  u32(c.group);
+  u8(c.penStyle);
+  u16(c.penColor);
+  if (version >= kPenWidthVersion)
+    u16(c.penWidth);
+  else
+    c.penWidth = 0;
+  u16(c.layer);
+  u16(c.layerGroup);
+  u16(c.flags);
+}
+
+std::uint32_t InArchive::Count() {
+  std::uint16_t n16;
+  u16(n16);
+  if (n16 != 0xFFFF) return n16;
+  std::uint32_t n32;
+  u32(n32);
+  return n32;
+}
+
+void InArchive::Str(JwwString& s, StrRule rule) {
+  // The length prefix of MFC's CString: u8; 0xFF and a u16; 0xFF, 0xFFFF and a u32. A u16
+  // of 0xFFFE marks a string in Unicode form, whose length in UTF-16 code units follows in
+  // the same escalating form.
+  std::uint8_t n8;
+  u8(n8);
+  std::uint32_t n = n8;
+  bool unicode = false;
+  if (n8 == 0xFF) {
+    std::uint16_t n16;
+    u16(n16);
+    n = n16;
+    if (n16 == kUnicodeMarker) {
+      unicode = true;
+      u8(n8);
+      n = n8;
+      if (n8 == 0xFF) {
+        u16(n16);
+        n = n16;
+      }
+    }
+    if (n == kLongLength) u32(n);
+  }
+  if (unicode) {
+    RequireItems(n, 2, "Unicode string length");
+    std::u16string utf16(n, u'\0');
+    std::memcpy(utf16.data(), Take(2ull * n, "Unicode string"), 2ull * n);
+    s = FromUnicode(std::move(utf16));
+  } else {
+    const std::uint8_t* p = Take(n, "string");
+    s = JwwString(std::string(reinterpret_cast<const char*>(p), n));
+  }
+  if (rule == StrRule::kPlain) return;
+  DropControlCharsInPlace(s);
+  if (rule == StrRule::kEntityText) CutToBytes(s, kMaxTextBytes);
+}
+
+void OutArchive::Common(const TEntJwwCommon& common, std::uint32_t kind) {
+  const TEntJwwCommon c = NormalizeCommon(common, version, kind);
+  u32(c.group);
+  u8(c.penStyle);
+  u16(c.penColor);
+  if (version >= kPenWidthVersion) u16(c.penWidth);
+  u16(c.layer);
+  u16(c.layerGroup);
+  u16(c.flags);
+}
+
+void WriteStringLength(OutArchive& out, std::uint32_t n) {
+  if (n < 0xFF) {
+    out.u8(static_cast<std::uint8_t>(n));
+  } else if (n < kUnicodeMarker) {
+    out.u8(0xFF);
+    out.u16(static_cast<std::uint16_t>(n));
+  } else {
+    out.u8(0xFF);
+    out.u16(kLongLength);
+    out.u32(n);
+  }
+}
+
+void OutArchive::Str(const JwwString& s, StrRule rule) {
+  const bool sanitize = rule == StrRule::kEntityName || rule == StrRule::kEntityText;
+  if (s.unicodeForm) {
+    const std::u16string text = UnicodeToWrite(sanitize ? SanitizeString(s) : s);
+    u8(0xFF);
+    u16(kUnicodeMarker);
+    WriteStringLength(*this, static_cast<std::uint32_t>(text.size()));
+    Put(text.data(), text.size() * 2);
+    return;
+  }
+  if (!sanitize) {
+    WriteStringLength(*this, static_cast<std::uint32_t>(s.bytes.size()));
+    Put(s.bytes.data(), s.bytes.size());
+    return;
+  }
+  const std::string text = SanitizeText(s.bytes);
+  WriteStringLength(*this, static_cast<std::uint32_t>(text.size()));
+  Put(text.data(), text.size());
+}
+
+void OutArchive::Count(std::uint32_t n) {
+  if (n < 0xFFFF) {
+    u16(static_cast<std::uint16_t>(n));
+  } else {
+    u16(0xFFFF);
+    u32(n);
+  }
+}
+
+bool OutArchive::Flush() {
+  if (file_ && !buffer_.empty()) {
+    if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    buffer_.clear();
+  }
+  return !failed_;
+}
+
+}  // namespace quorrin

@@ -1,0 +1,180 @@
+// The two archives that the layout descriptions drive: InArchive reads a drawing from bytes,
+// OutArchive writes one. A layout is written once, as a template over the archive, so that
+// reading and writing cannot drift apart.
+//
+// Every InArchive primitive checks the bytes that remain and throws JwwFormatError (with the
+// position and a reason) when they cannot hold what is asked; counts and lengths are checked
+// against the remaining bytes before anything is allocated.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jww/jww_string.h"
+#include "jww/model.h"
+
+namespace quorrin {
+
+// Version thresholds of the format.
+constexpr std::int32_t kMinVersion = 220;
+constexpr std::int32_t kHeaderRow23Version = 223;
+constexpr std::int32_t kHeaderRow24Version = 225;
+constexpr std::int32_t kHeaderRow25Version = 230;
+constexpr std::int32_t kNineRowTableAbove = 230;  // above this, the header's nine-row table has 8 rows of 28 bytes
+constexpr std::int32_t kHeaderRow14Version = 300;
+constexpr std::int32_t kPenWidthVersion = 351;       // the 15-byte attribute block
+constexpr std::int32_t kSxfVersion = 420;            // SXF tables, extended dimensions, no old-code mapping
+constexpr std::int32_t kWord8UnclampedAbove = 420;
+constexpr std::int32_t kWord25TensVersion = 600;
+constexpr std::int32_t kBoundImageVersion = 700;
+
+// A damaged or unreadable drawing: where it went wrong and why.
+class JwwFormatError : public std::runtime_error {
+ public:
+  JwwFormatError(std::size_t offset, const std::string& what)
+      : std::runtime_error(what), offset_(offset) {}
+  std::size_t offset() const { return offset_; }
+
+ private:
+  std::size_t offset_;
+};
+
+// How a string is read and written.
+enum class StrRule {
+  kPlain,       // read and written as it is (the memo)
+  kClean,       // read without control characters; written as held (header names, image names)
+  kEntityName,  // read without control characters; written through SanitizeText (block names)
+  kEntityText,  // as kEntityName, and cut to 255 bytes on reading (texts and font names)
+};
+
+class InArchive {
+ public:
+  static constexpr bool kReading = true;
+
+  InArchive(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  std::int32_t version = 0;
+
+  std::size_t pos() const { return pos_; }
+  std::size_t remaining() const { return size_ - pos_; }
+  bool AtEnd() const { return pos_ == size_; }
+
+  [[noreturn]] void Fail(const std::string& what) const { throw JwwFormatError(pos_, what); }
+
+  // Fails unless n items of at least `itemBytes` bytes each can still follow.
+  void RequireItems(std::uint64_t n, std::uint64_t itemBytes, const char* what) const {
+    if (itemBytes == 0) itemBytes = 1;
+    if (n > remaining() / itemBytes) Fail(std::string(what) + " of " + std::to_string(n) + " cannot fit in the " + std::to_string(remaining()) + " bytes that remain");
+  }
+
+  const std::uint8_t* Take(std::size_t n, const char* what = "value") {
+    if (n > remaining()) Fail(std::string("cut short in a ") + what);
+    const std::uint8_t* p = data_ + pos_;
+    pos_ += n;
+    return p;
+  }
+
+  void u8(std::uint8_t& v) { v = *Take(1); }
+  void u16(std::uint16_t& v) { v = Load<std::uint16_t>(); }
+  void u32(std::uint32_t& v) { v = Load<std::uint32_t>(); }
+  void i32(std::int32_t& v) { v = Load<std::int32_t>(); }
+  void f64(double& v) { v = Load<double>(); }
+  template <std::size_t N>
+  void f64(std::array<double, N>& a) {
+    for (double& v : a) f64(v);
+  }
+  // Reserved bytes: read and dropped.
+  void Reserved(std::size_t n) { Take(n, "reserved field"); }
+
+  void Common(TEntJwwCommon& c, std::uint32_t /*kind*/);
+  void Str(JwwString& s, StrRule rule);
+  void BlockNumber(std::uint32_t& n) { u32(n); }
+  // A list count: u16, or 0xFFFF and a u32.
+  std::uint32_t Count();
+
+ private:
+  template <class T>
+  T Load() {
+    T v;
+    std::memcpy(&v, Take(sizeof(T)), sizeof(T));
+    return v;
+  }
+
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+// Writes into a buffer that is handed to a file whenever it grows large; with no file, the
+// whole output stays in the buffer. A write error is remembered and ends the write.
+class OutArchive {
+ public:
+  static constexpr bool kReading = false;
+
+  explicit OutArchive(std::FILE* file = nullptr) : file_(file) { buffer_.reserve(kFlushSize + 4096); }
+
+  std::int32_t version = 0;
+
+  void u8(std::uint8_t v) { Put(&v, 1); }
+  void u16(std::uint16_t v) { Store(v); }
+  void u32(std::uint32_t v) { Store(v); }
+  void i32(std::int32_t v) { Store(v); }
+  // No NaN or infinity is ever written: such a value, carried from a damaged source, becomes 0.
+  void f64(double v) { Store(IsFinite(v) ? v : 0.0); }
+  template <std::size_t N>
+  void f64(const std::array<double, N>& a) {
+    for (double v : a) f64(v);
+  }
+  void Reserved(std::size_t n) { buffer_.append(n, '\0'); MaybeFlush(); }
+  void Bytes(const void* p, std::size_t n) { Put(p, n); }
+
+  // The attribute block, normalised for the version and the kind (WriteCommon).
+  void Common(const TEntJwwCommon& c, std::uint32_t kind);
+  void Str(const JwwString& s, StrRule rule);
+  // An insert's block number, as the written definitions are numbered.
+  void BlockNumber(std::uint32_t n) { u32(mapBlockNumber ? mapBlockNumber(n) : n); }
+  std::function<std::uint32_t(std::uint32_t)> mapBlockNumber;
+  void Count(std::uint32_t n);
+
+  // Hands what is buffered to the file; false when the file reported an error.
+  bool Flush();
+  const std::string& buffer() const { return buffer_; }
+  std::string TakeBuffer() { return std::move(buffer_); }
+
+ private:
+  static constexpr std::size_t kFlushSize = 1 << 20;
+  static bool IsFinite(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return (bits & 0x7FF0000000000000ull) != 0x7FF0000000000000ull;
+  }
+  template <class T>
+  void Store(T v) {
+    char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    Put(b, sizeof(T));
+  }
+  void Put(const void* p, std::size_t n) {
+    buffer_.append(static_cast<const char*>(p), n);
+    MaybeFlush();
+  }
+  void MaybeFlush() {
+    if (file_ && buffer_.size() >= kFlushSize) Flush();
+  }
+
+  std::FILE* file_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+// The byte-string length prefix (MFC's form): a u8 below 0xFF; else 0xFF and a u16 below 0xFFFE;
+// else 0xFF, 0xFFFF and a u32.
+void WriteStringLength(OutArchive& out, std::uint32_t n);
+
+}  // namespace quorrin

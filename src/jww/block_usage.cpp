@@ -1,0 +1,102 @@
+#include "jww/block_usage.h"
+
+#include <algorithm>
+#include <deque>
+#include <string_view>
+#include <unordered_set>
+
+namespace quorrin {
+
+std::unordered_map<std::uint32_t, std::size_t> IndexDefinitionsByNumber(const std::vector<TEntJwwBlockDef>& defs) {
+  std::unordered_map<std::uint32_t, std::size_t> first;
+  for (std::size_t i = 0; i < defs.size(); ++i)
+    if (!defs[i].IsEmpty()) first.emplace(defs[i].number, i);  // emplace keeps the first
+  return first;
+}
+
+void TJwwData::ComputeBlockUsage() {
+  for (TEntJwwBlockDef& def : blockDefs) {
+    def.used = false;
+    def.newNumber = -1;
+  }
+  blockDefWriteCount = 0;
+
+  const auto byNumber = IndexDefinitionsByNumber(blockDefs);
+  // The names of the definitions that the reached inserts name (an insert that finds no
+  // definition names the empty name).
+  std::unordered_set<std::string_view> reachedNames;
+  bool reachedMissing = false;
+  // Breadth-first over the inserts: top-level ones first, then those inside each reached
+  // definition. A definition's inserts are walked once, so a definition that holds an insert
+  // of itself, directly or through others, ends the walk instead of repeating it.
+  std::vector<bool> walked(blockDefs.size(), false);
+  std::deque<std::size_t> toWalk;
+  const auto reach = [&](const TEntJwwBlock& insert) {
+    const auto it = byNumber.find(insert.blockNumber);
+    if (it == byNumber.end()) {
+      reachedMissing = true;
+      return;
+    }
+    TEntJwwBlockDef& def = blockDefs[it->second];
+    def.used = true;
+    reachedNames.insert(def.name.bytes);
+    if (!walked[it->second]) {
+      walked[it->second] = true;
+      toWalk.push_back(it->second);
+    }
+  };
+
+  for (const TEntJwwRef& e : entityIndex)
+    if (e.kind == kBlockInsert) reach(blockInserts.at(static_cast<std::size_t>(e.index)));
+  while (!toWalk.empty()) {
+    const TEntJwwBlockDef& def = blockDefs[toWalk.front()];
+    toWalk.pop_front();
+    for (const TEntJwwBlock& insert : def.blockInserts) reach(insert);
+  }
+
+  // A definition that shares its name with a reached one is kept as well.
+  for (TEntJwwBlockDef& def : blockDefs) {
+    if (def.used) continue;
+    if ((reachedMissing && def.name.bytes.empty()) || reachedNames.contains(def.name.bytes)) def.used = true;
+  }
+
+  std::int32_t n = 0;
+  for (TEntJwwBlockDef& def : blockDefs)
+    if (def.used) def.newNumber = n++;
+  blockDefWriteCount = n;
+}
+
+BlockWriteNumbers::BlockWriteNumbers(const TJwwData& d)
+    : firstWithNumber_(IndexDefinitionsByNumber(d.blockDefs)), numbers_(d.blockDefs.size(), 0) {
+  const auto& defs = d.blockDefs;
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    if (defs[i].IsEmpty()) continue;
+    ++written_;
+    if (defs[i].used && defs[i].newNumber >= 0) {
+      numbers_[i] = static_cast<std::uint32_t>(defs[i].newNumber);
+      taken_.insert(numbers_[i]);
+    }
+  }
+  const auto isTaken = [&](std::uint32_t n) { return taken_.contains(n); };
+  std::uint32_t nextFree = 0;
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    if (defs[i].IsEmpty() || (defs[i].used && defs[i].newNumber >= 0)) continue;
+    std::uint32_t n = defs[i].number;
+    if (isTaken(n)) {
+      while (isTaken(nextFree)) ++nextFree;
+      n = nextFree;
+    }
+    numbers_[i] = n;
+    taken_.insert(n);
+  }
+  while (isTaken(nextFree)) ++nextFree;
+  spare_ = nextFree;
+}
+
+std::uint32_t BlockWriteNumbers::MapBlockNumber(std::uint32_t blockNumber) const {
+  const auto it = firstWithNumber_.find(blockNumber);
+  if (it != firstWithNumber_.end()) return numbers_[it->second];
+  return taken_.contains(blockNumber) ? spare_ : blockNumber;
+}
+
+}  // namespace quorrin

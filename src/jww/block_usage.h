@@ -1,0 +1,42 @@
+// Which block definitions the inserts reach, and the numbers they are written under.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "jww/model.h"
+
+namespace quorrin {
+
+// The number every written (non-empty) definition carries in the written file, and the
+// number to write for an insert's block number.
+//
+// Used definitions take their newNumber (0, 1, 2, ... in list order). An unused definition
+// keeps its own number unless a definition written before it already has that number; then
+// it takes the smallest number that no written definition has. So written numbers are unique.
+// An insert's number maps like the first non-empty definition that has it; an insert whose
+// number no non-empty definition has keeps a number that no written definition has, so that it
+// never comes to show another block.
+class BlockWriteNumbers {
+ public:
+  explicit BlockWriteNumbers(const TJwwData& d);
+
+  std::size_t WrittenCount() const { return written_; }
+  std::uint32_t DefinitionNumber(std::size_t defIndex) const { return numbers_[defIndex]; }
+  std::uint32_t MapBlockNumber(std::uint32_t blockNumber) const;
+
+ private:
+  std::unordered_map<std::uint32_t, std::size_t> firstWithNumber_;
+  std::vector<std::uint32_t> numbers_;  // per definition; meaningful for non-empty ones
+  std::set<std::uint32_t> taken_;       // numbers of the written definitions
+  std::uint32_t spare_ = 0;  // a number no written definition has
+  std::size_t written_ = 0;
+};
+
+// For each block number, the first non-empty definition that has it: the definition an
+// insert of that number shows.
+std::unordered_map<std::uint32_t, std::size_t> IndexDefinitionsByNumber(const std::vector<TEntJwwBlockDef>& defs);
+
+}  // namespace quorrin

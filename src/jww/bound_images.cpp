@@ -1,0 +1,95 @@
+#include "jww/bound_images.h"
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "util/sjis.h"
+
+namespace quorrin {
+
+namespace {
+
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "quorrin-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a private work folder in " + base.string());
+    path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::atomic<unsigned> nextFolderNumber{0};
+
+bool EndsWithGz(std::string_view name) {
+  if (name.size() < 3) return false;
+  const std::string tail = SjisUpperLatin(name.substr(name.size() - 3));
+  return tail == ".GZ";
+}
+
+void RemoveQuietly(const std::filesystem::path& p) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(p, ec)) std::filesystem::remove(p, ec);
+}
+
+}  // namespace
+
+const std::filesystem::path& ProcessWorkFolder() {
+  static const PrivateFolder folder;
+  return folder.path();
+}
+
+const std::filesystem::path& TBoundImages::WorkFolder() {
+  if (workFolder_.empty()) {
+    std::filesystem::path p = ProcessWorkFolder() / ("d" + std::to_string(nextFolderNumber++));
+    std::error_code ec;
+    std::filesystem::create_directory(p, ec);
+    workFolder_ = p;
+  }
+  return workFolder_;
+}
+
+void TBoundImages::DeleteWorkImages() {
+  if (workFolder_.empty()) return;
+  for (const TBindImageType& image : images)
+    if (IsPlainFileName(image.name.bytes) && EndsWithGz(image.name.bytes)) RemoveQuietly(WorkPath(image));
+}
+
+void TBoundImages::DeleteWorkImagesUnpacked() {
+  if (workFolder_.empty()) return;
+  for (const TBindImageType& image : images) {
+    std::string_view name = image.name.bytes;
+    if (EndsWithGz(name)) name.remove_suffix(3);
+    if (IsPlainFileName(name)) RemoveQuietly(workFolder_ / std::string(name));
+  }
+}
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  // The file system splits paths on the byte "/" and ends them at a zero byte, whatever
+  // character they belong to.
+  if (name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos) return false;
+  bool plain = true;
+  ForEachSjisChar(name, [&](std::size_t pos, std::size_t size) {
+    const char c = name[pos];
+    if (size == 1 && (c == '\\' || c == ':')) plain = false;
+  });
+  return plain;
+}
+
+}  // namespace quorrin

@@ -1,0 +1,60 @@
+// Images bound inside drawings of version 700 and later.
+//
+// Reading copies each image's bytes into a work folder; writing puts back, from there, every
+// image that some text of the written drawing still refers to. The images are never decoded.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "jww/jww_string.h"
+
+namespace quorrin {
+
+struct TBindImageType {
+  JwwString name;          // the image's file name as stored in the drawing
+  std::uint32_t size = 0;  // number of data bytes in the drawing
+  bool used = false;       // set while writing: a text refers to it and its work file exists
+  bool operator==(const TBindImageType&) const = default;
+};
+
+// The bound images of one drawing and the private folder that holds their bytes.
+class TBoundImages {
+ public:
+  std::vector<TBindImageType> images;
+
+  // The folder that holds the extracted images. Unless one was chosen with SetWorkFolder,
+  // a folder of this object's own is made inside the process's private work folder.
+  const std::filesystem::path& WorkFolder();
+  void SetWorkFolder(std::filesystem::path folder) { workFolder_ = std::move(folder); }
+
+  std::filesystem::path WorkPath(const TBindImageType& image) { return WorkFolder() / image.name.bytes; }
+
+  void ClearBoundImages() { images.clear(); }
+  // Deletes the work files of the listed images stored as ".gz".
+  void DeleteWorkImages();
+  // Deletes the work files of the listed images, and the unpacked form of ".gz" ones.
+  void DeleteWorkImagesUnpacked();
+  // The clean-up after a drawing: both deletions, then the list emptied.
+  void Release() {
+    DeleteWorkImages();
+    DeleteWorkImagesUnpacked();
+    ClearBoundImages();
+  }
+
+ private:
+  std::filesystem::path workFolder_;
+};
+
+// True when the name can be used as a file name inside the work folder: it holds none of
+// "\" and ":" (taken by characters, so that a trail byte never counts), no byte "/" or zero
+// (the file system sees those whatever character they belong to), and it is neither "." nor "..".
+bool IsPlainFileName(std::string_view name);
+
+// The process's private work folder: made on first use under the system's temporary folder
+// (mkdtemp, readable by this user only) and removed with everything in it when the process ends.
+const std::filesystem::path& ProcessWorkFolder();
+
+}  // namespace quorrin

@@ -1,0 +1,16 @@
+// Reading and writing the header (rows 1 to 31).
+#pragma once
+
+#include "jww/archive.h"
+#include "jww/model.h"
+
+namespace quorrin {
+
+// Sizes the tables, then reads rows 1 to 31. Throws JwwFormatError on damage and on a
+// version below 220. Sets in.version to the version read.
+void ReadHeader(InArchive& in, TJwwData& d);
+
+// Writes rows 1 to 31 in the form of `version`, normalising a copy of the values.
+void WriteHeader(OutArchive& out, const TJwwData& d, std::int32_t version);
+
+}  // namespace quorrin

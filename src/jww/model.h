@@ -1,0 +1,216 @@
+// The drawing in memory: header settings, layer tables, entities in drawing order and block
+// definitions with entities of their own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jww/bound_images.h"
+#include "jww/header.h"
+#include "jww/jww_string.h"
+
+namespace quorrin {
+
+enum EntityKind : std::uint32_t {
+  kRemoved = 0,
+  kLine = 1,
+  kArc = 2,
+  kPoint = 3,
+  kText = 4,
+  kDimension = 5,
+  kSolid = 6,
+  kBlockInsert = 7,
+};
+
+// The attribute block at the head of every entity record and block definition.
+struct TEntJwwCommon {
+  std::uint32_t group = 0;
+  std::uint8_t penStyle = 0;
+  std::uint16_t penColor = 0;
+  std::uint16_t penWidth = 0;  // not in files before version 351; reads as 0 there
+  std::uint16_t layer = 0;
+  std::uint16_t layerGroup = 0;
+  std::uint16_t flags = 0;
+  bool operator==(const TEntJwwCommon&) const = default;
+};
+
+// Line.
+struct TEntJwwSen {
+  TEntJwwCommon common;
+  double startX = 0, startY = 0, endX = 0, endY = 0;
+  bool operator==(const TEntJwwSen&) const = default;
+};
+
+// Arc, circle or ellipse; angles in radians.
+struct TEntJwwEnko {
+  TEntJwwCommon common;
+  double centerX = 0, centerY = 0;
+  double radius = 0;
+  double startAngle = 0;
+  double arcAngle = 0;
+  double tiltAngle = 0;
+  double flatness = 0;  // second semi-axis divided by the first
+  std::uint32_t isFullCircle = 0;
+  bool operator==(const TEntJwwEnko&) const = default;
+};
+
+// Point. A point whose penStyle is 100 is a marker: code, angle and scale are in the file
+// only then; other points hold 0, 0 and 1.0 there.
+struct TEntJwwTen {
+  TEntJwwCommon common;
+  double x = 0, y = 0;
+  std::uint32_t pointFlag = 0;
+  std::uint32_t code = 0;
+  double angle = 0;
+  double scale = 1.0;
+  bool operator==(const TEntJwwTen&) const = default;
+};
+
+constexpr std::uint8_t kMarkerPointStyle = 100;
+
+// Text; angle in degrees. fontName and text hold at most kMaxTextBytes bytes.
+struct TEntJwwMoji {
+  TEntJwwCommon common;
+  double startX = 0, startY = 0, endX = 0, endY = 0;
+  std::uint32_t textKind = 0;
+  double sizeX = 0;
+  double sizeY = 0;
+  double spacing = 0;
+  double angle = 0;
+  JwwString fontName;
+  JwwString text;
+  bool operator==(const TEntJwwMoji&) const = default;
+};
+
+constexpr std::size_t kMaxTextBytes = 255;
+
+// Dimension: its own attribute block, the dimension line, its label and, from version 420,
+// two extra lines and four extra points.
+struct TEntJwwSunpou {
+  TEntJwwCommon common;
+  TEntJwwSen line;
+  TEntJwwMoji label;
+  std::uint16_t sxfMode = 0;
+  TEntJwwSen subLine1, subLine2;
+  TEntJwwTen subPoint1, subPoint2, subPoint3, subPoint4;
+  bool operator==(const TEntJwwSunpou&) const = default;
+};
+
+// Solid: a filled quadrilateral, or an arc or ring held in the corner fields (by penStyle).
+// solidColor is in the file only when penColor is 10.
+struct TEntJwwSolid {
+  TEntJwwCommon common;
+  double point1X = 0, point1Y = 0, point2X = 0, point2Y = 0;
+  double point3X = 0, point3Y = 0, point4X = 0, point4Y = 0;
+  std::uint32_t solidColor = 0;
+  bool operator==(const TEntJwwSolid&) const = default;
+};
+
+constexpr std::uint16_t kSolidOwnColor = 10;
+
+// Block insert; rotation in radians.
+struct TEntJwwBlock {
+  TEntJwwCommon common;
+  double refX = 0, refY = 0;
+  double scaleX = 1.0, scaleY = 1.0;
+  double rotation = 0;
+  std::uint32_t blockNumber = 0;
+  bool operator==(const TEntJwwBlock&) const = default;
+};
+
+// One entry of a drawing order: the kind and the position in that kind's array.
+struct TEntJwwRef {
+  std::uint32_t kind = kRemoved;
+  std::int32_t index = 0;
+  bool operator==(const TEntJwwRef&) const = default;
+};
+
+// The seven entity arrays, shared by the drawing and by every block definition.
+// A record that no drawing-order entry refers to is not written.
+struct TEntityArrays {
+  std::vector<TEntJwwSen> lines;
+  std::vector<TEntJwwEnko> arcs;
+  std::vector<TEntJwwTen> points;
+  std::vector<TEntJwwMoji> texts;
+  std::vector<TEntJwwSunpou> dimensions;
+  std::vector<TEntJwwSolid> solids;
+  std::vector<TEntJwwBlock> blockInserts;
+
+  // Sum of the seven counts.
+  std::size_t RecordCount() const;
+  // Trims every array to its count.
+  void ShrinkToFit();
+  bool operator==(const TEntityArrays&) const = default;
+};
+
+struct TEntJwwBlockDef : TEntityArrays {
+  TEntJwwCommon common;
+  std::uint32_t number = 0;  // the key by which inserts refer to the definition
+  std::uint32_t defFlag = 0;
+  std::uint32_t stamp = 0;
+  JwwString name;
+  std::vector<TEntJwwRef> entities;  // the definition's own drawing order
+
+  // Set by the block usage pass.
+  bool used = false;
+  std::int32_t newNumber = -1;
+
+  // A definition without entities is never found by number and never written.
+  bool IsEmpty() const { return entities.empty(); }
+  std::size_t EntityCount() const { return entities.size(); }
+  // Empties the definition: name, drawing order and arrays; number and flags stay.
+  void Empty();
+  bool operator==(const TEntJwwBlockDef&) const = default;
+};
+
+class TJwwData : public TEntityArrays {
+ public:
+  TJwwData();
+
+  TEntJwwHeader header;
+  std::vector<TEntJwwLayerGroup> layerGroups;  // 16 once a header is read
+  std::vector<TEntJwwLayer> layers;            // 256: layer l of group g is entry g * 16 + l
+  std::vector<TPenRow> penTable;               // 10
+  std::vector<TWordRow4> wordTable8;           // 8
+  std::vector<TWordRow5> wordTable5;           // 5
+  std::vector<TWordRow4> wordTable4;           // 4
+  std::vector<TEntJwwColorExNo> sxfColors;     // 257
+  std::vector<TEntJwwLineTypeExNo> sxfLineTypes;  // 33
+  std::vector<TRealRow> realTable10;           // 10
+
+  std::vector<TEntJwwRef> entityIndex;  // the drawing order; removed entries are kind 0
+  std::vector<TEntJwwBlockDef> blockDefs;
+  std::int32_t blockDefWriteCount = 0;
+
+  // The bound images of the drawing last read, and the folder that holds their bytes.
+  TBoundImages boundImages;
+
+  std::size_t EntityCount() const { return entityIndex.size(); }
+
+  // Returns every member to its initial state (the bound-image work folder stays chosen).
+  void Reset();
+  // Releases the block definitions and everything else, then resets.
+  void Clear();
+
+  // Reading and writing (jww_file.cpp). They never throw; on failure lastError says why.
+  static bool CheckSignature(const std::string& path);
+  bool LoadFromFile(const std::string& path);
+  bool SaveToFile(const std::string& path, std::int32_t version);
+
+  // Block usage pass (block_usage.cpp): marks the definitions that inserts reach and
+  // numbers them for writing.
+  void ComputeBlockUsage();
+
+  // What went wrong in the last failed LoadFromFile or SaveToFile.
+  std::string lastError;
+
+};
+
+// Sizes every header table to its full length with zero elements and empty strings.
+void SizeHeaderTables(TJwwData& d);
+
+void CopyCommon(const TEntJwwCommon& source, TEntJwwCommon& dest);
+
+}  // namespace quorrin

@@ -1,0 +1,262 @@
+#include "jww/object_stream.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "jww/block_usage.h"
+#include "jww/common_rules.h"
+#include "jww/entity_records.h"
+#include "jww/image_section.h"
+
+namespace quorrin {
+
+const char* const kClassNames[8] = {"CDataList", "CDataSen", "CDataEnko", "CDataTen", "CDataMoji", "CDataSunpou", "CDataSolid", "CDataBlock"};
+
+namespace {
+
+constexpr std::uint16_t kNewClassTag = 0xFFFF;
+constexpr std::uint16_t kLongClassTag = 0x7FFF;
+constexpr std::uint16_t kClassTagBase = 0x8000;
+constexpr std::uint32_t kLongClassFlag = 0x80000000;
+constexpr std::uint32_t kStampHasExtra = 0x80000000;
+constexpr std::size_t kStampExtraBytes = 8;
+constexpr std::int64_t kUnset = -1;
+
+const char* const kKindNames[8] = {"removed", "line", "arc", "point", "text", "dimension", "solid", "block insert"};
+
+// The smallest object an entity list can hold: a class reference and a plain point.
+std::size_t MinEntityObjectBytes(std::int32_t version) { return 2 + (version >= kPenWidthVersion ? 35 : 33); }
+// The smallest block definition: a class reference, its record, an empty name and a count.
+std::size_t MinBlockDefBytes(std::int32_t version) { return 2 + (version >= kPenWidthVersion ? 27 : 25) + 1 + 2; }
+
+class StreamReader {
+ public:
+  StreamReader(InArchive& in, TJwwData& d) : in_(in), d_(d) { kindClass_.fill(kUnset); }
+
+  void Read() {
+    try {
+      where_ = "the entity list";
+      ReadEntityList(d_.entityIndex, d_);
+      ReadBlockDefinitions();
+      if (in_.version >= kBoundImageVersion) {
+        where_ = "the bound images";
+        ReadImageSection(in_, d_.boundImages);
+      }
+    } catch (const JwwFormatError& e) {
+      throw JwwFormatError(e.offset(), std::string(e.what()) + " in " + Where());
+    }
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& what) { in_.Fail(what); }
+
+  // Where the reader stands, for the error that explains a failure.
+  std::string Where() const {
+    if (entity_ == 0) return where_;
+    return (kind_ ? kKindNames[kind_] : std::string("entity")) + " " + std::to_string(entity_) + " of " + where_;
+  }
+
+  // Reads a tag; returns the entity kind it names (1..7) or fails.
+  std::uint32_t ReadEntityTag() {
+    std::uint16_t tag;
+    in_.u16(tag);
+    std::int64_t classIndex;
+    if (tag == kNewClassTag) {
+      const std::string name = ReadClassName();
+      classIndex = runningIndex_++;
+      for (std::uint32_t k = kLine; k <= kBlockInsert; ++k) {
+        if (name == kClassNames[k]) {
+          kindClass_[k] = classIndex;
+          return k;
+        }
+      }
+      Fail("unknown class \"" + name.substr(0, 64) + "\"");
+    }
+    classIndex = ReadClassReference(tag);
+    for (std::uint32_t k = kLine; k <= kBlockInsert; ++k)
+      if (kindClass_[k] == classIndex) return k;
+    Fail("a tag that names no entity class (class index " + std::to_string(classIndex) + ")");
+  }
+
+  // A tag of the block definition list: any new class is the definition class.
+  void ReadDefinitionTag() {
+    std::uint16_t tag;
+    in_.u16(tag);
+    if (tag == kNewClassTag) {
+      ReadClassName();
+      runningIndex_++;
+    } else {
+      ReadClassReference(tag);
+    }
+  }
+
+  std::string ReadClassName() {
+    std::uint16_t schema, length;
+    in_.u16(schema);
+    in_.u16(length);
+    const std::uint8_t* p = in_.Take(length, "class name");
+    return std::string(reinterpret_cast<const char*>(p), length);
+  }
+
+  std::int64_t ReadClassReference(std::uint16_t tag) {
+    if (tag == kLongClassTag) {
+      std::uint32_t index;
+      in_.u32(index);
+      return index & ~kLongClassFlag;
+    }
+    return static_cast<std::int64_t>(tag) - kClassTagBase;
+  }
+
+  template <class Record, class ReadRecord>
+  void Append(std::vector<Record>& array, std::vector<TEntJwwRef>& order, std::size_t position, std::uint32_t kind, ReadRecord read) {
+    Record r;
+    read(r);
+    order[position] = {kind, static_cast<std::int32_t>(array.size())};
+    array.push_back(std::move(r));
+  }
+
+  void ReadEntityList(std::vector<TEntJwwRef>& order, TEntityArrays& arrays) {
+    const std::uint32_t count = in_.Count();
+    in_.RequireItems(count, MinEntityObjectBytes(in_.version), "an entity count");
+    order.assign(count, TEntJwwRef{});
+    for (std::uint32_t i = 0; i < count; ++i) {
+      entity_ = i + 1;
+      kind_ = 0;
+      const std::uint32_t kind = ReadEntityTag();
+      kind_ = kind;
+      switch (kind) {
+        case kLine: Append(arrays.lines, order, i, kind, [&](auto& r) { SerializeLine(in_, r); }); break;
+        case kArc: Append(arrays.arcs, order, i, kind, [&](auto& r) { SerializeArc(in_, r); }); break;
+        case kPoint: Append(arrays.points, order, i, kind, [&](auto& r) { SerializePoint(in_, r); }); break;
+        case kText: Append(arrays.texts, order, i, kind, [&](auto& r) { SerializeText(in_, r); }); break;
+        case kDimension: Append(arrays.dimensions, order, i, kind, [&](auto& r) { SerializeDimension(in_, r); }); break;
+        case kSolid: Append(arrays.solids, order, i, kind, [&](auto& r) { SerializeSolid(in_, r); }); break;
+        case kBlockInsert: Append(arrays.blockInserts, order, i, kind, [&](auto& r) { SerializeBlockInsert(in_, r); }); break;
+      }
+      runningIndex_++;
+    }
+    entity_ = 0;
+    arrays.ShrinkToFit();
+  }
+
+  void ReadBlockDefinitions() {
+    where_ = "the block definition list";
+    const std::uint32_t count = in_.Count();
+    in_.RequireItems(count, MinBlockDefBytes(in_.version), "a block definition count");
+    d_.blockDefs.assign(count, TEntJwwBlockDef{});
+    for (std::uint32_t p = 1; p <= count; ++p) {
+      TEntJwwBlockDef& def = d_.blockDefs[p - 1];
+      where_ = "block definition " + std::to_string(p);
+      ReadDefinitionTag();
+      in_.Common(def.common, kBlockDefinitionKind);
+      in_.u32(def.number);
+      in_.u32(def.defFlag);
+      in_.u32(def.stamp);
+      if (def.stamp & kStampHasExtra) {
+        in_.Take(kStampExtraBytes, "block stamp");
+        def.stamp = p;
+      }
+      in_.Str(def.name, StrRule::kEntityName);
+      runningIndex_++;
+      ReadEntityList(def.entities, def);
+    }
+  }
+
+  InArchive& in_;
+  TJwwData& d_;
+  std::int64_t runningIndex_ = 1;
+  std::array<std::int64_t, 8> kindClass_;
+  std::string where_;  // the list or section being read
+  std::uint32_t entity_ = 0;  // 1-based number of the entity being read, 0 between entities
+  std::uint32_t kind_ = 0;
+};
+
+class StreamWriter {
+ public:
+  StreamWriter(OutArchive& out, TJwwData& d) : out_(out), d_(d), numbers_(d) {
+    classIndex_.fill(kUnset);
+    out_.mapBlockNumber = [this](std::uint32_t n) { return numbers_.MapBlockNumber(n); };
+  }
+  ~StreamWriter() { out_.mapBlockNumber = nullptr; }
+
+  void Write() {
+    WriteEntityList(d_.entityIndex, d_);
+    WriteBlockDefinitions();
+    if (out_.version >= kBoundImageVersion) WriteImageSection(out_, d_);
+  }
+
+ private:
+  // classId: EntityKind 1..7, or 0 for the block definition class.
+  void WriteTag(std::size_t classId) {
+    const std::int64_t index = classIndex_[classId];
+    if (index == kUnset) {
+      const std::string_view name = kClassNames[classId];
+      out_.u16(kNewClassTag);
+      out_.u16(static_cast<std::uint16_t>(out_.version & 0xFFFF));
+      out_.u16(static_cast<std::uint16_t>(name.size()));
+      out_.Bytes(name.data(), name.size());
+      classIndex_[classId] = runningIndex_++;
+    } else if (index < kLongClassTag) {
+      out_.u16(static_cast<std::uint16_t>(kClassTagBase + index));
+    } else {
+      out_.u16(kLongClassTag);
+      out_.u32(kLongClassFlag | static_cast<std::uint32_t>(index));
+    }
+  }
+
+  static std::uint32_t LiveEntries(const std::vector<TEntJwwRef>& order) {
+    std::uint32_t n = 0;
+    for (const TEntJwwRef& e : order) n += e.kind >= kLine && e.kind <= kBlockInsert;
+    return n;
+  }
+
+  void WriteEntityList(const std::vector<TEntJwwRef>& order, const TEntityArrays& a) {
+    out_.Count(LiveEntries(order));
+    for (const TEntJwwRef& e : order) {
+      if (e.kind < kLine || e.kind > kBlockInsert) continue;
+      WriteTag(e.kind);
+      const auto i = static_cast<std::size_t>(e.index);
+      switch (e.kind) {
+        case kLine: SerializeLine(out_, a.lines.at(i)); break;
+        case kArc: SerializeArc(out_, a.arcs.at(i)); break;
+        case kPoint: SerializePoint(out_, a.points.at(i)); break;
+        case kText: SerializeText(out_, a.texts.at(i)); break;
+        case kDimension: SerializeDimension(out_, a.dimensions.at(i)); break;
+        case kSolid: SerializeSolid(out_, a.solids.at(i)); break;
+        case kBlockInsert: SerializeBlockInsert(out_, a.blockInserts.at(i)); break;
+      }
+      runningIndex_++;
+    }
+  }
+
+  void WriteBlockDefinitions() {
+    out_.Count(static_cast<std::uint32_t>(numbers_.WrittenCount()));
+    for (std::size_t i = 0; i < d_.blockDefs.size(); ++i) {
+      const TEntJwwBlockDef& def = d_.blockDefs[i];
+      if (def.IsEmpty()) continue;
+      WriteTag(0);
+      out_.Common(def.common, kBlockDefinitionKind);
+      out_.u32(numbers_.DefinitionNumber(i));
+      out_.u32(def.defFlag);
+      out_.u32(def.stamp);
+      out_.Str(def.name, StrRule::kEntityName);
+      runningIndex_++;
+      WriteEntityList(def.entities, def);
+    }
+  }
+
+  OutArchive& out_;
+  TJwwData& d_;
+  BlockWriteNumbers numbers_;
+  std::int64_t runningIndex_ = 1;
+  std::array<std::int64_t, 8> classIndex_;
+};
+
+}  // namespace
+
+void ReadEntityStream(InArchive& in, TJwwData& d) { StreamReader(in, d).Read(); }
+
+void WriteEntityStream(OutArchive& out, TJwwData& d) { StreamWriter(out, d).Write(); }
+
+}  // namespace quorrin

@@ -1,0 +1,95 @@
+#include "jww/string_forms.h"
+
+#include "util/encoding.h"
+#include "util/sjis.h"
+
+namespace quorrin {
+
+bool KeepsOriginal(const JwwString& s) { return s.unicodeForm && Utf16ToCp932(s.original) == s.bytes; }
+
+std::u16string UnicodeToWrite(const JwwString& s) {
+  if (KeepsOriginal(s)) return s.original;
+  return Cp932ToUtf16(s.bytes);
+}
+
+namespace {
+
+std::u16string SanitizeUtf16(std::u16string_view text) {
+  if (text.empty()) return {};
+  std::u16string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'^' && i + 1 < text.size() && text[i + 1] == u'm') {
+      ++i;
+    } else if (text[i] >= 0x20) {
+      out.push_back(text[i]);
+    }
+  }
+  if (out.empty()) out.push_back(u' ');
+  return out;
+}
+
+std::u16string DropControlUtf16(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char16_t c : text)
+    if (c >= 0x20) out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+JwwString FromUnicode(std::u16string utf16) {
+  JwwString s;
+  s.bytes = Utf16ToCp932(utf16);
+  s.original = std::move(utf16);
+  s.unicodeForm = true;
+  return s;
+}
+
+JwwString SanitizeString(const JwwString& s) {
+  if (KeepsOriginal(s)) return FromUnicode(SanitizeUtf16(s.original));
+  JwwString out = s;
+  out.bytes = SanitizeText(s.bytes);
+  return out;
+}
+
+void DropControlCharsInPlace(JwwString& s) {
+  if (s.unicodeForm) {
+    const bool kept = KeepsOriginal(s);
+    if (kept) {
+      s = FromUnicode(DropControlUtf16(s.original));
+      return;
+    }
+  }
+  s.bytes = DropControlChars(s.bytes);
+}
+
+void CutToBytes(JwwString& s, std::size_t maxBytes) {
+  if (s.bytes.size() <= maxBytes) return;
+  if (!KeepsOriginal(s)) {
+    s.bytes.resize(maxBytes);
+    return;
+  }
+  // Keep whole characters of the original while their code page 932 form fits.
+  std::u16string kept;
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < s.original.size();) {
+    const char16_t u = s.original[i];
+    const std::size_t n = (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.original.size()) ? 2 : 1;
+    const std::size_t size = Utf16ToCp932(std::u16string_view(s.original).substr(i, n)).size();
+    if (bytes + size > maxBytes) break;
+    kept.append(s.original, i, n);
+    bytes += size;
+    i += n;
+  }
+  s = FromUnicode(std::move(kept));
+}
+
+}  // namespace quorrin
+
+namespace quorrin {
+
+std::string DisplayText(const JwwString& s) { return KeepsOriginal(s) ? Utf16ToUtf8(s.original) : Cp932ToUtf8(s.bytes); }
+
+}  // namespace quorrin

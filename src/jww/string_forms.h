@@ -1,0 +1,39 @@
+// The two forms in which a drawing stores a string, and the text rules applied to both.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "jww/jww_string.h"
+
+namespace quorrin {
+
+// True when a Unicode-form string still holds the text it was read with.
+bool KeepsOriginal(const JwwString& s);
+
+// The UTF-16 text to write for a string stored in Unicode form: the original when the program
+// did not change the string, else its code page 932 bytes converted.
+std::u16string UnicodeToWrite(const JwwString& s);
+
+// SanitizeText on either form: control characters and "^m" pairs removed, " " when nothing is left.
+JwwString SanitizeString(const JwwString& s);
+
+// Control characters removed from either form (the reader's clean strings).
+void DropControlCharsInPlace(JwwString& s);
+
+// The first `maxBytes` bytes of the text. A Unicode-form string is cut before the character
+// that would cross the limit, so that its original is cut at the same place.
+void CutToBytes(JwwString& s, std::size_t maxBytes);
+
+// A string read in Unicode form.
+JwwString FromUnicode(std::u16string utf16);
+
+}  // namespace quorrin
+
+namespace quorrin {
+
+// The text as UTF-8, for showing: a Unicode-form string the program did not change shows its
+// original (characters outside code page 932 included).
+std::string DisplayText(const JwwString& s);
+
+}  // namespace quorrin
