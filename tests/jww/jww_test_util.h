@@ -1,0 +1,52 @@
+// Small helpers shared by the format tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "jww/jww_file.h"
+#include "jww/model.h"
+
+namespace quorrin::test {
+
+inline std::string ReadFileBytes(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Reads a drawing from bytes; the assertion names the reason when it fails.
+inline ::testing::AssertionResult Reads(TJwwData& d, const std::string& bytes) {
+  if (ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the drawing was not read: " << d.lastError;
+}
+
+// A folder of the test's own, removed at the end.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorrin-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace quorrin::test
