@@ -1,6 +1,7 @@
 #include "jww/bound_images.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -24,7 +25,9 @@ class PrivateFolder {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a private work folder in " + base.string());
     path_ = pattern;
   }
+  // Only the process that made the folder removes it: a child made by fork shares it.
   ~PrivateFolder() {
+    if (::getpid() != owner_) return;
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
@@ -32,6 +35,7 @@ class PrivateFolder {
 
  private:
   std::filesystem::path path_;
+  pid_t owner_ = ::getpid();
 };
 
 std::atomic<unsigned> nextFolderNumber{0};

@@ -1,0 +1,188 @@
+// Files on disk: bound images kept in a private work folder, and writes that either replace
+// the target whole or leave it as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "jww/image_section.h"
+#include "jww/jww_file.h"
+#include "jww_test_util.h"
+#include "support/jww_bytes.h"
+
+namespace quorrin::test {
+namespace {
+
+// A drawing of version 700 whose texts refer to the named images.
+std::string WithImages(const std::vector<JwwFile::Image>& images, const std::vector<std::string>& references) {
+  JwwFile f(700);
+  f.Entities(static_cast<std::uint32_t>(references.size()));
+  for (const std::string& r : references) {
+    TextSpec t;
+    t.text = "^@BM%temp%" + r + ",100,50";
+    f.Text(t);
+  }
+  f.BlockDefs(0).Images(images);
+  return f.b.data;
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(BoundImages, ImagesThatTextsReferToAreKeptAndWrittenBack) {
+  TempFolder work;
+  TJwwData d;
+  d.boundImages.SetWorkFolder(work.path());
+  const std::string big(5000, 'x');
+  ASSERT_TRUE(Reads(d, WithImages({{"pic.bmp2.gz", "first"}, {"pic.bmp.gz", big}, {"unused.png", "u"}, {"empty.bmp", ""}},
+                                   {"pic.bmp", "PIC.BMP", "empty.bmp"})));
+  EXPECT_EQ(FilesIn(work.path()), (std::vector<std::string>{"pic.bmp.gz", "pic.bmp2.gz", "unused.png"}));
+  EXPECT_EQ(ReadFileBytes(work / "pic.bmp.gz"), big);
+
+  TJwwData back;
+  ASSERT_TRUE(Reads(back, WriteDrawing(d, 700)));
+  // Both references name the first image whose name begins with them; the unused and the
+  // empty image are left out.
+  ASSERT_EQ(back.boundImages.images.size(), 1u);
+  EXPECT_EQ(back.boundImages.images[0].name.bytes, "pic.bmp2.gz");
+  EXPECT_EQ(ReadFileBytes(back.boundImages.WorkPath(back.boundImages.images[0])), "first");
+  back.boundImages.Release();
+
+  d.boundImages.Release();
+  EXPECT_TRUE(FilesIn(work.path()).empty()) << "the clean-up removes every extracted image";
+}
+
+TEST(BoundImages, ReferenceRules) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"^@BM%temp%pic.bmp,1", "PIC.BMP"},   {"^@BM%temp%,1", ""}, {"^@BM%temp%a", ""}, {"^@BM%temp%", ""},
+      {"^@BM%tmp%pic.bmp,1", ""},           {"x^@BM%temp%a,1", ""},
+      {"^@BM%temp%\x83\x61\x83\x62.jpg,2", "\x83\x61\x83\x62.JPG"},  // a trail byte that is a lower-case letter stays
+  };
+  for (const auto& [text, ref] : cases) EXPECT_EQ(ImageReference(text), ref) << text;
+}
+
+TEST(BoundImages, NamesThatAreNotPlainFileNamesNeverBecomePaths) {
+  TempFolder outer;
+  const std::filesystem::path work = outer / "work";
+  std::filesystem::create_directory(work);
+  TJwwData d;
+  d.boundImages.SetWorkFolder(work);
+  const std::vector<std::string> bad = {"../escaped.bin", "sub/inner.bin", "..\\escaped2.bin", "c:escaped3.bin", "..", ".", "\x81/trail"};
+  std::vector<JwwFile::Image> images;
+  for (const std::string& name : bad) images.push_back({name, "data"});
+  images.push_back({"ok.bmp", "fine"});
+  images.push_back({std::string("nul\0\x01.bmp", 9), "control characters are dropped from names before anything else"});
+  std::vector<std::string> refs = bad;
+  refs.push_back("ok.bmp");
+  refs.push_back("nul.bmp");
+  ASSERT_TRUE(Reads(d, WithImages(images, refs)));
+  EXPECT_EQ(FilesIn(outer.path()), std::vector<std::string>{"work"}) << "nothing was made beside the work folder";
+  EXPECT_EQ(FilesIn(work), (std::vector<std::string>{"nul.bmp", "ok.bmp"}));
+  TJwwData back;
+  ASSERT_TRUE(Reads(back, WriteDrawing(d, 700)));
+  ASSERT_EQ(back.boundImages.images.size(), 2u) << "only the plain names are written back";
+  EXPECT_EQ(back.boundImages.images[0].name.bytes, "ok.bmp");
+  back.boundImages.Release();
+  d.boundImages.Release();
+}
+
+TEST(BoundImages, AnImageThatCannotBeKeptFailsTheLoad) {
+  TempFolder outer;
+  TJwwData d;
+  d.boundImages.SetWorkFolder(outer / "missing-folder");
+  EXPECT_FALSE(Reads(d, WithImages({{"a.bmp", "data"}}, {"a.bmp"})));
+  EXPECT_NE(d.lastError.find("a.bmp"), std::string::npos) << d.lastError;
+}
+
+TEST(BoundImages, TheProcessWorkFolderIsPrivateAndRemovedAtExit) {
+  const std::filesystem::path folder = ProcessWorkFolder();
+  EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
+  struct stat st;
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // A process of its own (this test program, run for the helper test below) extracts an image
+  // into its folder, says where, and ends.
+  const std::string command = "/proc/" + std::to_string(::getpid()) +
+                              "/exe --gtest_also_run_disabled_tests --gtest_filter=BoundImages.DISABLED_ExtractIntoTheProcessFolder 2>&1";
+  std::FILE* child = ::popen(command.c_str(), "r");
+  ASSERT_NE(child, nullptr);
+  std::string output;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, child)) output.append(buf, n);
+  ASSERT_EQ(::pclose(child), 0) << output;
+  const std::size_t at = output.find("work folder: ");
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::filesystem::path childFolder = output.substr(at + 13, output.find('\n', at) - at - 13);
+  EXPECT_EQ(childFolder.parent_path(), std::filesystem::temp_directory_path());
+  EXPECT_NE(childFolder, folder);
+  EXPECT_FALSE(std::filesystem::exists(childFolder)) << "the folder went with the process";
+  EXPECT_TRUE(std::filesystem::exists(folder));
+}
+
+TEST(BoundImages, DISABLED_ExtractIntoTheProcessFolder) {
+  TJwwData d;
+  ASSERT_TRUE(Reads(d, WithImages({{"a.bmp", "data"}}, {"a.bmp"})));
+  ASSERT_TRUE(std::filesystem::exists(d.boundImages.WorkPath(d.boundImages.images[0])));
+  std::cout << "work folder: " << ProcessWorkFolder().string() << std::endl;
+}
+
+TEST(SaveToFile, AFolderThatDoesNotExistLeavesNothing) {
+  TempFolder dir;
+  JwwFile f(600);
+  f.Entities(1).Line(0, 0, 1, 1).BlockDefs(0);
+  TJwwData d;
+  ASSERT_TRUE(Reads(d, f.b.data));
+  EXPECT_FALSE(d.SaveToFile((dir / "no" / "such.jww").string(), 600));
+  EXPECT_FALSE(d.lastError.empty());
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+// A write that fails part-way (here: the file size limit of the process) leaves the target as
+// it was and no temporary file behind.
+TEST(SaveToFile, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
+  TempFolder dir;
+  JwwFile f(600);
+  f.Entities(3000);
+  for (int i = 0; i < 3000; ++i) f.Line(i, 0, i, 1);
+  f.BlockDefs(0);
+  const std::string target = (dir / "target.jww").string();
+  WriteFileBytes(target, "the old contents");
+  ::chmod(target.c_str(), 0640);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{20000, 20000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    TJwwData d;
+    const bool read = ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(f.b.data.data()), f.b.size());
+    const bool saved = read && d.SaveToFile(target, 600);
+    std::_Exit(!read ? 3 : saved ? 4 : 0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not read, 4: the save reported success";
+  EXPECT_EQ(ReadFileBytes(target), "the old contents");
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"target.jww"});
+
+  // Without the limit the same save replaces the target and keeps its permissions.
+  TJwwData d;
+  ASSERT_TRUE(Reads(d, f.b.data));
+  ASSERT_TRUE(d.SaveToFile(target, 600)) << d.lastError;
+  EXPECT_EQ(ReadFileBytes(target), f.b.data);
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"target.jww"});
+}
+
+}  // namespace
+}  // namespace quorrin::test
