@@ -46,7 +46,7 @@ TEST(Buffer, CopyTextToBufferCopiesAtMostTheTextAndNoTerminator) {
 
 TEST(Buffer, FillBufferSetsOnlyAPositiveCount) {
   const std::vector<std::pair<std::int32_t, std::string>> cases = {
-      {3, "\0\0\0"},
+      {3, std::string(3, '\0')},
       {8, std::string(8, '\0')},
       {0, ""},
       {-1, ""},
