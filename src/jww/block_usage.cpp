@@ -78,16 +78,23 @@ BlockWriteNumbers::BlockWriteNumbers(const TJwwData& d)
     }
   }
   const auto isTaken = [&](std::uint32_t n) { return taken_.contains(n); };
-  std::uint32_t nextFree = 0;
+  // Unused definitions keep their own numbers where they can; only those whose number is
+  // taken are renumbered, after all the others have kept theirs.
+  std::vector<std::size_t> renumber;
   for (std::size_t i = 0; i < defs.size(); ++i) {
     if (defs[i].IsEmpty() || (defs[i].used && defs[i].newNumber >= 0)) continue;
-    std::uint32_t n = defs[i].number;
-    if (isTaken(n)) {
-      while (isTaken(nextFree)) ++nextFree;
-      n = nextFree;
+    if (isTaken(defs[i].number)) {
+      renumber.push_back(i);
+    } else {
+      numbers_[i] = defs[i].number;
+      taken_.insert(defs[i].number);
     }
-    numbers_[i] = n;
-    taken_.insert(n);
+  }
+  std::uint32_t nextFree = 0;
+  for (std::size_t i : renumber) {
+    while (isTaken(nextFree)) ++nextFree;
+    numbers_[i] = nextFree;
+    taken_.insert(nextFree);
   }
   while (isTaken(nextFree)) ++nextFree;
   spare_ = nextFree;

@@ -14,8 +14,9 @@ namespace quorrin {
 // number to write for an insert's block number.
 //
 // Used definitions take their newNumber (0, 1, 2, ... in list order). An unused definition
-// keeps its own number unless a definition written before it already has that number; then
-// it takes the smallest number that no written definition has. So written numbers are unique.
+// keeps its own number unless a used definition, or an earlier unused one, already has it;
+// those take, in list order, the smallest numbers that no written definition has. So written
+// numbers are unique and as few as possible change.
 // An insert's number maps like the first non-empty definition that has it; an insert whose
 // number no non-empty definition has keeps a number that no written definition has, so that it
 // never comes to show another block.
