@@ -26,6 +26,7 @@ struct JwwString {
     bytes = std::move(b);
     return *this;
   }
+  JwwString& operator=(const char* b) { return *this = std::string(b); }
 
   bool empty() const { return bytes.empty(); }
   std::size_t size() const { return bytes.size(); }
