@@ -1,0 +1,42 @@
+// Appending a placed record and its drawing-order entry as one step that either happens
+// whole or not at all.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "jww/model.h"
+
+namespace quorrin {
+
+// For tests: after `appends` more successful appends, every append fails as if storage had run
+// out, until the limit is lifted with a negative value. Not for use outside tests.
+void SetPlacementStorageLimit(std::int64_t appends);
+
+namespace detail {
+// Throws std::bad_alloc when a storage limit set for tests is reached.
+void CheckPlacementStorageLimit();
+}  // namespace detail
+
+// Appends the record and its entry; on a failure to get storage, restores both counts and
+// returns false.
+template <class T>
+bool AppendPlaced(TJwwData& d, std::vector<T>& records, EntityKind kind, T&& record) {
+  const std::size_t count = records.size();
+  const std::size_t entries = d.entityIndex.size();
+  if (count >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  try {
+    detail::CheckPlacementStorageLimit();
+    records.push_back(std::move(record));
+    d.entityIndex.push_back({kind, static_cast<std::int32_t>(count)});
+    return true;
+  } catch (const std::bad_alloc&) {
+    records.resize(count);
+    d.entityIndex.resize(entries);
+    return false;
+  }
+}
+
+}  // namespace quorrin

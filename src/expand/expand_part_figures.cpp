@@ -1,0 +1,297 @@
+#include "expand/expand_part_figures.h"
+
+#include <array>
+#include <cmath>
+#include <unordered_map>
+
+#include "expand/part_figure_name.h"
+#include "expand/place_entities.h"
+#include "jww/block_usage.h"
+#include "util/sjis.h"
+
+namespace quorrin {
+
+namespace {
+
+constexpr std::size_t kLayerGroups = 16;
+constexpr std::size_t kLayersPerGroup = 16;
+constexpr std::uint32_t kShownState = 2;    // visible and editable
+constexpr std::uint32_t kWritingState = 3;  // the layer (group) written to
+
+// The counts of the drawing's arrays, to take back what an insert placed before it failed.
+class DrawingMark {
+ public:
+  explicit DrawingMark(const TJwwData& d)
+      : counts_{d.lines.size(), d.arcs.size(), d.points.size(), d.texts.size(), d.dimensions.size(), d.solids.size(),
+                d.blockInserts.size(), d.entityIndex.size()} {}
+
+  void Restore(TJwwData& d) const {
+    d.lines.resize(counts_[0]);
+    d.arcs.resize(counts_[1]);
+    d.points.resize(counts_[2]);
+    d.texts.resize(counts_[3]);
+    d.dimensions.resize(counts_[4]);
+    d.solids.resize(counts_[5]);
+    d.blockInserts.resize(counts_[6]);
+    d.entityIndex.resize(counts_[7]);
+  }
+
+ private:
+  std::array<std::size_t, 8> counts_;
+};
+
+template <class T>
+const T* RecordAt(const std::vector<T>& records, std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= records.size()) return nullptr;
+  return &records[static_cast<std::size_t>(index)];
+}
+
+// Places the definition's entity of this drawing-order entry. Entries of no kind are skipped;
+// an entry that names no record is counted and skipped.
+bool PlaceEntry(TJwwData& d, const TEntJwwBlockDef& def, const TEntJwwRef& e, const FigurePlacement& p, std::size_t& placed) {
+  const auto place = [&](const auto* record, auto placeFunction) {
+    if (!record) {
+      Note(p.degeneracies, Degeneracy::kMissingRecord);
+      return true;
+    }
+    if (!placeFunction(d, *record, p)) return false;
+    ++placed;
+    return true;
+  };
+  switch (e.kind) {
+    case kLine: return place(RecordAt(def.lines, e.index), PlaceLine);
+    case kArc: return place(RecordAt(def.arcs, e.index), PlaceArc);
+    case kPoint: return place(RecordAt(def.points, e.index), PlacePoint);
+    case kText: return place(RecordAt(def.texts, e.index), PlaceText);
+    case kDimension: return place(RecordAt(def.dimensions, e.index), PlaceDimension);
+    case kSolid: return place(RecordAt(def.solids, e.index), PlaceSolid);
+    case kBlockInsert: return place(RecordAt(def.blockInserts, e.index), PlaceBlockInsert);
+    default: return true;
+  }
+}
+
+// The placement of an insert. Scales below 1e-8 count as 1; values that are not numbers are
+// taken as the neutral ones, so that they cannot spread into every placed entity.
+Placement PlacementOfInsert(const TEntJwwBlock& insert, DegeneracyCounts* sink, double& sx) {
+  sx = insert.scaleX;
+  double sy = insert.scaleY;
+  double r = insert.rotation;
+  double px = insert.refX;
+  double py = insert.refY;
+  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(r) || !std::isfinite(px) || !std::isfinite(py)) {
+    Note(sink, Degeneracy::kNonFiniteInsert);
+    if (!std::isfinite(sx)) sx = 1;
+    if (!std::isfinite(sy)) sy = 1;
+    if (!std::isfinite(r)) r = 0;
+    if (!std::isfinite(px)) px = 0;
+    if (!std::isfinite(py)) py = 0;
+  }
+  if (std::fabs(sx) < kTinyInsertScale) sx = 1.0;
+  if (std::fabs(sy) < kTinyInsertScale) sy = 1.0;
+  return InsertPlacement(sx, sy, r, px, py);
+}
+
+// Empties the dissolved definitions that nothing written refers to any more. A definition is
+// written while it is not empty, and with it the inserts it holds; so a figure's definition
+// stays while a live top-level insert, or an insert inside a definition that stays, shows it.
+// Keeping one definition can keep others, hence the repeat until nothing changes.
+void EmptyDissolvedDefinitions(TJwwData& d, ExpansionReport& report) {
+  const auto shows = IndexDefinitionsByNumber(d.blockDefs);
+  std::unordered_map<std::size_t, FigureReport*> candidates;
+  for (FigureReport& f : report.figures)
+    if (f.figureGroup > 0 && f.fate == FigureFate::kEmptied) candidates.emplace(f.definition, &f);
+
+  const auto shownBy = [&](const TEntJwwBlock& insert) -> FigureReport* {
+    const auto it = shows.find(insert.blockNumber);
+    if (it == shows.end()) return nullptr;
+    const auto c = candidates.find(it->second);
+    return c == candidates.end() ? nullptr : c->second;
+  };
+
+  for (const TEntJwwRef& e : d.entityIndex) {
+    if (e.kind != kBlockInsert) continue;
+    const TEntJwwBlock* insert = RecordAt(d.blockInserts, e.index);
+    if (!insert) continue;
+    if (FigureReport* f = shownBy(*insert)) {
+      f->fate = FigureFate::kKeptTopLevelInsert;
+      ++f->insertsLeft;
+    }
+  }
+  std::erase_if(candidates, [](const auto& c) { return c.second->fate != FigureFate::kEmptied; });
+
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t j = 0; j < d.blockDefs.size(); ++j) {
+      const TEntJwwBlockDef& holder = d.blockDefs[j];
+      if (holder.IsEmpty() || candidates.contains(j)) continue;
+      for (const TEntJwwRef& e : holder.entities) {
+        if (e.kind != kBlockInsert) continue;
+        const TEntJwwBlock* insert = RecordAt(holder.blockInserts, e.index);
+        if (!insert) continue;
+        if (FigureReport* f = shownBy(*insert)) {
+          f->fate = FigureFate::kKeptInDefinition;
+          f->keptBy = j;
+          candidates.erase(f->definition);
+          changed = true;
+        }
+      }
+    }
+  }
+  for (auto& [index, figure] : candidates) d.blockDefs[index].Empty();
+}
+
+}  // namespace
+
+std::string DescribeFate(FigureFate fate) {
+  switch (fate) {
+    case FigureFate::kEmptied: return "dissolved, definition emptied";
+    case FigureFate::kKeptTopLevelInsert: return "definition kept: top-level inserts still refer to it";
+    case FigureFate::kKeptInDefinition: return "definition kept: another written definition holds an insert of it";
+    case FigureFate::kKeptNoInsertInDrawing: return "nothing done: the drawing holds no block insert";
+    case FigureFate::kKeptShadowed: return "nothing done: an earlier definition has the same number, and its inserts show that one";
+    case FigureFate::kNotDissolvedLimit: return "not dissolved: only 15 part figures are dissolved per drawing";
+  }
+  return "unknown";
+}
+
+std::size_t ExpansionReport::InsertsDissolved() const {
+  std::size_t n = 0;
+  for (const FigureReport& f : figures) n += f.insertsDissolved;
+  return n;
+}
+
+std::size_t ExpansionReport::FiguresEmptied() const {
+  std::size_t n = 0;
+  for (const FigureReport& f : figures) n += f.fate == FigureFate::kEmptied;
+  return n;
+}
+
+DegeneracyCounts ExpansionReport::Degeneracies() const {
+  DegeneracyCounts all;
+  for (const FigureReport& f : figures) all += f.degeneracies;
+  return all;
+}
+
+void ResetLayerStates(TJwwData& d) {
+  for (std::size_t g = 0; g < d.layerGroups.size() && g < kLayerGroups; ++g) {
+    TEntJwwLayerGroup& group = d.layerGroups[g];
+    group.state = g == 0 ? kWritingState : kShownState;
+    group.writeLayer = 0;
+    group.protect = 0;
+  }
+  for (std::size_t i = 0; i < d.layers.size() && i < kLayerGroups * kLayersPerGroup; ++i) {
+    const std::size_t g = i / kLayersPerGroup;
+    const std::size_t l = i % kLayersPerGroup;
+    TEntJwwLayer& layer = d.layers[i];
+    layer.state = l == 0 ? kWritingState : kShownState;
+    layer.protect = 0;
+    if (g >= 1 && RemoveBlanks(layer.name.bytes).empty()) layer.name = d.layers[l].name;
+  }
+}
+
+std::vector<PartFigure> FindPartFigures(const TJwwData& d) {
+  std::vector<PartFigure> found;
+  int n = 0;
+  for (std::size_t i = 0; i < d.blockDefs.size(); ++i) {
+    const TEntJwwBlockDef& def = d.blockDefs[i];
+    if (def.IsEmpty() || !IsPartFigureName(def.name.bytes)) continue;
+    found.push_back({i, n < kMaxPartFigures ? ++n : 0});
+  }
+  return found;
+}
+
+bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureReport& report) {
+  const TEntJwwBlockDef& def = d.blockDefs.at(definition);
+  report.name = def.name;
+  report.number = def.number;
+  report.definition = definition;
+  report.figureGroup = figureGroup;
+  report.fate = FigureFate::kEmptied;
+  if (d.blockInserts.empty()) {
+    report.fate = FigureFate::kKeptNoInsertInDrawing;
+    return true;
+  }
+  const auto shows = IndexDefinitionsByNumber(d.blockDefs);
+  if (const auto it = shows.find(def.number); it == shows.end() || it->second != definition) {
+    report.fate = FigureFate::kKeptShadowed;
+    return true;
+  }
+
+  const auto group = static_cast<std::size_t>(figureGroup);
+  FigurePlacement p;
+  p.figureGroup = static_cast<std::uint16_t>(figureGroup);
+  p.degeneracies = &report.degeneracies;
+  // Entries that the placements append are not visited: a figure nested in itself yields one
+  // new top-level insert, not an endless walk.
+  const std::size_t walkEnd = d.entityIndex.size();
+  for (std::size_t i = 0; i < walkEnd; ++i) {
+    const TEntJwwRef e = d.entityIndex[i];
+    if (e.kind != kBlockInsert) continue;
+    const TEntJwwBlock* found = RecordAt(d.blockInserts, e.index);
+    if (!found || found->blockNumber != def.number) continue;
+    const TEntJwwBlock insert = *found;  // placing appends to blockInserts
+
+    double sx = 1;
+    p.transform = PlacementOfInsert(insert, p.degeneracies, sx);
+    p.keepOwnLayers = (insert.common.penStyle & kKeepOwnLayersBit) != 0;
+    p.insertLayer = insert.common.layer;
+    double previousScale = 0;
+    if (group < d.layerGroups.size()) {
+      // The last insert of the figure in drawing order decides the group's scale.
+      previousScale = d.layerGroups[group].scale;
+      d.layerGroups[group].scale = std::fabs(1.0 / sx);
+    }
+
+    const DrawingMark mark(d);
+    std::size_t placed = 0;
+    bool ok = true;
+    for (const TEntJwwRef& entry : def.entities) {
+      ok = PlaceEntry(d, def, entry, p, placed);
+      if (!ok) break;
+    }
+    if (!ok) {
+      // The insert stays whole, as a block, rather than half dissolved beside its own copy.
+      mark.Restore(d);
+      if (group < d.layerGroups.size()) d.layerGroups[group].scale = previousScale;
+      report.storageFailed = true;
+      return false;
+    }
+    d.entityIndex[i] = {kRemoved, 0};
+    ++report.insertsDissolved;
+    report.entitiesPlaced += placed;
+  }
+  return true;
+}
+
+ExpansionReport ExpandPartFigures(TJwwData& d) {
+  ExpansionReport report;
+  ResetLayerStates(d);
+  for (const PartFigure& f : FindPartFigures(d)) {
+    FigureReport figure;
+    if (f.figureGroup == 0) {
+      const TEntJwwBlockDef& def = d.blockDefs[f.definition];
+      figure.name = def.name;
+      figure.number = def.number;
+      figure.definition = f.definition;
+      figure.fate = FigureFate::kNotDissolvedLimit;
+    } else {
+      ExpandFigure(d, f.figureGroup, f.definition, figure);
+    }
+    report.figures.push_back(std::move(figure));
+  }
+  EmptyDissolvedDefinitions(d, report);
+  d.ShrinkToFit();
+  d.entityIndex.shrink_to_fit();
+  d.ComputeBlockUsage();
+  std::int32_t written = 0;
+  for (const TEntJwwBlockDef& def : d.blockDefs) written += !def.IsEmpty();
+  d.blockDefWriteCount = written;
+  return report;
+}
+
+ExpansionReport PlanPartFigures(const TJwwData& d) {
+  TJwwData copy = d;
+  return ExpandPartFigures(copy);
+}
+
+}  // namespace quorrin

@@ -1,0 +1,45 @@
+#include <cmath>
+#include <numbers>
+
+#include "expand/append_placed.h"
+#include "expand/keep_finite.h"
+#include "expand/place_entities.h"
+
+namespace quorrin {
+
+TEntJwwBlock PlacedBlockInsert(const TEntJwwBlock& source, const FigurePlacement& p) {
+  TEntJwwBlock r = source;
+  PlaceCommon(r.common, p);
+  const Placement& t = p.transform;
+  const Vec2 origin = Offset(t);
+  // The images of the nested insert's scaled axes: the columns of the composed linear map.
+  // Its own scales are taken as they are (a zero scale stays zero).
+  const double rot = source.rotation;
+  const Vec2 xAxis = Apply(t, {source.scaleX * std::cos(rot), source.scaleX * std::sin(rot)});
+  const Vec2 yAxis =
+      Apply(t, {source.scaleY * std::cos(rot + std::numbers::pi / 2), source.scaleY * std::sin(rot + std::numbers::pi / 2)});
+  const Vec2 ref = Apply(t, {source.refX, source.refY});
+  r.refX = ref.x;
+  r.refY = ref.y;
+  r.scaleX = Distance(xAxis, origin);
+  r.scaleY = Distance(yAxis, origin);
+  r.rotation = DirectionAngle(xAxis - origin);
+  // An insert is a rotation after the scales, so a mirror can only live in the sign of a scale:
+  // with a positive scaleY the composed map would come out turned by half a turn instead.
+  // The sign is that of the composed map's determinant, taken from the signs of its factors so
+  // that rounding cannot flip it.
+  const double outer = Determinant(t);
+  const bool mirrored = (outer < 0) != ((source.scaleX < 0) != (source.scaleY < 0));
+  if (mirrored && outer != 0 && source.scaleX != 0 && source.scaleY != 0) r.scaleY = -r.scaleY;
+  // A non-uniform outer scale shears a rotated nested insert; one insert cannot hold a shear,
+  // so then the y axis keeps only its length (and the orientation's sign) and the placed
+  // contents lean differently from the exact image.
+  KeepFinite(p.degeneracies, r.refX, r.refY, r.scaleX, r.scaleY, r.rotation);
+  return r;
+}
+
+bool PlaceBlockInsert(TJwwData& d, const TEntJwwBlock& source, const FigurePlacement& p) {
+  return AppendPlaced(d, d.blockInserts, kBlockInsert, PlacedBlockInsert(source, p));
+}
+
+}  // namespace quorrin
