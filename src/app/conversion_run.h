@@ -1,0 +1,133 @@
+// The conversion run: every JWW drawing of a list is backed up where it would be replaced, read,
+// stripped of its part figures and written to the destination, one file at a time.
+//
+// The run is the same for the window and the command line; each drives it through a RunObserver.
+// It runs to its end on the calling thread. A window calls it from its event loop: the observer's
+// Pause lets the window process its events (PauseWithMessages), AfterFile lets it process them once
+// more, and StopRequested answers from a flag that its Esc key or close request sets. The caller
+// must not let a second run start, or the list or the drawing be destroyed, while one is running.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/settings_file.h"
+#include "expand/expand_part_figures.h"
+#include "jww/model.h"
+
+
+namespace quorrin {
+
+enum class DestinationKind { kDesktop, kDocuments, kSourceFolder, kNamedFolder };
+
+struct Destination {
+  DestinationKind kind = DestinationKind::kDesktop;
+  std::string namedFolder;  // used by kNamedFolder only
+};
+
+// The checked option of the settings; with none checked, the named folder.
+Destination DestinationFromSettings(const TSettings& settings);
+
+// Where the outputs of a run go, resolved once at its start.
+struct ResolvedDestination {
+  bool sourceFolderMode = false;  // each drawing is written over its own source
+  std::filesystem::path folder;   // the fixed folder otherwise
+  // Set when the chosen folder could not be used (empty, missing, or the platform cannot tell
+  // where it is) and the run fell back to each file's own folder; says which and why.
+  std::string fallbackReason;
+};
+
+// A missing desktop, documents or named folder, or an empty name, gives source-folder mode.
+ResolvedDestination ResolveDestination(const Destination& destination);
+
+enum class EntryOutcome {
+  kNotJww,        // the name does not end in ".jww" (any case): skipped without a trace
+  kNotReached,    // the run was stopped before this entry
+  kConverted,
+  kDuplicate,     // the same file as an earlier entry, which converted it already
+  kTargetInUse,   // the target was written earlier in this run, or is a later entry's source: not replaced
+  kBackupFailed,  // an existing target could not be copied aside: it was not replaced
+  kNotADrawing,   // the file does not begin with "JwwData."
+  kLoadFailed,    // cannot be opened or read, or its content is not a drawing this program reads
+  kExpandFailed,  // the part figures could not be dissolved
+  kWriteFailed,   // the output could not be written; whatever stood at the target is unchanged
+};
+
+const char* OutcomeName(EntryOutcome outcome);  // "converted", "not a drawing", ...
+
+struct EntryResult {
+  std::string source;  // the list entry as given
+  EntryOutcome outcome = EntryOutcome::kNotReached;
+  std::string reason;  // why, for an entry that was not converted
+  std::string target;  // where the drawing went, or would have gone
+  std::string backup;  // the copy made of what stood at the target; empty when none was made
+  std::int32_t version = 0;  // the format version read and written
+  ExpansionReport expansion{};
+
+  bool IsJww() const { return outcome != EntryOutcome::kNotJww; }
+  // A drawing of the list that was reached and did not come out converted.
+  bool Failed() const;
+};
+
+struct RunResult {
+  ResolvedDestination destination;
+  std::vector<EntryResult> entries;  // one per list entry, in list order
+  bool stopped = false;
+  std::string finalStatus;  // the last status text the run set
+
+  std::size_t converted = 0;
+  std::size_t failed = 0;      // entries for which Failed() holds
+  std::size_t notJww = 0;
+  std::size_t duplicates = 0;
+  std::size_t notReached = 0;  // JWW entries left when the run was stopped
+};
+
+// How the run reports. Every call comes on the run's thread, in this order for each JWW entry:
+// ShowFile, Pause, SetStatus ("バックアップ中(" when a target is copied aside, then "変換中("),
+// AfterFile. StopRequested is asked before every entry, JWW or not.
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // Before the first entry, with the destination the run resolved: a window shows its progress
+  // list and empties it.
+  virtual void RunStarting(const ResolvedDestination&) {}
+  // A JWW entry is taken up: a window appends it to its progress list and selects it.
+  virtual void ShowFile(const std::string& source) = 0;
+  // The pause after ShowFile: a window lets its events be processed for ms milliseconds
+  // (PauseWithMessages) so that the list can be seen; a terminal does nothing.
+  virtual void Pause(std::uint32_t ms) = 0;
+  // The status line, to be shown at once.
+  virtual void SetStatus(const std::string& text) = 0;
+  // True when the user asked the run to stop; the file under way is always finished first.
+  virtual bool StopRequested() = 0;
+  // A JWW entry is done, whatever became of it; the drawing and its images are cleared already.
+  virtual void AfterFile(const EntryResult& entry) = 0;
+  // After the last entry, before the final status text: a window hides its progress list.
+  virtual void RunEnding() {}
+};
+
+// The pause after each file is shown, for a window to pass to PauseWithMessages.
+constexpr std::uint32_t kShowFilePauseMs = 100;
+
+// Runs over the list with one drawing object, which it leaves empty. n and N in the status texts
+// count every entry of the list, whether it names a drawing or not. Never throws for a file's
+// sake: whatever goes wrong with one file is that file's outcome, and the run goes on.
+RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, TJwwData& drawing,
+                        RunObserver& observer);
+
+// Status texts, UTF-8.
+std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target);
+std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& source);
+std::string DoneStatus(std::size_t count);
+extern const char* const kStoppedStatus;  // "変換を中断しました(ESC)"
+
+// "a.jww" -> ".jww": the file name's part from its last "."; empty when it has none.
+std::string FileExtension(const std::filesystem::path& path);
+// True for ".jww" in any letter case.
+bool HasJwwExtension(const std::filesystem::path& path);
+// The target with its extension replaced by "._JWW" (appended when it has none).
+std::filesystem::path BackupPath(const std::filesystem::path& target);
+
+}  // namespace quorrin

@@ -1,0 +1,114 @@
+#include "app/settings_file.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <fstream>
+
+#include "util/encoding.h"
+#include "util/text_values.h"
+
+namespace quorrin {
+
+namespace {
+
+constexpr int kLineCount = 12;
+
+// The numbers and flags are read by the helpers that know the code page 932 spellings (the
+// full-width one, the kanji for true); the file itself is UTF-8.
+std::int32_t ReadInt(const std::string& line) { return TextToInt(Utf8ToCp932(line)); }
+bool ReadBool(const std::string& line) { return TextToBool(Utf8ToCp932(line)); }
+
+// One line without its line end; false at the end of the file.
+bool ReadLine(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) {
+    line.clear();
+    return false;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+void TSettings::SetDestination(int option, bool checked) {
+  std::array<bool*, 4> flags = {&destDesktop, &destDocuments, &destSourceFolder, &destNamedFolder};
+  if (option < 0 || option > 3) return;
+  if (!checked) {
+    *flags[option] = false;
+    return;
+  }
+  for (bool* f : flags) *f = false;
+  *flags[option] = true;
+}
+
+TSettings LoadSettings(const std::filesystem::path& path, const std::string& defaultOpenFolder) {
+  TSettings s;
+  s.openFolder = defaultOpenFolder;
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return s;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return s;
+
+  std::array<std::string, kLineCount> lines;
+  for (std::string& line : lines) ReadLine(in, line);  // past the end every line reads empty
+
+  std::int32_t* numbers[] = {&s.mainLeft, &s.mainTop, &s.progressLeft, &s.progressTop, &s.progressWidth, &s.progressHeight};
+  for (int i = 0; i < 6; ++i) *numbers[i] = ReadInt(lines[i]);
+  for (int option = 0; option < 4; ++option) s.SetDestination(option, ReadBool(lines[6 + option]));
+  s.namedFolder = lines[10];
+  s.openFolder = lines[11];
+  return s;
+}
+
+bool SaveSettings(const std::filesystem::path& path, const TSettings& s) {
+  if (path.empty()) return false;
+  std::error_code ec;
+  const std::filesystem::path folder = path.parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  // A settings file made read-only is one its user wants kept as it is (the mode bits are asked,
+  // not access(), which grants everything to the superuser).
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return false;
+
+  std::string text;
+  auto line = [&text](const std::string& value) { text += value + "\r\n"; };
+  for (std::int32_t v : {s.mainLeft, s.mainTop, s.progressLeft, s.progressTop, s.progressWidth, s.progressHeight})
+    line(std::to_string(v));
+  for (bool b : {s.destDesktop, s.destDocuments, s.destSourceFolder, s.destNamedFolder}) line(BoolToText(b));
+  line(s.namedFolder);
+  line(s.openFolder);
+
+  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+}  // namespace quorrin

@@ -1,0 +1,242 @@
+// convert: the conversion run over the files given, reported line by line on the terminal.
+#include "cli/command_convert.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <ostream>
+
+#include "app/conversion_run.h"
+#include "app/platform_folders.h"
+#include "app/settings_file.h"
+#include "jww/model.h"
+#include "jww/string_forms.h"
+
+namespace quorrin::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kHelp =
+    "Usage: quorrin-cli convert [--dest desktop|documents|source|FOLDER] FILE...\n"
+    "Dissolves the SXF part figures of each JWW drawing and writes it, in the version it was read\n"
+    "in, under its own name into the destination. A file that the output would replace is first\n"
+    "copied aside with the extension \"._JWW\", keeping its last-write time.\n"
+    "\n"
+    "  --dest desktop    your desktop folder (XDG_DESKTOP_DIR, else ~/Desktop)\n"
+    "  --dest documents  your documents folder (XDG_DOCUMENTS_DIR, else ~/Documents)\n"
+    "  --dest source     each drawing's own folder: the drawing is replaced, its backup beside it\n"
+    "  --dest FOLDER     a folder that exists (write ./source for a folder named \"source\")\n"
+    "\n"
+    "Without --dest the destination chosen last in the window is used, as kept in the settings file\n"
+    "(quorrin.dat beside the executable when that folder is writable, else\n"
+    "$XDG_CONFIG_HOME/quorrin/quorrin.dat). --dest applies to this run only and does not change that\n"
+    "choice. When the desktop or documents folder, or the saved folder, does not exist, each drawing\n"
+    "is written beside its source instead, and a line says so.\n"
+    "\n"
+    "Files that do not end in \".jww\" (any case) and files that do not exist are skipped with a note.\n"
+    "Ctrl-C stops the run once the file under way is finished; a second Ctrl-C ends the program at\n"
+    "once (a target is only ever replaced whole: at worst a hidden temporary file \".NAME.XXXXXX\"\n"
+    "stays beside it).\n"
+    "\n"
+    "Exit codes: 0 every drawing converted, 1 a drawing could not be converted or a file given does\n"
+    "not exist, 2 usage error, 130 stopped by Ctrl-C.\n";
+
+// Ctrl-C: the first asks the run to stop, the second ends the process at once.
+std::atomic<int> interrupts{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) {
+  if (interrupts.fetch_add(1) == 0) {
+    static const char kNote[] = "\nquorrin-cli: stopping after the current file (Ctrl-C again to quit at once)\n";
+    const ssize_t ignored = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
+    (void)ignored;
+    return;
+  }
+  ::_exit(kExitStopped);
+}
+
+// Installs the Ctrl-C handler for the run and puts the previous one back afterwards.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    interrupts = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, &previous_);
+  }
+  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+};
+
+std::string Plural(std::size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+std::size_t FiguresDissolved(const ExpansionReport& report) {
+  std::size_t n = 0;
+  for (const FigureReport& f : report.figures) n += f.insertsDissolved > 0;
+  return n;
+}
+
+// "part figures dissolved: 2 ("A" to group 1, 3 inserts; "B" to group 2, 1 insert)", and what was
+// left undone, if anything.
+std::string DescribeExpansion(const ExpansionReport& report) {
+  if (report.figures.empty()) return "no part figures";
+  std::string s = "part figures dissolved: " + std::to_string(FiguresDissolved(report)) + " (";
+  for (std::size_t i = 0; i < report.figures.size(); ++i) {
+    const FigureReport& f = report.figures[i];
+    s += (i ? "; \"" : "\"") + DisplayText(f.name) + "\"";
+    if (f.figureGroup > 0) s += " to group " + std::to_string(f.figureGroup);
+    s += ", " + Plural(f.insertsDissolved, "insert", "inserts");
+    if (f.fate != FigureFate::kEmptied) s += ", " + DescribeFate(f.fate);
+    if (f.storageFailed) s += ", stopped short: out of memory";
+  }
+  s += ")";
+  const DegeneracyCounts degenerate = report.Degeneracies();
+  for (std::size_t k = 0; k < kDegeneracyKinds; ++k)
+    if (degenerate.counts[k] > 0)
+      s += "; note: " + std::to_string(degenerate.counts[k]) + " x " + DescribeDegeneracy(static_cast<Degeneracy>(k));
+  return s;
+}
+
+std::string Summary(const RunResult& r) {
+  std::size_t figures = 0, inserts = 0;
+  for (const EntryResult& e : r.entries) {
+    if (e.outcome != EntryOutcome::kConverted) continue;
+    figures += FiguresDissolved(e.expansion);
+    inserts += e.expansion.InsertsDissolved();
+  }
+  std::string s = Plural(r.converted, "drawing", "drawings") + " converted, " + std::to_string(r.failed) + " failed";
+  if (r.duplicates > 0) s += ", " + std::to_string(r.duplicates) + " listed twice";
+  if (r.notReached > 0) s += ", " + std::to_string(r.notReached) + " not reached";
+  s += "; part figures dissolved: " + std::to_string(figures);
+  if (figures > 0) s += " (" + Plural(inserts, "insert", "inserts") + ")";
+  return s + ".";
+}
+
+class TerminalObserver : public RunObserver {
+ public:
+  explicit TerminalObserver(Streams io) : io_(io) {}
+
+  void RunStarting(const ResolvedDestination& where) override {
+    if (!where.fallbackReason.empty()) io_.out << "Note: " << where.fallbackReason << ".\n";
+    else if (where.sourceFolderMode) io_.out << "Each drawing is replaced in its own folder, with its backup beside it.\n";
+    else io_.out << "Destination: " << where.folder.string() << '\n';
+    io_.out.flush();
+  }
+  void ShowFile(const std::string&) override {}
+  void Pause(std::uint32_t) override {}  // the pause is for a window to be seen; a terminal needs none
+  void SetStatus(const std::string& text) override { io_.out << text << std::endl; }
+  bool StopRequested() override { return interrupts.load() > 0; }
+  void AfterFile(const EntryResult& e) override {
+    if (e.outcome == EntryOutcome::kConverted) {
+      io_.out << "  written: " << e.target << " (version " << e.version << ")";
+      io_.out << "; " << DescribeExpansion(e.expansion) << '\n';
+    } else if (e.outcome == EntryOutcome::kDuplicate) {
+      io_.out << "  skipped: " << e.reason << '\n';
+    } else {
+      io_.out.flush();
+      Complain(io_, e.source + ": not converted: " + e.reason);
+    }
+    if (!e.backup.empty()) io_.out << "  backup of the file it replaced: " << e.backup << '\n';
+    io_.out.flush();
+  }
+
+ private:
+  Streams io_;
+};
+
+}  // namespace
+
+int RunConvertWith(const std::vector<std::string>& args, Streams io, const ConvertSetup& setup) {
+  std::optional<std::string> dest;
+  std::vector<std::string> files;
+  bool optionsDone = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (!optionsDone && (a == "--help" || a == "-h")) {
+      io.out << kHelp;
+      return kExitOk;
+    }
+    if (!optionsDone && a == "--") {
+      optionsDone = true;
+    } else if (!optionsDone && a == "--dest") {
+      if (i + 1 == args.size()) return UsageError(io, "--dest needs a destination: desktop, documents, source or a folder");
+      dest = args[++i];
+    } else if (!optionsDone && a.rfind("--dest=", 0) == 0) {
+      dest = a.substr(7);
+    } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
+      return UsageError(io, "unknown option \"" + a + "\" for convert");
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.empty()) return UsageError(io, "convert needs at least one drawing");
+
+  Destination destination;
+  if (dest) {
+    std::error_code ec;
+    if (*dest == "desktop") destination.kind = DestinationKind::kDesktop;
+    else if (*dest == "documents") destination.kind = DestinationKind::kDocuments;
+    else if (*dest == "source") destination.kind = DestinationKind::kSourceFolder;
+    else if (dest->empty()) return UsageError(io, "--dest needs a destination: desktop, documents, source or a folder");
+    else if (!fs::is_directory(*dest, ec)) return UsageError(io, "the destination folder \"" + *dest + "\" does not exist");
+    else destination = {DestinationKind::kNamedFolder, *dest};
+  }
+
+  // Read at the start and written at the end, as the window does; a run never changes its content.
+  const TSettings settings = LoadSettings(setup.settingsPath, setup.exeFolder);
+  if (!dest) destination = DestinationFromSettings(settings);
+
+  std::vector<std::string> sources;
+  std::size_t missing = 0;
+  for (const std::string& f : files) {
+    std::error_code ec;
+    if (!HasJwwExtension(f)) {
+      Complain(io, f + ": skipped: not a .jww file");
+    } else if (!fs::exists(f, ec)) {
+      Complain(io, f + ": skipped: no such file");
+      ++missing;
+    } else if (!fs::is_regular_file(f, ec)) {
+      Complain(io, f + ": skipped: not a file");
+      ++missing;
+    } else {
+      sources.push_back(f);
+    }
+  }
+
+  int code = kExitOk;
+  if (sources.empty()) {
+    io.out << "Nothing to convert: none of the files given is an existing .jww drawing." << std::endl;
+  } else {
+    InterruptGuard guard;
+    TerminalObserver observer(io);
+    TJwwData drawing;
+    const RunResult r = RunConversion(sources, destination, drawing, observer);
+    io.out << Summary(r) << std::endl;
+    if (r.stopped) code = kExitStopped;
+    else if (r.failed > 0) code = kExitFailed;
+  }
+  if (code == kExitOk && missing > 0) code = kExitFailed;
+  SaveSettings(setup.settingsPath, settings);  // a settings file that cannot be written stops nothing
+  return code;
+}
+
+int RunConvert(const std::vector<std::string>& args, Streams io) {
+  const fs::path exe = ExecutablePath();
+  // Named after the program rather than this executable, so that the window and the command line
+  // installed side by side share one settings file.
+  ConvertSetup setup;
+  setup.exeFolder = exe.empty() ? std::string() : exe.parent_path().string() + "/";
+  setup.settingsPath = SettingsPath(exe.empty() ? fs::path() : exe.parent_path() / "quorrin");
+  return RunConvertWith(args, io, setup);
+}
+
+}  // namespace quorrin::cli

@@ -1,0 +1,22 @@
+// convert [--dest desktop|documents|source|FOLDER] FILE...: the conversion run from a terminal.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli_command.h"
+
+namespace quorrin::cli {
+
+constexpr int kExitStopped = 130;  // the run was stopped by Ctrl-C
+
+// What the command takes from its surroundings; RunConvert fills it from the running executable.
+struct ConvertSetup {
+  std::filesystem::path settingsPath;  // read at the start, written at the end; empty: none
+  std::string exeFolder;               // the open dialog's folder when there is no settings file
+};
+
+int RunConvertWith(const std::vector<std::string>& args, Streams io, const ConvertSetup& setup);
+
+}  // namespace quorrin::cli

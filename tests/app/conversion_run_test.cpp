@@ -1,0 +1,384 @@
+// The conversion run end to end, in temporary folders: destinations, backups, status texts,
+// files that are not drawings, stop requests, and what the run refuses to replace.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "app/conversion_run.h"
+#include "run_fixtures.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  RunResult result;
+  RecordingObserver observer;
+};
+
+Outcome Convert(const std::vector<std::string>& sources, const Destination& destination, std::size_t stopAfterFiles = SIZE_MAX) {
+  Outcome o;
+  o.observer.stopAfterFiles = stopAfterFiles;
+  TJwwData drawing;
+  o.result = RunConversion(sources, destination, drawing, o.observer);
+  return o;
+}
+
+Destination Named(const fs::path& folder) { return {DestinationKind::kNamedFolder, folder.string()}; }
+Destination SourceFolder() { return {DestinationKind::kSourceFolder, {}}; }
+
+// A folder of the test's own with "in" and "out" inside.
+struct Folders {
+  TempFolder dir;
+  fs::path in = dir / "in";
+  fs::path out = dir / "out";
+  Folders() {
+    fs::create_directory(in);
+    fs::create_directory(out);
+  }
+};
+
+TEST(ConversionRun, ReportsEachFileInOrderAndCountsEveryEntry) {
+  Folders f;
+  WriteFileBytes(f.in / "e.dxf", PartFigureDrawing());
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  const std::string e = (f.in / "e.dxf").string(), a = (f.in / "a.jww").string();
+  const Outcome o = Convert({e, a}, Named(f.out));
+  EXPECT_EQ(o.observer.calls, (std::vector<std::string>{"start", "stop?", "stop?", "show " + a, "pause 100",
+                                                        "status 変換中(2/2) " + a, "after converted", "end",
+                                                        "status 変換完了(2)"}));
+  EXPECT_EQ(o.result.finalStatus, "変換完了(2)");
+  EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
+  EXPECT_EQ(Names(f.out), std::vector<std::string>{"a.jww"});
+}
+
+TEST(ConversionRun, TakesJwwInAnyLetterCaseAndSkipsEverythingElse) {
+  Folders f;
+  std::vector<std::string> list;
+  for (const char* name : {"a.jww", "d.jww.bak", "b.JWW", "e.dxf", "c.Jww", "jww"}) {
+    WriteFileBytes(f.in / name, PartFigureDrawing());
+    list.push_back((f.in / name).string());
+  }
+  const Outcome o = Convert(list, Named(f.out));
+  EXPECT_EQ(o.observer.statuses, (std::vector<std::string>{"変換中(1/6) " + list[0], "変換中(3/6) " + list[2],
+                                                           "変換中(5/6) " + list[4], "変換完了(6)"}));
+  EXPECT_EQ(Names(f.out), (std::vector<std::string>{"a.jww", "b.JWW", "c.Jww"}));
+  for (const char* name : {"a.jww", "b.JWW", "c.Jww"}) EXPECT_TRUE(IsConvertedDrawing(f.out / name)) << name;
+  EXPECT_EQ(o.result.converted, 3u);
+  EXPECT_EQ(o.result.notJww, 3u);
+  EXPECT_EQ(o.result.failed, 0u);
+}
+
+TEST(ConversionRun, EachDestinationAndItsFallback) {
+  struct Case {
+    const char* what;
+    DestinationKind kind;
+    const char* named;          // the named folder, relative to the test's folder; "" for none
+    const char* makeFolder;     // a folder to make first, relative to the test's folder
+    const char* expectedFolder;  // where a.jww comes out; "in" means beside its source
+    bool fallback;
+  } cases[] = {
+      {"desktop", DestinationKind::kDesktop, "", "home/Desktop", "home/Desktop", false},
+      {"documents", DestinationKind::kDocuments, "", "home/Documents", "home/Documents", false},
+      {"desktop missing", DestinationKind::kDesktop, "", "", "in", true},
+      {"documents missing", DestinationKind::kDocuments, "", "home/Desktop", "in", true},
+      {"source folder", DestinationKind::kSourceFolder, "", "out", "in", false},
+      {"named folder", DestinationKind::kNamedFolder, "out", "out", "out", false},
+      {"named folder with its final /", DestinationKind::kNamedFolder, "out/", "out", "out", false},
+      {"named folder missing", DestinationKind::kNamedFolder, "out", "", "in", true},
+      {"named folder empty", DestinationKind::kNamedFolder, "", "out", "in", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    fs::create_directories(dir / "home" / ".config");
+    fs::create_directories(dir / "in");
+    if (*c.makeFolder) fs::create_directories(dir / c.makeFolder);
+    ScopedEnv home("HOME", (dir / "home").string());
+    ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    WriteFileBytes(dir / "in" / "a.jww", PartFigureDrawing());
+    const std::string source = (dir / "in" / "a.jww").string();
+    const std::string named = *c.named ? (dir / c.named).string() : std::string();
+
+    const Outcome o = Convert({source}, {c.kind, named});
+    ASSERT_EQ(o.result.entries.size(), 1u);
+    const EntryResult& e = o.result.entries[0];
+    EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
+    EXPECT_EQ(e.target, (dir / c.expectedFolder / "a.jww").string());
+    EXPECT_TRUE(IsConvertedDrawing(dir / c.expectedFolder / "a.jww"));
+    EXPECT_EQ(!o.result.destination.fallbackReason.empty(), c.fallback) << o.result.destination.fallbackReason;
+    if (std::string(c.expectedFolder) == "in") {
+      EXPECT_EQ(e.backup, (dir / "in" / "a._JWW").string()) << "the source is copied aside before it is replaced";
+      EXPECT_EQ(ReadFileBytes(dir / "in" / "a._JWW"), PartFigureDrawing());
+    }
+  }
+}
+
+TEST(ConversionRun, ReplacingInPlaceCopiesTheFileAsideFirstWithItsDateAndWritable) {
+  struct Case {
+    const char* what;
+    bool sourceFolderMode;  // else: a named folder that is the source's own
+  } cases[] = {{"source-folder mode", true}, {"source already in the destination", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folders f;
+    const fs::path a = f.in / "a.jww";
+    WriteFileBytes(a, PartFigureDrawing());
+    SetWriteTime(a, 1000000001, 500000000);
+    ::chmod(a.c_str(), 0444);
+    const Outcome o = Convert({a.string()}, c.sourceFolderMode ? SourceFolder() : Named(f.in));
+    EXPECT_EQ(o.observer.statuses, (std::vector<std::string>{"バックアップ中(1/1) " + a.string(),
+                                                             "変換中(1/1) " + a.string(), "変換完了(1)"}));
+    EXPECT_TRUE(IsConvertedDrawing(a));
+    EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
+    const struct stat st = StatOf(f.in / "a._JWW");
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000001);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "a backup is never read-only";
+    EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a._JWW", "a.jww"}));
+  }
+}
+
+TEST(ConversionRun, AnExistingBackupIsReplacedByTheNewOne) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
+  WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
+  WriteFileBytes(f.out / "a._JWW", "a backup from an earlier run");
+  ::chmod((f.out / "a._JWW").c_str(), 0444);
+  const Outcome o = Convert({(f.in / "a.jww").string()}, Named(f.out));
+  EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
+  EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there");
+  EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
+}
+
+// The run refuses to replace a file that it would otherwise lose: one it wrote already in this
+// run (two sources with one name), and one that is a source still to come.
+TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
+  {
+    SCOPED_TRACE("two sources with the same name, one destination");
+    Folders f;
+    fs::create_directory(f.dir / "in2");
+    WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
+    WriteFileBytes(f.dir / "in2" / "a.jww", PartFigureDrawing(600, 2));
+    WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
+    const Outcome o = Convert({(f.in / "a.jww").string(), (f.dir / "in2" / "a.jww").string()}, Named(f.out));
+    EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
+    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kTargetInUse);
+    EXPECT_NE(o.result.entries[1].reason.find("written in this run already"), std::string::npos);
+    EXPECT_EQ(o.result.failed, 1u);
+    EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there") << "the first backup survives";
+    TJwwData d;
+    ASSERT_TRUE(d.LoadFromFile((f.out / "a.jww").string()));
+    EXPECT_EQ(d.lines.at(0).startX, 1) << "the first source's output stays";
+  }
+  {
+    SCOPED_TRACE("one file listed twice, replaced in place");
+    Folders f;
+    WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+    const std::string a = (f.in / "a.jww").string();
+    const Outcome o = Convert({a, a}, SourceFolder());
+    EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
+    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kDuplicate);
+    EXPECT_EQ(o.result.failed, 0u);
+    EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing()) << "the backup still holds the original";
+  }
+  {
+    SCOPED_TRACE("the target is a source further down the list");
+    Folders f;
+    WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
+    WriteFileBytes(f.out / "a.jww", PartFigureDrawing(600, 2));
+    const Outcome o = Convert({(f.in / "a.jww").string(), (f.out / "a.jww").string()}, Named(f.out));
+    EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kTargetInUse);
+    EXPECT_NE(o.result.entries[0].reason.find("entry 2 of the list"), std::string::npos) << o.result.entries[0].reason;
+    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kConverted) << "converted in place";
+    EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), PartFigureDrawing(600, 2));
+    EXPECT_EQ(ReadFileBytes(f.in / "a.jww"), PartFigureDrawing(600, 1));
+  }
+}
+
+TEST(ConversionRun, FilesThatCannotBeReadAreShownAndPassedOver) {
+  Folders f;
+  JwwFile cut(600);
+  cut.Entities(3).Line(0, 0, 1, 1);  // two of its three entities are missing
+  const struct {
+    const char* name;
+    std::string bytes;  // empty: no file; "/": a folder
+    EntryOutcome outcome;
+    const char* reason;
+  } cases[] = {
+      {"text.jww", "plain text, not a drawing", EntryOutcome::kNotADrawing, "does not begin with \"JwwData.\""},
+      {"short.jww", "Jww", EntryOutcome::kNotADrawing, "shorter than"},
+      {"gone.jww", "", EntryOutcome::kLoadFailed, "no such file"},
+      {"folder.jww", "/", EntryOutcome::kNotADrawing, "a folder"},
+      {"cut.jww", cut.b.data, EntryOutcome::kLoadFailed, "cannot be read"},
+      {"good.jww", PartFigureDrawing(), EntryOutcome::kConverted, ""},
+  };
+  std::vector<std::string> list;
+  for (const auto& c : cases) {
+    if (c.bytes == "/") fs::create_directory(f.in / c.name);
+    else if (!c.bytes.empty()) WriteFileBytes(f.in / c.name, c.bytes);
+    list.push_back((f.in / c.name).string());
+  }
+  WriteFileBytes(f.out / "text.jww", "the drawing that stood there");
+
+  const Outcome o = Convert(list, Named(f.out));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(o.result.entries[i].outcome, cases[i].outcome) << o.result.entries[i].reason;
+    EXPECT_NE(o.result.entries[i].reason.find(cases[i].reason), std::string::npos) << o.result.entries[i].reason;
+    EXPECT_NE(std::find(o.observer.calls.begin(), o.observer.calls.end(), "show " + list[i]), o.observer.calls.end());
+    EXPECT_NE(std::find(o.observer.statuses.begin(), o.observer.statuses.end(), ConvertStatus(i + 1, list.size(), list[i])),
+              o.observer.statuses.end());
+  }
+  EXPECT_EQ(o.observer.statuses.front(), "バックアップ中(1/6) " + (f.out / "text.jww").string())
+      << "the target of a file that is no drawing is still copied aside";
+  EXPECT_EQ(ReadFileBytes(f.out / "text.jww"), "the drawing that stood there") << "and left as it was";
+  EXPECT_EQ(Names(f.out), (std::vector<std::string>{"good.jww", "text._JWW", "text.jww"}));
+  EXPECT_EQ(o.result.failed, 5u);
+  EXPECT_EQ(o.result.finalStatus, "変換完了(6)");
+}
+
+TEST(ConversionRun, AStopRequestEndsTheRunBeforeTheNextEntry) {
+  for (std::size_t stopAfter : {std::size_t{0}, std::size_t{1}}) {
+    SCOPED_TRACE(stopAfter);
+    Folders f;
+    std::vector<std::string> list;
+    for (const char* name : {"a.jww", "b.jww", "c.jww"}) {
+      WriteFileBytes(f.in / name, PartFigureDrawing());
+      list.push_back((f.in / name).string());
+    }
+    const Outcome o = Convert(list, Named(f.out), stopAfter);
+    EXPECT_TRUE(o.result.stopped);
+    EXPECT_EQ(o.result.finalStatus, "変換を中断しました(ESC)");
+    EXPECT_EQ(o.observer.statuses.back(), "変換を中断しました(ESC)");
+    EXPECT_EQ(o.result.converted, stopAfter);
+    EXPECT_EQ(o.result.notReached, 3 - stopAfter);
+    EXPECT_EQ(Names(f.out).size(), stopAfter) << "the file under way is finished, no later one is begun";
+  }
+}
+
+TEST(ConversionRun, ACopyThatCannotBeMadeKeepsTheTarget) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
+  fs::create_directory(f.out / "a._JWW");  // a folder where the backup should go
+  const Outcome o = Convert({(f.in / "a.jww").string()}, Named(f.out));
+  EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kBackupFailed);
+  EXPECT_NE(o.result.entries[0].reason.find("it was not replaced"), std::string::npos) << o.result.entries[0].reason;
+  EXPECT_EQ(ReadFileBytes(f.out / "a.jww"), "the drawing that stood there");
+  EXPECT_EQ(o.result.failed, 1u);
+}
+
+// A drawing whose output is much larger than itself: 40 lines placed 40 times.
+std::string GrowingDrawing() {
+  JwwFile f(600);
+  f.Entities(40);
+  for (int i = 0; i < 40; ++i) f.Insert(1, i * 100.0, 0);
+  f.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 40);
+  for (int i = 0; i < 40; ++i) f.Line(0, i, 10, i);
+  return f.b.data;
+}
+
+// Makes writes beyond `bytes` fail (EFBIG) for the life of the object.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &oldAction_);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    sigaction(SIGXFSZ, &oldAction_, nullptr);
+  }
+
+ private:
+  rlimit old_{};
+  struct sigaction oldAction_ {};
+};
+
+TEST(ConversionRun, AFailedWriteLeavesTheSourceAsItWas) {
+  Folders f;
+  const std::string source = GrowingDrawing();
+  WriteFileBytes(f.in / "a.jww", source);
+  Outcome o;
+  {
+    FileSizeLimit limit(source.size() + 1000);  // room for the backup, not for the output
+    o = Convert({(f.in / "a.jww").string()}, SourceFolder());
+  }
+  EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kWriteFailed);
+  EXPECT_NE(o.result.entries[0].reason.find("cannot be written"), std::string::npos) << o.result.entries[0].reason;
+  EXPECT_EQ(ReadFileBytes(f.in / "a.jww"), source);
+  EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), source);
+  EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a._JWW", "a.jww"})) << "no partial file stays behind";
+}
+
+TEST(ConversionRunDeathTest, AWriteKilledHalfWayLeavesTheSourceAsItWas) {
+  Folders f;
+  const std::string source = GrowingDrawing();
+  WriteFileBytes(f.in / "a.jww", source);
+  // The file size limit kills the process (SIGXFSZ) while it writes the output.
+  const auto convertWithLowLimit = [&] {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit low{source.size() + 1000, source.size() + 1000};
+    setrlimit(RLIMIT_FSIZE, &low);
+    Convert({(f.in / "a.jww").string()}, SourceFolder());
+    _exit(0);
+  };
+  EXPECT_EXIT(convertWithLowLimit(), ::testing::KilledBySignal(SIGXFSZ), "");
+  EXPECT_EQ(ReadFileBytes(f.in / "a.jww"), source);
+  EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), source);
+}
+
+TEST(ConversionRun, BoundImagesLeaveTheWorkFolderAfterEachFile) {
+  Folders f;
+  JwwFile d(700);
+  TextSpec picture;
+  picture.text = "^@BM%temp%pic.bmp,100,100,0,0,1,0";
+  d.Entities(2).Text(picture).Insert(1, 0, 0);
+  d.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 1).Line(0, 0, 5, 5);
+  d.Images({{"pic.bmp", "BM-image-bytes"}});
+  WriteFileBytes(f.in / "a.jww", d.b.data);
+
+  RecordingObserver observer;
+  TJwwData drawing;
+  const fs::path work = drawing.boundImages.WorkFolder();
+  const RunResult r = RunConversion({(f.in / "a.jww").string()}, Named(f.out), drawing, observer);
+  EXPECT_EQ(r.entries[0].outcome, EntryOutcome::kConverted) << r.entries[0].reason;
+  EXPECT_TRUE(fs::is_empty(work)) << "the image extracted for the drawing is deleted";
+  EXPECT_TRUE(drawing.boundImages.images.empty());
+  EXPECT_TRUE(drawing.entityIndex.empty()) << "the drawing is left empty";
+  TJwwData back;
+  ASSERT_TRUE(back.LoadFromFile((f.out / "a.jww").string()));
+  ASSERT_EQ(back.boundImages.images.size(), 1u) << "the image the text refers to is written with the drawing";
+  EXPECT_EQ(ReadFileBytes(back.boundImages.WorkPath(back.boundImages.images[0])), "BM-image-bytes");
+  back.boundImages.Release();
+}
+
+TEST(ConversionRunPaths, ExtensionsAndBackupNames) {
+  const struct {
+    const char* path;
+    bool jww;
+    const char* backup;
+  } cases[] = {
+      {"/in/a.jww", true, "/in/a._JWW"},
+      {"/in/a.JwW", true, "/in/a._JWW"},
+      {"/in/a.b.jww", true, "/in/a.b._JWW"},
+      {"/in/a.jww.bak", false, "/in/a.jww._JWW"},
+      {"/in.jww/a", false, "/in.jww/a._JWW"},
+      {"/in/表.jww", true, "/in/表._JWW"},  // 表 ends in the byte 0x5C in code page 932, not in UTF-8
+      {"/in/ソ/a.jww", true, "/in/ソ/a._JWW"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(HasJwwExtension(c.path), c.jww);
+    EXPECT_EQ(BackupPath(c.path), std::filesystem::path(c.backup));
+  }
+}
+
+}  // namespace
+}  // namespace quorrin::test

@@ -1,0 +1,117 @@
+// The copy that keeps a file aside before it is replaced.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "app/file_copy.h"
+#include "run_fixtures.h"
+
+namespace quorrin::test {
+namespace {
+
+std::string Pattern(std::size_t size) {
+  std::string s(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + i / 2048) & 0xFF);
+  return s;
+}
+
+// Lowers the largest file this process may write, for the life of the object.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lower = old_;
+    lower.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+TEST(CopyFileKeepDate, CopiesEveryByteAcrossBlockBoundaries) {
+  TempFolder dir;
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, kCopyBlockBytes - 1, kCopyBlockBytes, kCopyBlockBytes + 1,
+                           5 * kCopyBlockBytes + 17}) {
+    SCOPED_TRACE(size);
+    WriteFileBytes(dir / "a.jww", Pattern(size));
+    std::string error;
+    ASSERT_TRUE(CopyFileKeepDate(dir / "a.jww", dir / "a._JWW", &error)) << error;
+    EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), Pattern(size));
+  }
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a._JWW", "a.jww"})) << "no temporary file stays behind";
+}
+
+TEST(CopyFileKeepDate, KeepsTheLastWriteTimeAndEndsWritable) {
+  TempFolder dir;
+  WriteFileBytes(dir / "a.jww", "drawing");
+  SetWriteTime(dir / "a.jww", 946684801, 123456789);  // 2000-01-01 00:00:01.123456789 UTC: an odd second
+  ::chmod((dir / "a.jww").c_str(), 0444);
+  // An older backup that was made read-only is replaced all the same.
+  WriteFileBytes(dir / "a._JWW", "an older backup, longer than the new one");
+  ::chmod((dir / "a._JWW").c_str(), 0444);
+
+  ASSERT_TRUE(CopyFileKeepDate(dir / "a.jww", dir / "a._JWW"));
+  EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), "drawing");
+  const struct stat st = StatOf(dir / "a._JWW");
+  EXPECT_EQ(st.st_mtim.tv_sec, 946684801) << "kept exactly, not rounded to even seconds";
+  EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "a backup is never read-only";
+
+  // CopyFileBlocks keeps the content only: the copy is dated now.
+  ASSERT_TRUE(CopyFileBlocks(dir / "a.jww", dir / "b.jww"));
+  EXPECT_NE(StatOf(dir / "b.jww").st_mtim.tv_sec, 946684801);
+  EXPECT_NE(StatOf(dir / "b.jww").st_mode & S_IWUSR, 0u);
+}
+
+TEST(CopyFileKeepDate, AFailedCopyLeavesTheDestinationAsItWas) {
+  TempFolder dir;
+  WriteFileBytes(dir / "a._JWW", "the backup before");
+  struct Case {
+    const char* what;
+    std::filesystem::path source;
+  } cases[] = {{"missing source", dir / "missing.jww"}, {"source is a folder", dir.path()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(CopyFileKeepDate(c.source, dir / "a._JWW", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), "the backup before");
+  }
+
+  // A write that fails half way (the file system refuses more bytes).
+  WriteFileBytes(dir / "big.jww", Pattern(40000));
+  {
+    struct sigaction old {};
+    struct sigaction sa {};
+    sa.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &sa, &old);
+    FileSizeLimit limit(10000);
+    std::string error;
+    EXPECT_FALSE(CopyFileKeepDate(dir / "big.jww", dir / "a._JWW", &error));
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    sigaction(SIGXFSZ, &old, nullptr);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), "the backup before");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a._JWW", "big.jww"})) << "the half-written copy is removed";
+}
+
+TEST(CopyFileKeepDateDeathTest, ACopyKilledHalfWayLeavesTheDestinationAsItWas) {
+  TempFolder dir;
+  WriteFileBytes(dir / "big.jww", Pattern(40000));
+  WriteFileBytes(dir / "a._JWW", "the backup before");
+  // The file size limit kills the process (SIGXFSZ) in the middle of the copy.
+  const auto copyWithLowLimit = [&] {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit low{10000, 10000};
+    setrlimit(RLIMIT_FSIZE, &low);
+    CopyFileKeepDate(dir / "big.jww", dir / "a._JWW");
+    _exit(0);
+  };
+  EXPECT_EXIT(copyWithLowLimit(), ::testing::KilledBySignal(SIGXFSZ), "");
+  EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), "the backup before");
+}
+
+}  // namespace
+}  // namespace quorrin::test

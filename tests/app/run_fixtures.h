@@ -1,0 +1,123 @@
+// Fixtures for the conversion run: small drawings spelled from the layouts, an observer that
+// records what the run reports, and environment variables set for one test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/conversion_run.h"
+#include "jww_test_util.h"
+#include "support/jww_bytes.h"
+
+namespace quorrin::test {
+
+// A drawing with one ordinary line and one insert of the part figure "P@@SFIGORGFLAG@@1" (a line).
+// A conversion dissolves the insert: the output holds two lines and no insert.
+inline std::string PartFigureDrawing(int version = 600, double x = 0) {
+  JwwFile f(version);
+  f.Entities(2).Line(x, 0, x + 10, 0).Insert(1, 100, 100);
+  f.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 1).Line(0, 0, 5, 5);
+  if (version >= 700) f.Images({});
+  return f.b.data;
+}
+
+// Counts of what a drawing file holds once read back.
+struct Held {
+  std::size_t lines = 0;
+  std::size_t inserts = 0;
+};
+
+inline Held ReadBack(const std::filesystem::path& p) {
+  TJwwData d;
+  EXPECT_TRUE(d.LoadFromFile(p.string())) << p << ": " << d.lastError;
+  Held h;
+  for (const TEntJwwRef& e : d.entityIndex) {
+    if (e.kind == kLine) ++h.lines;
+    if (e.kind == kBlockInsert) ++h.inserts;
+  }
+  d.boundImages.Release();
+  return h;
+}
+
+// True when the file holds a drawing whose part figure was dissolved.
+inline bool IsConvertedDrawing(const std::filesystem::path& p) {
+  const Held h = ReadBack(p);
+  return h.lines == 2 && h.inserts == 0;
+}
+
+// Everything the run told its observer, in order, one line per call.
+class RecordingObserver : public RunObserver {
+ public:
+  std::vector<std::string> calls;
+  std::vector<std::string> statuses;
+  std::size_t stopAfterFiles = SIZE_MAX;  // asks to stop once this many files are done
+  std::size_t filesDone = 0;
+
+  void RunStarting(const ResolvedDestination&) override { calls.push_back("start"); }
+  void ShowFile(const std::string& source) override { calls.push_back("show " + source); }
+  void Pause(std::uint32_t ms) override { calls.push_back("pause " + std::to_string(ms)); }
+  void SetStatus(const std::string& text) override {
+    calls.push_back("status " + text);
+    statuses.push_back(text);
+  }
+  bool StopRequested() override {
+    calls.push_back("stop?");
+    return filesDone >= stopAfterFiles;
+  }
+  void AfterFile(const EntryResult& e) override {
+    ++filesDone;
+    calls.push_back(std::string("after ") + OutcomeName(e.outcome));
+  }
+  void RunEnding() override { calls.push_back("end"); }
+};
+
+// Sets (or with nullopt, unsets) an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) ::setenv(name, value->c_str(), 1);
+    else ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) ::setenv(name_, old_->c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+inline struct stat StatOf(const std::filesystem::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st;
+}
+
+// Gives a file a last-write time well away from now.
+inline void SetWriteTime(const std::filesystem::path& p, time_t seconds, long nanoseconds) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << p;
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace quorrin::test
