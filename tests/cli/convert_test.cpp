@@ -1,0 +1,239 @@
+// quorrin-cli convert: what it prints, its exit codes, the settings file, and Ctrl-C; in-process
+// with a settings file of the test's own, and once as a program of its own in a folder of its own.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "cli/command_convert.h"
+#include "run_fixtures.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ConvertRun {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+// An output stream that raises SIGINT, `times` times, as soon as its text holds `trigger`:
+// the user's Ctrl-C at a known point of the run.
+class InterruptingBuf : public std::stringbuf {
+ public:
+  InterruptingBuf(std::string trigger, int times) : trigger_(std::move(trigger)), times_(times) {}
+
+ protected:
+  int sync() override {
+    if (times_ > 0 && str().find(trigger_) != std::string::npos)
+      for (; times_ > 0; --times_) raise(SIGINT);
+    return 0;
+  }
+
+ private:
+  std::string trigger_;
+  int times_;
+};
+
+ConvertRun Convert(const std::vector<std::string>& args, const fs::path& settings, std::stringbuf* outBuf = nullptr) {
+  std::stringbuf ownBuf;
+  std::ostream out(outBuf ? outBuf : &ownBuf);
+  std::ostringstream err;
+  const int code = cli::RunConvertWith(args, {out, err}, {settings, "/opt/quorrin/"});
+  return {code, (outBuf ? outBuf : &ownBuf)->str(), err.str()};
+}
+
+struct Folders {
+  TempFolder dir;
+  fs::path in = dir / "in";
+  fs::path out = dir / "out";
+  fs::path settings = dir / "quorrin.dat";
+  Folders() {
+    fs::create_directory(in);
+    fs::create_directory(out);
+  }
+  std::string In(const char* name) const { return (in / name).string(); }
+};
+
+TEST(ConvertCli, SaysWhatItDidLineByLine) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  WriteFileBytes(f.in / "b.jww", "not a drawing");
+  WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
+  const ConvertRun r = Convert({"--dest", f.out.string(), f.In("a.jww"), f.In("b.jww")}, f.settings);
+  EXPECT_EQ(r.code, 1) << "one drawing failed";
+  const std::string out = f.out.string();
+  EXPECT_EQ(r.out, "Destination: " + out + "\n" +
+                       "バックアップ中(1/2) " + out + "/a.jww\n" +
+                       "変換中(1/2) " + f.In("a.jww") + "\n" +
+                       "  written: " + out + "/a.jww (version 600); part figures dissolved: 1 (\"P@@SFIGORGFLAG@@1\" to group 1, 1 insert)\n" +
+                       "  backup of the file it replaced: " + out + "/a._JWW\n" +
+                       "変換中(2/2) " + f.In("b.jww") + "\n" +
+                       "変換完了(2)\n" +
+                       "1 drawing converted, 1 failed; part figures dissolved: 1 (1 insert).\n");
+  EXPECT_EQ(r.err, "quorrin-cli: " + f.In("b.jww") + ": not converted: not a JWW drawing: it does not begin with \"JwwData.\"\n");
+  EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
+  EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there");
+}
+
+TEST(ConvertCli, ExitCodesAndSkippedArguments) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  WriteFileBytes(f.in / "b.txt", PartFigureDrawing());
+  WriteFileBytes(f.in / "bad.jww", "not a drawing");
+  const std::string dest = "--dest=" + f.out.string();
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* err;  // a piece of the error text; "" for none at all
+  } cases[] = {
+      {{dest, f.In("a.jww")}, 0, ""},
+      {{dest, f.In("b.txt"), f.In("a.jww")}, 0, "b.txt: skipped: not a .jww file"},
+      {{dest, f.In("b.txt")}, 0, "b.txt: skipped: not a .jww file"},
+      {{dest, f.In("gone.jww"), f.In("a.jww")}, 1, "gone.jww: skipped: no such file"},
+      {{dest, f.In("bad.jww"), f.In("a.jww")}, 1, "bad.jww: not converted: not a JWW drawing"},
+      {{"--dest", "source", "--", f.In("a.jww")}, 0, ""},
+      {{dest}, 2, "convert needs at least one drawing"},
+      {{"--dest"}, 2, "--dest needs a destination"},
+      {{"--dest=", f.In("a.jww")}, 2, "--dest needs a destination"},
+      {{"--dest", (f.dir / "nowhere").string(), f.In("a.jww")}, 2, "nowhere\" does not exist"},
+      {{"--fast", f.In("a.jww")}, 2, "unknown option \"--fast\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ConvertRun r = Convert(c.args, f.settings);
+    EXPECT_EQ(r.code, c.code) << r.out << r.err;
+    if (*c.err) EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    else EXPECT_EQ(r.err, "");
+  }
+  const ConvertRun help = Convert({"--help"}, f.settings);
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.out.find("--dest applies to this run only"), std::string::npos);
+}
+
+TEST(ConvertCli, UsesTheSavedDestinationAndNeverChangesIt) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  const std::string saved = "-5\r\n10\r\n194\r\n107\r\n416\r\n219\r\n0\r\n0\r\n0\r\n1\r\n" + f.out.string() + "\r\n/home/u/図面/\r\n";
+  WriteFileBytes(f.settings, saved);
+
+  const ConvertRun r = Convert({f.In("a.jww")}, f.settings);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww")) << "the named folder of the settings";
+  EXPECT_EQ(ReadFileBytes(f.settings), saved) << "read and written back unchanged";
+
+  fs::create_directory(f.dir / "other");
+  EXPECT_EQ(Convert({"--dest", (f.dir / "other").string(), f.In("a.jww")}, f.settings).code, 0);
+  EXPECT_TRUE(fs::exists(f.dir / "other" / "a.jww"));
+  EXPECT_EQ(ReadFileBytes(f.settings), saved) << "--dest is for one run only";
+
+  // No settings file: the defaults are written, the desktop chosen.
+  fs::remove(f.settings);
+  EXPECT_EQ(Convert({"--dest", "source", f.In("a.jww")}, f.settings).code, 0);
+  EXPECT_EQ(ReadFileBytes(f.settings), "192\r\n107\r\n194\r\n107\r\n416\r\n219\r\n1\r\n0\r\n0\r\n0\r\n\r\n/opt/quorrin/\r\n");
+
+  // A settings file that cannot be written stops nothing.
+  WriteFileBytes(f.dir / "plain", "x");
+  const ConvertRun unwritable = Convert({"--dest", f.out.string(), f.In("a.jww")}, f.dir / "plain" / "quorrin.dat");
+  EXPECT_EQ(unwritable.code, 0) << unwritable.err;
+  EXPECT_EQ(unwritable.err, "");
+}
+
+TEST(ConvertCli, SavedDestinationThatIsGoneFallsBackAndSaysSo) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  WriteFileBytes(f.settings, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n" + (f.dir / "gone").string() + "\r\n\r\n");
+  const ConvertRun r = Convert({f.In("a.jww")}, f.settings);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "Note: the folder " + (f.dir / "gone").string() + " does not exist; each drawing is written beside its source.");
+  EXPECT_TRUE(IsConvertedDrawing(f.in / "a.jww"));
+  EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
+}
+
+TEST(ConvertCli, CtrlCStopsAfterTheFileUnderWay) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  WriteFileBytes(f.in / "b.jww", PartFigureDrawing());
+  struct sigaction before {};
+  sigaction(SIGINT, nullptr, &before);
+
+  InterruptingBuf out("変換中(1/2)", 1);
+  const ConvertRun r = Convert({"--dest", f.out.string(), f.In("a.jww"), f.In("b.jww")}, f.settings, &out);
+  EXPECT_EQ(r.code, cli::kExitStopped);
+  EXPECT_NE(r.out.find("変換を中断しました(ESC)\n1 drawing converted, 0 failed, 1 not reached;"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("変換中(2/2)"), std::string::npos) << r.out;
+  EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww")) << "the file under way is finished";
+  EXPECT_EQ(Names(f.out), std::vector<std::string>{"a.jww"});
+  EXPECT_TRUE(fs::exists(f.settings)) << "the settings are written after a stop too";
+
+  struct sigaction after {};
+  sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler) << "the handler is put back";
+}
+
+TEST(ConvertCliDeathTest, ASecondCtrlCEndsTheProgramAtOnce) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  const auto convertInterruptedTwice = [&] {
+    InterruptingBuf out("変換中(1/1)", 2);
+    Convert({"--dest", f.out.string(), f.In("a.jww")}, f.settings, &out);
+    _exit(0);
+  };
+  EXPECT_EXIT(convertInterruptedTwice(), ::testing::ExitedWithCode(cli::kExitStopped), "Ctrl-C again to quit at once");
+  EXPECT_TRUE(fs::is_empty(f.out)) << "nothing at all was written";
+}
+
+// The program itself, copied into a folder of its own: it keeps its settings beside itself.
+struct Program {
+  int code;
+  std::string out;
+};
+
+Program RunProgram(const fs::path& exe, const std::vector<std::string>& args, const fs::path& home, const fs::path& stdoutFile) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int fd = ::open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, STDOUT_FILENO);
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(exe.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(stdoutFile)};
+}
+
+TEST(ConvertProgram, KeepsItsSettingsBesideItselfAndConvertsToTheSavedDesktop) {
+  Folders f;
+  const fs::path bin = f.dir / "portable";
+  const fs::path home = f.dir / "home";
+  fs::create_directories(bin);
+  fs::create_directories(home / "Desktop");
+  fs::copy_file(QUORRIN_CLI_PATH, bin / "quorrin-cli");
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+
+  const Program first = RunProgram(bin / "quorrin-cli", {"convert", "--dest", f.out.string(), f.In("a.jww")}, home, f.dir / "stdout");
+  EXPECT_EQ(first.code, 0) << first.out;
+  EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
+  EXPECT_EQ(ReadFileBytes(bin / "quorrin.dat"),
+            "192\r\n107\r\n194\r\n107\r\n416\r\n219\r\n1\r\n0\r\n0\r\n0\r\n\r\n" + bin.string() + "/\r\n");
+
+  // Without --dest: the desktop, as the settings say.
+  const Program second = RunProgram(bin / "quorrin-cli", {"convert", f.In("a.jww")}, home, f.dir / "stdout");
+  EXPECT_EQ(second.code, 0) << second.out;
+  EXPECT_NE(second.out.find("Destination: " + (home / "Desktop").string() + "\n"), std::string::npos) << second.out;
+  EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
+}
+
+}  // namespace
+}  // namespace quorrin::test
