@@ -70,27 +70,6 @@ bool PlaceEntry(TJwwData& d, const TEntJwwBlockDef& def, const TEntJwwRef& e, co
   }
 }
 
-// The placement of an insert. Scales below 1e-8 count as 1; values that are not numbers are
-// taken as the neutral ones, so that they cannot spread into every placed entity.
-Placement PlacementOfInsert(const TEntJwwBlock& insert, DegeneracyCounts* sink, double& sx) {
-  sx = insert.scaleX;
-  double sy = insert.scaleY;
-  double r = insert.rotation;
-  double px = insert.refX;
-  double py = insert.refY;
-  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(r) || !std::isfinite(px) || !std::isfinite(py)) {
-    Note(sink, Degeneracy::kNonFiniteInsert);
-    if (!std::isfinite(sx)) sx = 1;
-    if (!std::isfinite(sy)) sy = 1;
-    if (!std::isfinite(r)) r = 0;
-    if (!std::isfinite(px)) px = 0;
-    if (!std::isfinite(py)) py = 0;
-  }
-  if (std::fabs(sx) < kTinyInsertScale) sx = 1.0;
-  if (std::fabs(sy) < kTinyInsertScale) sy = 1.0;
-  return InsertPlacement(sx, sy, r, px, py);
-}
-
 // Empties the dissolved definitions that nothing written refers to any more. A definition is
 // written while it is not empty, and with it the inserts it holds; so a figure's definition
 // stays while a live top-level insert, or an insert inside a definition that stays, shows it.
@@ -200,6 +179,27 @@ std::vector<PartFigure> FindPartFigures(const TJwwData& d) {
   return found;
 }
 
+Placement InsertPlacementOf(const TEntJwwBlock& insert, DegeneracyCounts* sink, double* usedScaleX) {
+  double sx = insert.scaleX;
+  double sy = insert.scaleY;
+  double r = insert.rotation;
+  double px = insert.refX;
+  double py = insert.refY;
+  // Values that are not numbers would spread into every placed entity.
+  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(r) || !std::isfinite(px) || !std::isfinite(py)) {
+    Note(sink, Degeneracy::kNonFiniteInsert);
+    if (!std::isfinite(sx)) sx = 1;
+    if (!std::isfinite(sy)) sy = 1;
+    if (!std::isfinite(r)) r = 0;
+    if (!std::isfinite(px)) px = 0;
+    if (!std::isfinite(py)) py = 0;
+  }
+  if (std::fabs(sx) < kTinyInsertScale) sx = 1.0;
+  if (std::fabs(sy) < kTinyInsertScale) sy = 1.0;
+  if (usedScaleX) *usedScaleX = sx;
+  return InsertPlacement(sx, sy, r, px, py);
+}
+
 bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureReport& report) {
   const TEntJwwBlockDef& def = d.blockDefs.at(definition);
   report.name = def.name;
@@ -232,7 +232,7 @@ bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureRe
     const TEntJwwBlock insert = *found;  // placing appends to blockInserts
 
     double sx = 1;
-    p.transform = PlacementOfInsert(insert, p.degeneracies, sx);
+    p.transform = InsertPlacementOf(insert, p.degeneracies, &sx);
     p.keepOwnLayers = (insert.common.penStyle & kKeepOwnLayersBit) != 0;
     p.insertLayer = insert.common.layer;
     double previousScale = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "expand/degeneracy.h"
+#include "expand/placement.h"
 #include "jww/model.h"
 
 namespace quorrin {
@@ -77,6 +78,11 @@ void ResetLayerStates(TJwwData& d);
 // The non-empty definitions whose names mark them as part figures, in list order, numbered
 // into groups 1..15 (0 after the fifteenth).
 std::vector<PartFigure> FindPartFigures(const TJwwData& d);
+
+// The placement of an insert being dissolved. Scales whose magnitude is below 1e-8 count as 1;
+// a reference point, scale or rotation that is not a finite number counts as 0 (scales as 1),
+// and is counted in `sink`. Returns also the x scale used, which sizes the figure's group.
+Placement InsertPlacementOf(const TEntJwwBlock& insert, DegeneracyCounts* sink, double* usedScaleX = nullptr);
 
 // Replaces every top-level insert that shows the definition at `definition` by its placed
 // entities on layer group `figureGroup`. The definition is left as it is (emptying it is the

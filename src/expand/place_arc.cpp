@@ -15,23 +15,22 @@ constexpr int kSearchPasses = 16;
 constexpr int kFirstPassSamples = 10;  // intervals over [0, π]
 constexpr int kPassHalfWidth = 10;     // later passes: this many steps either side of the best
 
-// The source ellipse and the images under the placement of its points.
+// The source ellipse and the images of its points under the placement, seen from the image of
+// its centre. T(P) - T(C) is taken as M·(P - C), with P - C straight from the ellipse's own
+// axes: the same vector, without the cancellation of two large images when the reference point
+// or the centre lies far from a small arc.
 class PlacedEllipse {
  public:
   PlacedEllipse(const EllipseArc& e, const Placement& t)
       : e_(e), t_(t), b_(e.radius * e.flatness), cosTilt_(std::cos(e.tilt)), sinTilt_(std::sin(e.tilt)),
         centre_(Apply(t, e.center)) {}
 
-  // The image of the definition point at local coordinates (lx, ly) on the ellipse's own axes.
-  Vec2 ImageOfLocalPoint(double lx, double ly) const {
-    return Apply(t_, {cosTilt_ * lx - sinTilt_ * ly + e_.center.x, sinTilt_ * lx + cosTilt_ * ly + e_.center.y});
+  // The image of the point at local coordinates (lx, ly) on the ellipse's own axes.
+  Vec2 ImageOfLocal(double lx, double ly) const {
+    return Linear(t_, {cosTilt_ * lx - sinTilt_ * ly, sinTilt_ * lx + cosTilt_ * ly});
   }
-  // The same, seen from the image of the centre.
-  Vec2 ImageOfLocal(double lx, double ly) const { return ImageOfLocalPoint(lx, ly) - centre_; }
   Vec2 ImageAt(double theta) const { return ImageOfLocal(e_.radius * std::cos(theta), b_ * std::sin(theta)); }
-  double DistanceAt(double theta) const {
-    return Distance(ImageOfLocalPoint(e_.radius * std::cos(theta), b_ * std::sin(theta)), centre_);
-  }
+  double DistanceAt(double theta) const { return Distance(ImageAt(theta), {0, 0}); }
 
   double b() const { return b_; }
   Vec2 centre() const { return centre_; }

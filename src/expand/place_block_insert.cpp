@@ -11,19 +11,19 @@ TEntJwwBlock PlacedBlockInsert(const TEntJwwBlock& source, const FigurePlacement
   TEntJwwBlock r = source;
   PlaceCommon(r.common, p);
   const Placement& t = p.transform;
-  const Vec2 origin = Offset(t);
-  // The images of the nested insert's scaled axes: the columns of the composed linear map.
-  // Its own scales are taken as they are (a zero scale stays zero).
+  // The images of the nested insert's scaled axes: the columns of the composed linear map,
+  // taken by the linear part alone (the same as T(axis) - T(0) without the cancellation of a
+  // far reference point). Its own scales are taken as they are (a zero scale stays zero).
   const double rot = source.rotation;
-  const Vec2 xAxis = Apply(t, {source.scaleX * std::cos(rot), source.scaleX * std::sin(rot)});
+  const Vec2 xAxis = Linear(t, {source.scaleX * std::cos(rot), source.scaleX * std::sin(rot)});
   const Vec2 yAxis =
-      Apply(t, {source.scaleY * std::cos(rot + std::numbers::pi / 2), source.scaleY * std::sin(rot + std::numbers::pi / 2)});
+      Linear(t, {source.scaleY * std::cos(rot + std::numbers::pi / 2), source.scaleY * std::sin(rot + std::numbers::pi / 2)});
   const Vec2 ref = Apply(t, {source.refX, source.refY});
   r.refX = ref.x;
   r.refY = ref.y;
-  r.scaleX = Distance(xAxis, origin);
-  r.scaleY = Distance(yAxis, origin);
-  r.rotation = DirectionAngle(xAxis - origin);
+  r.scaleX = Distance(xAxis, {0, 0});
+  r.scaleY = Distance(yAxis, {0, 0});
+  r.rotation = DirectionAngle(xAxis);
   // An insert is a rotation after the scales, so a mirror can only live in the sign of a scale:
   // with a positive scaleY the composed map would come out turned by half a turn instead.
   // The sign is that of the composed map's determinant, taken from the signs of its factors so
