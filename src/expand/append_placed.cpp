@@ -3,16 +3,15 @@
 namespace quorrin {
 
 namespace {
-std::int64_t appendsLeft = -1;  // negative: no limit
+std::int64_t appendsBeforeFailure = -1;  // negative: no failure due
 }  // namespace
 
-void SetPlacementStorageLimit(std::int64_t appends) { appendsLeft = appends; }
+void FailPlacementStorageAfter(std::int64_t appends) { appendsBeforeFailure = appends; }
 
 namespace detail {
 void CheckPlacementStorageLimit() {
-  if (appendsLeft < 0) return;
-  if (appendsLeft == 0) throw std::bad_alloc();
-  --appendsLeft;
+  if (appendsBeforeFailure < 0) return;
+  if (appendsBeforeFailure-- == 0) throw std::bad_alloc();
 }
 }  // namespace detail
 

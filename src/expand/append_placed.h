@@ -11,12 +11,12 @@
 
 namespace quorrin {
 
-// For tests: after `appends` more successful appends, every append fails as if storage had run
-// out, until the limit is lifted with a negative value. Not for use outside tests.
-void SetPlacementStorageLimit(std::int64_t appends);
+// For tests: after `appends` more successful appends, the next one fails once as if storage had
+// run out; a negative value fails none. Not for use outside tests.
+void FailPlacementStorageAfter(std::int64_t appends);
 
 namespace detail {
-// Throws std::bad_alloc when a storage limit set for tests is reached.
+// Throws std::bad_alloc when the failure set for tests is due.
 void CheckPlacementStorageLimit();
 }  // namespace detail
 
