@@ -1,6 +1,10 @@
 #include "jww/archive.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
+#include <cerrno>
 
 #include "jww/common_rules.h"
 #include "jww/string_forms.h"
@@ -14,6 +18,24 @@ namespace {
 constexpr std::uint16_t kUnicodeMarker = 0xFFFE;
 constexpr std::uint16_t kLongLength = 0xFFFF;
 }  // namespace
+
+void InArchive::Refill(std::size_t n, const char* what) {
+  if (fd_ < 0) Fail(std::string("cut short in a ") + what);  // memory holds everything there is
+  constexpr std::size_t kWindow = 1 << 20;
+  const std::size_t want = std::min(std::max(n, kWindow), remaining());
+  if (buffer_.size() < want) buffer_.resize(want);
+  std::size_t got = 0;
+  while (got < want) {
+    const ssize_t r = ::pread(fd_, buffer_.data() + got, want - got, static_cast<off_t>(pos_ + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  if (got < n) Fail(std::string("cut short in a ") + what + " (the file could not be read to its end)");
+  window_ = buffer_.data();
+  windowStart_ = pos_;
+  windowEnd_ = pos_ + got;
+}
 
 void InArchive::Common(TEntJwwCommon& c, std::uint32_t) {
   u32(c.group);

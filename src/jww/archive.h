@@ -57,13 +57,22 @@ class InArchive {
  public:
   static constexpr bool kReading = true;
 
-  InArchive(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  // Reads bytes held in memory.
+  InArchive(const std::uint8_t* data, std::size_t size) : window_(data), windowEnd_(size), size_(size) {}
+  // Reads an open file of `size` bytes through a window of its own, so that a drawing is never
+  // held in memory twice (as bytes and as the model). A file that shrinks while it is read
+  // reads as cut short.
+  InArchive(int fd, std::size_t size) : fd_(fd), size_(size) {}
 
   std::int32_t version = 0;
 
   std::size_t pos() const { return pos_; }
   std::size_t remaining() const { return size_ - pos_; }
   bool AtEnd() const { return pos_ == size_; }
+  // Goes back to a position read before.
+  void Rewind(std::size_t pos) {
+    if (pos < pos_) pos_ = pos;
+  }
 
   [[noreturn]] void Fail(const std::string& what) const { throw JwwFormatError(pos_, what); }
 
@@ -73,9 +82,11 @@ class InArchive {
     if (n > remaining() / itemBytes) Fail(std::string(what) + " of " + std::to_string(n) + " cannot fit in the " + std::to_string(remaining()) + " bytes that remain");
   }
 
+  // The next n bytes; valid until the next call.
   const std::uint8_t* Take(std::size_t n, const char* what = "value") {
     if (n > remaining()) Fail(std::string("cut short in a ") + what);
-    const std::uint8_t* p = data_ + pos_;
+    if (pos_ < windowStart_ || pos_ + n > windowEnd_) Refill(n, what);
+    const std::uint8_t* p = window_ + (pos_ - windowStart_);
     pos_ += n;
     return p;
   }
@@ -105,8 +116,13 @@ class InArchive {
     std::memcpy(&v, Take(sizeof(T)), sizeof(T));
     return v;
   }
+  // Moves the file window to start at pos_ and hold at least n bytes.
+  void Refill(std::size_t n, const char* what);
 
-  const std::uint8_t* data_;
+  int fd_ = -1;
+  std::vector<std::uint8_t> buffer_;  // the file window's storage
+  const std::uint8_t* window_ = nullptr;
+  std::size_t windowStart_ = 0, windowEnd_ = 0;  // file positions the window holds
   std::size_t size_;
   std::size_t pos_ = 0;
 };

@@ -60,7 +60,9 @@ const std::filesystem::path& ProcessWorkFolder() {
 
 const std::filesystem::path& TBoundImages::WorkFolder() {
   if (workFolder_.empty()) {
-    std::filesystem::path p = ProcessWorkFolder() / ("d" + std::to_string(nextFolderNumber++));
+    std::string name = std::to_string(nextFolderNumber++);
+    name.insert(name.begin(), 'd');
+    const std::filesystem::path p = ProcessWorkFolder() / name;
     std::error_code ec;
     std::filesystem::create_directory(p, ec);
     workFolder_ = p;

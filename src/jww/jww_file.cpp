@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,23 +23,6 @@ namespace {
 constexpr char kSignature[] = "JwwData.";
 
 std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
-
-// Reads a whole file; false with a reason when it cannot.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = SystemError("cannot open");
-    return false;
-  }
-  bytes.clear();
-  char buf[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  const bool ok = !std::ferror(f);
-  if (!ok) error = SystemError("cannot read");
-  std::fclose(f);
-  return ok;
-}
 
 void WriteTo(OutArchive& out, TJwwData& d, std::int32_t version) {
   d.header.signature = kSignature;
@@ -74,9 +58,10 @@ bool HasSignature(const std::uint8_t* data, std::size_t size) {
   return size >= kSignatureSize && std::memcmp(data, kSignature, kSignatureSize) == 0;
 }
 
-bool ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size) {
+namespace {
+
+bool ReadFrom(TJwwData& d, InArchive& in) {
   d.Reset();
-  InArchive in(data, size);
   try {
     ReadHeader(in, d);
   } catch (const JwwFormatError& e) {
@@ -102,6 +87,13 @@ bool ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size) {
   return ok;
 }
 
+}  // namespace
+
+bool ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size) {
+  InArchive in(data, size);
+  return ReadFrom(d, in);
+}
+
 std::string WriteDrawing(TJwwData& d, std::int32_t version) {
   OutArchive out;
   WriteTo(out, d, version);
@@ -118,13 +110,18 @@ bool TJwwData::CheckSignature(const std::string& path) {
 }
 
 bool TJwwData::LoadFromFile(const std::string& path) {
-  std::string bytes, error;
-  if (!ReadWholeFile(path, bytes, error)) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
     Reset();
-    lastError = error;
+    lastError = SystemError("cannot open");
+    if (fd >= 0) ::close(fd);
     return false;
   }
-  return ReadDrawing(*this, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  InArchive in(fd, static_cast<std::size_t>(st.st_size));
+  const bool ok = ReadFrom(*this, in);
+  ::close(fd);
+  return ok;
 }
 
 // The drawing is written to a temporary file beside the target, flushed to the disk, and only

@@ -1,6 +1,9 @@
 #include "jww/object_stream.h"
 
+#include <sys/mman.h>
+
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,6 +32,22 @@ const char* const kKindNames[8] = {"removed", "line", "arc", "point", "text", "d
 std::size_t MinEntityObjectBytes(std::int32_t version) { return 2 + (version >= kPenWidthVersion ? 35 : 33); }
 // The smallest block definition: a class reference, its record, an empty name and a count.
 std::size_t MinBlockDefBytes(std::int32_t version) { return 2 + (version >= kPenWidthVersion ? 27 : 25) + 1 + 2; }
+
+// Room for n more records. A large array is backed by huge pages where the system offers them:
+// filling a drawing of a million entities then takes a few hundred page faults, not tens of
+// thousands.
+template <class T>
+void ReserveMore(std::vector<T>& v, std::size_t n) {
+  if (n == 0) return;
+  v.reserve(v.size() + n);
+  constexpr std::size_t kHugePage = 2 << 20;
+  const std::size_t bytes = v.capacity() * sizeof(T);
+  if (bytes < 2 * kHugePage) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+  const std::uintptr_t from = (begin + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t to = (begin + bytes) / kHugePage * kHugePage;
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
 
 class StreamReader {
  public:
@@ -116,9 +135,56 @@ class StreamReader {
     array.push_back(std::move(r));
   }
 
+  // Per kind, how many records the next `count` objects hold. Reads them into scratch records
+  // and leaves the reader where it was, so that the arrays can be sized once.
+  std::array<std::size_t, 8> CountKinds(std::uint32_t count) {
+    const std::size_t start = in_.pos();
+    const std::int64_t runningIndex = runningIndex_;
+    const std::array<std::int64_t, 8> kindClass = kindClass_;
+    std::array<std::size_t, 8> n{};
+    try {
+      TEntJwwSen line;
+      TEntJwwEnko arc;
+      TEntJwwTen point;
+      TEntJwwMoji text;
+      TEntJwwSunpou dimension;
+      TEntJwwSolid solid;
+      TEntJwwBlock insert;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t kind = ReadEntityTag();
+        switch (kind) {
+          case kLine: SerializeLine(in_, line); break;
+          case kArc: SerializeArc(in_, arc); break;
+          case kPoint: SerializePoint(in_, point); break;
+          case kText: SerializeText(in_, text); break;
+          case kDimension: SerializeDimension(in_, dimension); break;
+          case kSolid: SerializeSolid(in_, solid); break;
+          case kBlockInsert: SerializeBlockInsert(in_, insert); break;
+        }
+        ++n[kind];
+        runningIndex_++;
+      }
+    } catch (const JwwFormatError&) {
+      // A damaged list: the reading proper meets the damage again and keeps what came before it.
+      n.fill(0);
+    }
+    in_.Rewind(start);
+    runningIndex_ = runningIndex;
+    kindClass_ = kindClass;
+    return n;
+  }
+
   void ReadEntityList(std::vector<TEntJwwRef>& order, TEntityArrays& arrays) {
     const std::uint32_t count = in_.Count();
     in_.RequireItems(count, MinEntityObjectBytes(in_.version), "an entity count");
+    const std::array<std::size_t, 8> n = CountKinds(count);
+    ReserveMore(arrays.lines, n[kLine]);
+    ReserveMore(arrays.arcs, n[kArc]);
+    ReserveMore(arrays.points, n[kPoint]);
+    ReserveMore(arrays.texts, n[kText]);
+    ReserveMore(arrays.dimensions, n[kDimension]);
+    ReserveMore(arrays.solids, n[kSolid]);
+    ReserveMore(arrays.blockInserts, n[kBlockInsert]);
     order.assign(count, TEntJwwRef{});
     for (std::uint32_t i = 0; i < count; ++i) {
       entity_ = i + 1;

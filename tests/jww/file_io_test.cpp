@@ -186,3 +186,39 @@ TEST(SaveToFile, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
 
 }  // namespace
 }  // namespace quorrin::test
+
+namespace quorrin::test {
+namespace {
+
+// A file larger than the reader's window, with records and an image that straddle its edges,
+// reads from disk exactly as from memory.
+TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
+  TempFolder dir;
+  JwwFile f(700);
+  f.Entities(40001);
+  for (int i = 0; i < 40000; ++i) f.Line(i, 0, i, 1);
+  TextSpec t;
+  t.text = "^@BM%temp%big.bin,1";
+  f.Text(t);
+  f.BlockDefs(0).Images({{"big.bin", std::string(3 << 20, 'i') + "end"}});
+  WriteFileBytes(dir / "big.jww", f.b.data);
+
+  TJwwData fromMemory, fromFile;
+  ASSERT_TRUE(Reads(fromMemory, f.b.data));
+  ASSERT_TRUE(fromFile.LoadFromFile((dir / "big.jww").string())) << fromFile.lastError;
+  EXPECT_TRUE(fromFile.lines == fromMemory.lines);
+  EXPECT_TRUE(fromFile.entityIndex == fromMemory.entityIndex);
+  EXPECT_EQ(ReadFileBytes(fromFile.boundImages.WorkPath(fromFile.boundImages.images.at(0))), std::string(3 << 20, 'i') + "end");
+  EXPECT_EQ(WriteDrawing(fromFile, 700), f.b.data);
+  fromFile.boundImages.Release();
+  fromMemory.boundImages.Release();
+
+  // Cut short on disk, it is refused like any other damage.
+  WriteFileBytes(dir / "cut.jww", f.b.data.substr(0, f.b.size() - 10));
+  TJwwData cut;
+  EXPECT_FALSE(cut.LoadFromFile((dir / "cut.jww").string()));
+  EXPECT_NE(cut.lastError.find("bound image"), std::string::npos) << cut.lastError;
+}
+
+}  // namespace
+}  // namespace quorrin::test

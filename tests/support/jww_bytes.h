@@ -94,7 +94,7 @@ struct HeaderSpec {
 
 // Text records as the file lays them out.
 struct TextSpec {
-  Attr attr;
+  Attr attr{};
   double startX = 0, startY = 0, endX = 10, endY = 0;
   std::uint32_t kind = 0;
   double sizeX = 2.5, sizeY = 2.5, spacing = 0, angle = 0;
@@ -103,7 +103,7 @@ struct TextSpec {
 };
 
 struct PointSpec {
-  Attr attr;
+  Attr attr{};
   double x = 0, y = 0;
   std::uint32_t flag = 0;
   std::uint32_t code = 0;  // the marker fields: written only when attr.penStyle is 100
@@ -111,7 +111,7 @@ struct PointSpec {
 };
 
 struct LineSpec {
-  Attr attr;
+  Attr attr{};
   double x1 = 0, y1 = 0, x2 = 1, y2 = 0;
 };
 
