@@ -5,6 +5,8 @@
 #include "cli/cli_command.h"
 #include "cli/drawing_io.h"
 #include "cli/json_writer.h"
+#include "cli/part_figure_report.h"
+#include "expand/expand_part_figures.h"
 #include "expand/part_figure_name.h"
 #include "jww/string_forms.h"
 
@@ -38,6 +40,7 @@ void PrintText(std::ostream& out, const std::string& path, const TJwwData& d) {
   out << "  bound images: " << d.boundImages.images.size() << '\n';
   for (const TBindImageType& image : d.boundImages.images)
     out << "    \"" << DisplayText(image.name) << "\": " << image.size << " bytes\n";
+  PrintPartFigures(out, PlanPartFigures(d), d, ReportTense::kPlanned, "  ");
 }
 
 void PrintJson(JsonWriter& json, const std::string& path, const TJwwData& d) {
@@ -61,6 +64,8 @@ void PrintJson(JsonWriter& json, const std::string& path, const TJwwData& d) {
   for (const TBindImageType& image : d.boundImages.images)
     json.BeginObject().Field("name", DisplayText(image.name)).Field("size", image.size).EndObject();
   json.EndArray();
+  json.Key("partFigures");
+  WritePartFiguresJson(json, PlanPartFigures(d), d);
   json.EndObject();
 }
 

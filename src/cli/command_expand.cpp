@@ -1,0 +1,25 @@
+// expand IN OUT: read a drawing, dissolve its part figures, write it in its own version, and
+// say what was done.
+#include <ostream>
+
+#include "cli/cli_command.h"
+#include "cli/drawing_io.h"
+#include "cli/part_figure_report.h"
+#include "expand/expand_part_figures.h"
+
+namespace quorrin::cli {
+
+int RunExpand(const std::vector<std::string>& args, Streams io) {
+  if (args.size() != 2) return UsageError(io, "expand takes two files: IN OUT");
+  TJwwData d;
+  if (!LoadOrComplain(args[0], d, io)) return kExitFailed;
+  const ExpansionReport report = ExpandPartFigures(d);
+  const bool saved = SaveOrComplain(args[1], d, io);
+  d.boundImages.Release();
+  if (!saved) return kExitFailed;
+  io.out << args[0] << " -> " << args[1] << '\n';
+  PrintPartFigures(io.out, report, d, ReportTense::kDone, "  ");
+  return kExitOk;
+}
+
+}  // namespace quorrin::cli
