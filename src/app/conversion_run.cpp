@@ -71,7 +71,7 @@ void ExplainNoSignature(const fs::path& source, EntryResult& e) {
 
 class Run {
  public:
-  Run(const std::vector<std::string>& sources, TJwwData& d, RunObserver& o) : sources_(sources), d_(d), o_(o) {}
+  Run(std::vector<std::string> sources, TJwwData& d, RunObserver& o) : sources_(std::move(sources)), d_(d), o_(o) {}
 
   RunResult Go(const Destination& destination) {
     r_.destination = ResolveDestination(destination);
@@ -236,7 +236,7 @@ class Run {
     }
   }
 
-  const std::vector<std::string>& sources_;
+  const std::vector<std::string> sources_;
   TJwwData& d_;
   RunObserver& o_;
   RunResult r_;
@@ -322,9 +322,9 @@ ResolvedDestination ResolveDestination(const Destination& destination) {
   return r;
 }
 
-RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, TJwwData& drawing,
+RunResult RunConversion(std::vector<std::string> sources, const Destination& destination, TJwwData& drawing,
                         RunObserver& observer) {
-  return Run(sources, drawing, observer).Go(destination);
+  return Run(std::move(sources), drawing, observer).Go(destination);
 }
 
 std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target) {

@@ -5,7 +5,8 @@
 // It runs to its end on the calling thread. A window calls it from its event loop: the observer's
 // Pause lets the window process its events (PauseWithMessages), AfterFile lets it process them once
 // more, and StopRequested answers from a flag that its Esc key or close request sets. The caller
-// must not let a second run start, or the list or the drawing be destroyed, while one is running.
+// must not let a second run start, or the drawing be destroyed, while one is running; the list is
+// copied at the start, so the window may edit its own while the run waits in a pause.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,6 @@
 #include "app/settings_file.h"
 #include "expand/expand_part_figures.h"
 #include "jww/model.h"
-
 
 namespace quorrin {
 
@@ -114,7 +114,7 @@ constexpr std::uint32_t kShowFilePauseMs = 100;
 // Runs over the list with one drawing object, which it leaves empty. n and N in the status texts
 // count every entry of the list, whether it names a drawing or not. Never throws for a file's
 // sake: whatever goes wrong with one file is that file's outcome, and the run goes on.
-RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, TJwwData& drawing,
+RunResult RunConversion(std::vector<std::string> sources, const Destination& destination, TJwwData& drawing,
                         RunObserver& observer);
 
 // Status texts, UTF-8.
