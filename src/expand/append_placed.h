@@ -39,4 +39,31 @@ bool AppendPlaced(TJwwData& d, std::vector<T>& records, EntityKind kind, T&& rec
   }
 }
 
+// As AppendPlaced for records costly to copy twice: the source is copied once, into its place at
+// the end of the array, and `place` turns that copy into the placed record there.
+template <class T, class Place>
+bool AppendPlacedFrom(TJwwData& d, std::vector<T>& records, EntityKind kind, const T& source, Place place) {
+  const T* first = records.data();
+  if (&source >= first && &source < first + records.size()) {
+    // A source inside the array itself could move while the array grows.
+    T r = source;
+    place(r);
+    return AppendPlaced(d, records, kind, std::move(r));
+  }
+  const std::size_t count = records.size();
+  const std::size_t entries = d.entityIndex.size();
+  if (count >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  try {
+    detail::CheckPlacementStorageLimit();
+    records.push_back(source);
+    place(records.back());
+    d.entityIndex.push_back({kind, static_cast<std::int32_t>(count)});
+    return true;
+  } catch (const std::bad_alloc&) {
+    records.resize(count);
+    d.entityIndex.resize(entries);
+    return false;
+  }
+}
+
 }  // namespace quorrin

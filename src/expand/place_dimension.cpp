@@ -96,8 +96,10 @@ std::string FormatDimensionValue(std::uint16_t F, std::uint16_t G, Segment line,
   return s;
 }
 
-TEntJwwSunpou PlacedDimension(const TEntJwwSunpou& source, const FigurePlacement& p, double groupScale) {
-  TEntJwwSunpou r = source;
+namespace {
+
+// Turns r, a copy of source, into the placed dimension.
+void PlaceDimensionFields(TEntJwwSunpou& r, const TEntJwwSunpou& source, const FigurePlacement& p, double groupScale) {
   PlaceCommon(r.common, p);
   const bool extra = source.sxfMode != 0;
   r.subLine1 = PlacedSubLine(source.subLine1, p, extra);
@@ -143,16 +145,20 @@ TEntJwwSunpou PlacedDimension(const TEntJwwSunpou& source, const FigurePlacement
              r.subLine1.endY, r.subLine2.startX, r.subLine2.startY, r.subLine2.endX, r.subLine2.endY);
   for (TEntJwwTen* sp : {&r.subPoint1, &r.subPoint2, &r.subPoint3, &r.subPoint4})
     KeepFinite(p.degeneracies, sp->x, sp->y, sp->angle, sp->scale);
+}
+
+}  // namespace
+
+TEntJwwSunpou PlacedDimension(const TEntJwwSunpou& source, const FigurePlacement& p, double groupScale) {
+  TEntJwwSunpou r = source;
+  PlaceDimensionFields(r, source, p, groupScale);
   return r;
 }
 
 bool PlaceDimension(TJwwData& d, const TEntJwwSunpou& source, const FigurePlacement& p) {
   const double groupScale = p.figureGroup < d.layerGroups.size() ? d.layerGroups[p.figureGroup].scale : 1.0;
-  try {
-    return AppendPlaced(d, d.dimensions, kDimension, PlacedDimension(source, p, groupScale));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  return AppendPlacedFrom(d, d.dimensions, kDimension, source,
+                          [&](TEntJwwSunpou& r) { PlaceDimensionFields(r, source, p, groupScale); });
 }
 
 }  // namespace quorrin

@@ -21,7 +21,9 @@ constexpr double kMinSize = 1e-4;
 
 double RoundedSize(double v) { return RoundDecimals(v, kSizeDecimals, kRoundHalfAway); }
 
-TextFrame TransformFrame(const TextFrame& source, const Placement& t, bool measure) {
+// The frame placed; `direction` receives the direction of the placed baseline, which the
+// measuring needs anyway and the text's angle is made of.
+TextFrame TransformFrame(const TextFrame& source, const Placement& t, bool measure, double& direction) {
   TextFrame r;
   r.start = Apply(t, source.start);
   r.end = Apply(t, source.end);
@@ -30,16 +32,24 @@ TextFrame TransformFrame(const TextFrame& source, const Placement& t, bool measu
     r.height = source.height;
     r.spacing = source.spacing;
     r.kind = source.kind;
+    direction = DirectionAngle(r.end - r.start);
   } else {
     const double dir = DirectionAngle(source.end - source.start);
     const Vec2 along{std::cos(dir), std::sin(dir)};
-    const Vec2 across{std::cos(dir + kPi / 2), std::sin(dir + kPi / 2)};
+    const Vec2 across{-along.y, along.x};  // (cos, sin) of dir + π/2
     r.width = Distance(Apply(t, source.start + source.width * along), r.start);
     r.spacing = Distance(Apply(t, source.start + source.spacing * along), r.start);
-    r.height = DistanceToLine(r.start, r.end, Apply(t, source.start + source.height * across));
+    // DistanceToLine(start', end', image of the point one height above the start), with the
+    // placed baseline's direction kept for the angle.
+    direction = DirectionAngle(r.end - r.start);
+    const Vec2 above = Apply(t, source.start + source.height * across);
+    r.height = std::fabs(RotateY(above.x, above.y, r.start.x, r.start.y, -direction) - r.start.y);
     // The sign of cos²(r)·sx·sy: under a mirror the text runs from the image of its end, so that
     // it still reads forward and stands on the same side of its baseline.
-    if (t.m11 * t.m22 < 0) std::swap(r.start, r.end);
+    if (t.m11 * t.m22 < 0) {
+      std::swap(r.start, r.end);
+      direction = DirectionAngle(r.end - r.start);
+    }
     // Kinds carry a size code in their last three digits that no longer fits the new sizes.
     r.kind = source.kind / 1000 * 1000;
   }
@@ -51,16 +61,45 @@ TextFrame TransformFrame(const TextFrame& source, const Placement& t, bool measu
   return r;
 }
 
+// Turns r, a copy of source, into the placed text.
+void PlaceTextFields(TEntJwwMoji& r, const TEntJwwMoji& source, const FigurePlacement& p) {
+  PlaceCommon(r.common, p);
+  const bool exchanged = (source.common.flags & kTextSizesExchanged) != 0;
+  TextFrame frame{{source.startX, source.startY}, {source.endX, source.endY}, source.sizeX, source.sizeY, source.spacing, source.textKind};
+  if (exchanged) std::swap(frame.width, frame.height);
+  double direction = 0;
+  TextFrame placed = TransformFrame(frame, p.transform, !IsIdentityLinear(p.transform), direction);
+  if (IsImageText(source.text.bytes)) {
+    PlacedImageText image = PlaceImageText(source.text.bytes, frame, placed, p.transform, p.degeneracies);
+    r.text = std::move(image.text);
+    placed.end = image.end;
+    r.angle = 0;
+  } else {
+    r.angle = direction * kDegreesPerRadian;
+  }
+  if (exchanged) std::swap(placed.width, placed.height);
+  r.startX = placed.start.x;
+  r.startY = placed.start.y;
+  r.endX = placed.end.x;
+  r.endY = placed.end.y;
+  r.textKind = placed.kind;
+  r.sizeX = placed.width;
+  r.sizeY = placed.height;
+  r.spacing = placed.spacing;
+  KeepFinite(p.degeneracies, r.startX, r.startY, r.endX, r.endY, r.sizeX, r.sizeY, r.spacing, r.angle);
+}
+
 }  // namespace
 
 TextFrame TransformTextFrame(const TextFrame& source, const Placement& t) {
-  return TransformFrame(source, t, !IsIdentityLinear(t));
+  double direction = 0;
+  return TransformFrame(source, t, !IsIdentityLinear(t), direction);
 }
 
 TextFrame TransformDimensionTextFrame(const TextFrame& source, std::string_view text, const Placement& t) {
-  TextFrame r = TransformFrame(source, t, true);
+  double dir = 0;
+  TextFrame r = TransformFrame(source, t, true, dir);
   const Vec2 middle{(r.start.x + r.end.x) / 2, (r.start.y + r.end.y) / 2};
-  const double dir = DirectionAngle(r.end - r.start);
   const double half = TextWidth(text, r.width, r.spacing) / 2;
   r.start = middle + half * Vec2{std::cos(dir + kPi), std::sin(dir + kPi)};
   r.end = middle + half * Vec2{std::cos(dir), std::sin(dir)};
@@ -145,38 +184,12 @@ PlacedImageText PlaceImageText(std::string_view text, const TextFrame& source, c
 
 TEntJwwMoji PlacedText(const TEntJwwMoji& source, const FigurePlacement& p) {
   TEntJwwMoji r = source;
-  PlaceCommon(r.common, p);
-  const bool exchanged = (source.common.flags & kTextSizesExchanged) != 0;
-  TextFrame frame{{source.startX, source.startY}, {source.endX, source.endY}, source.sizeX, source.sizeY, source.spacing, source.textKind};
-  if (exchanged) std::swap(frame.width, frame.height);
-  TextFrame placed = TransformTextFrame(frame, p.transform);
-  if (IsImageText(source.text.bytes)) {
-    PlacedImageText image = PlaceImageText(source.text.bytes, frame, placed, p.transform, p.degeneracies);
-    r.text = std::move(image.text);
-    placed.end = image.end;
-    r.angle = 0;
-  } else {
-    r.angle = DirectionAngle(placed.end - placed.start) * kDegreesPerRadian;
-  }
-  if (exchanged) std::swap(placed.width, placed.height);
-  r.startX = placed.start.x;
-  r.startY = placed.start.y;
-  r.endX = placed.end.x;
-  r.endY = placed.end.y;
-  r.textKind = placed.kind;
-  r.sizeX = placed.width;
-  r.sizeY = placed.height;
-  r.spacing = placed.spacing;
-  KeepFinite(p.degeneracies, r.startX, r.startY, r.endX, r.endY, r.sizeX, r.sizeY, r.spacing, r.angle);
+  PlaceTextFields(r, source, p);
   return r;
 }
 
 bool PlaceText(TJwwData& d, const TEntJwwMoji& source, const FigurePlacement& p) {
-  try {
-    return AppendPlaced(d, d.texts, kText, PlacedText(source, p));
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  return AppendPlacedFrom(d, d.texts, kText, source, [&](TEntJwwMoji& r) { PlaceTextFields(r, source, p); });
 }
 
 }  // namespace quorrin

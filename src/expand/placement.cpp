@@ -63,8 +63,8 @@ double TextWidth(std::string_view text, double w, double s) {
 }
 
 double RoundDecimals(double x, int n, int mode) {
-  double f = 1;
-  if (n >= 1 && n <= 9) f = std::pow(10.0, n);
+  static constexpr double kPowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const double f = n >= 1 && n <= 9 ? kPowersOfTen[n] : 1;
   double v = std::fabs(x) * f;
   // Beyond 2^53 a double has no fraction left to round; beyond the range it has no product.
   if (!std::isfinite(v)) return x;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
+#include "expand/append_placed.h"
 #include "expand/place_entities.h"
 
 namespace quorrin {
@@ -167,6 +169,41 @@ TEST(PlaceSolid, RingsOfInnerRadiusZeroConvert) {
     EXPECT_EQ(counts[Degeneracy::kZeroInnerRing], style == 106 ? 1u : 0u);
     EXPECT_EQ(counts[Degeneracy::kNonFiniteResult], 0u);
   }
+}
+
+}  // namespace
+}  // namespace quorrin
+
+namespace quorrin {
+namespace {
+
+// Every kind's append either adds its record and its entry, or, when storage fails, nothing.
+TEST(PlacementStorage, AFailedAppendAddsNothing) {
+  TJwwData d;
+  SizeHeaderTables(d);
+  TEntJwwMoji text;
+  text.text = "abc";
+  TEntJwwSunpou dim;
+  dim.label.text = "1";
+  const FigurePlacement p = Under(InsertPlacement(2, 1, 0.3, 0, 0));
+  const std::function<bool()> places[] = {
+      [&] { return PlaceLine(d, TEntJwwSen{}, p); },     [&] { return PlaceArc(d, TEntJwwEnko{}, p); },
+      [&] { return PlacePoint(d, TEntJwwTen{}, p); },    [&] { return PlaceText(d, text, p); },
+      [&] { return PlaceDimension(d, dim, p); },         [&] { return PlaceSolid(d, TEntJwwSolid{}, p); },
+      [&] { return PlaceBlockInsert(d, TEntJwwBlock{}, p); },
+  };
+  for (std::size_t k = 0; k < std::size(places); ++k) {
+    const std::size_t records = d.RecordCount();
+    const std::size_t entries = d.entityIndex.size();
+    FailPlacementStorageAfter(0);
+    EXPECT_FALSE(places[k]()) << "kind " << k + 1;
+    EXPECT_EQ(d.RecordCount(), records) << "kind " << k + 1;
+    EXPECT_EQ(d.entityIndex.size(), entries) << "kind " << k + 1;
+    EXPECT_TRUE(places[k]()) << "kind " << k + 1;  // the failure was once
+    EXPECT_EQ(d.RecordCount(), records + 1) << "kind " << k + 1;
+    EXPECT_EQ(d.entityIndex.back(), (TEntJwwRef{static_cast<std::uint32_t>(k + 1), 0})) << "kind " << k + 1;
+  }
+  FailPlacementStorageAfter(-1);
 }
 
 }  // namespace
