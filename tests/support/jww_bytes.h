@@ -89,8 +89,14 @@ struct HeaderSpec {
   std::optional<std::int32_t> word25;
   std::uint32_t word26 = 0;
   bool unicodeStrings = false;  // every string of the drawing in Unicode form
+  // In Unicode form, a string equal to a key here is written as the key's UTF-16 text (strings
+  // are otherwise ASCII there).
+  std::map<std::string, std::u16string> wide;
   std::vector<std::uint8_t> row6;  // the reserved 56 bytes; zeros when empty
 };
+
+// ＭＳ ゴシック, the font name of texts unless one is given.
+inline const std::string kDefaultFont = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";
 
 // Text records as the file lays them out.
 struct TextSpec {
@@ -98,7 +104,7 @@ struct TextSpec {
   double startX = 0, startY = 0, endX = 10, endY = 0;
   std::uint32_t kind = 0;
   double sizeX = 2.5, sizeY = 2.5, spacing = 0, angle = 0;
-  std::string font = "\x82\x6c\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
+  std::string font = kDefaultFont;
   std::string text = "A";
 };
 
@@ -119,7 +125,10 @@ struct LineSpec {
 // tags and the running index of MFC's archive kept as a real file keeps them.
 class JwwFile {
  public:
-  explicit JwwFile(int version, HeaderSpec header = {}) : version_(version), header_(std::move(header)) { Header(); }
+  explicit JwwFile(int version, HeaderSpec header = {}) : version_(version), header_(std::move(header)) {
+    header_.wide.emplace(kDefaultFont, u"\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF");
+    Header();
+  }
 
   int version() const { return version_; }
   bool narrow() const { return version_ < 351; }
@@ -251,6 +260,10 @@ class JwwFile {
  private:
   void Str(std::string_view s) {
     if (header_.unicodeStrings) {
+      if (const auto it = header_.wide.find(std::string(s)); it != header_.wide.end()) {
+        b.ustr(it->second);
+        return;
+      }
       std::u16string wide;
       for (unsigned char c : s) {
         if (c >= 0x80) throw std::invalid_argument("fixture strings in Unicode form are ASCII; spell others with Bytes::ustr");
