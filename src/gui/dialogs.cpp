@@ -1,0 +1,68 @@
+#include "gui/dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+namespace quorrin::gui {
+
+std::unique_ptr<QFileDialog> MakeSaveDialog1(QWidget* owner, const QString& startFolder) {
+  auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("保存先フォルダを指定"), startFolder);
+  dialog->setObjectName(QStringLiteral("SaveDialog1"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  // Only the folder of the name counts; nothing is ever written under it.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  // One full-width space, so that the dialog can be confirmed without typing a name.
+  dialog->selectFile(QStringLiteral("　"));
+  return dialog;
+}
+
+std::unique_ptr<QFileDialog> MakeOpenDialog1(QWidget* owner, const QString& startFolder) {
+  auto dialog = std::make_unique<QFileDialog>(owner, QString(), startFolder);
+  dialog->setObjectName(QStringLiteral("OpenDialog1"));
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setNameFilter(QStringLiteral("Jww図面ファイル(*.jww)"));
+  dialog->setDefaultSuffix(QStringLiteral("jww"));
+  return dialog;
+}
+
+std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner) {
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("確認"),
+                                           QStringLiteral("変換を開始します。よろしいですか？"), QMessageBox::NoButton, owner);
+  QPushButton* yes = box->addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+  QPushButton* no = box->addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+  box->setDefaultButton(yes);
+  box->setEscapeButton(no);
+  return box;
+}
+
+std::optional<QString> TQtDialogs::ChooseFolderFile(QWidget* owner, const QString& startFolder) {
+  const auto dialog = MakeSaveDialog1(owner, startFolder);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  return dialog->selectedFiles().first();
+}
+
+QStringList TQtDialogs::ChooseDrawings(QWidget* owner, const QString& startFolder) {
+  const auto dialog = MakeOpenDialog1(owner, startFolder);
+  if (dialog->exec() != QDialog::Accepted) return {};
+  return dialog->selectedFiles();
+}
+
+bool TQtDialogs::ConfirmRun(QWidget* owner) {
+  const auto box = MakeConfirmBox(owner);
+  box->exec();
+  QAbstractButton* answer = box->clickedButton();
+  return answer != nullptr && box->buttonRole(answer) == QMessageBox::YesRole;
+}
+
+void TQtDialogs::OpenInRegisteredProgram(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+void TQtDialogs::ShowError(QWidget* owner, const QString& text) {
+  QMessageBox::critical(owner, QStringLiteral("Quorrin"), text);
+}
+
+}  // namespace quorrin::gui

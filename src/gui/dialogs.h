@@ -1,0 +1,46 @@
+// The dialogs of the main window and the shell's "open", behind one interface so that the window
+// can be driven without a person to answer them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+namespace quorrin::gui {
+
+class TDialogs {
+ public:
+  virtual ~TDialogs() = default;
+  // The save dialog used to pick a folder: the path it returns, or nothing when cancelled.
+  virtual std::optional<QString> ChooseFolderFile(QWidget* owner, const QString& startFolder) = 0;
+  // The open dialog: the files chosen, in the dialog's order; empty when cancelled.
+  virtual QStringList ChooseDrawings(QWidget* owner, const QString& startFolder) = 0;
+  // "変換を開始します。よろしいですか？": true for Yes.
+  virtual bool ConfirmRun(QWidget* owner) = 0;
+  // Opens a file in the program registered for it; failures are not reported.
+  virtual void OpenInRegisteredProgram(const QString& path) = 0;
+  // An error that ended a run.
+  virtual void ShowError(QWidget* owner, const QString& text) = 0;
+};
+
+// The real dialogs.
+class TQtDialogs : public TDialogs {
+ public:
+  std::optional<QString> ChooseFolderFile(QWidget* owner, const QString& startFolder) override;
+  QStringList ChooseDrawings(QWidget* owner, const QString& startFolder) override;
+  bool ConfirmRun(QWidget* owner) override;
+  void OpenInRegisteredProgram(const QString& path) override;
+  void ShowError(QWidget* owner, const QString& text) override;
+};
+
+// The dialogs as TQtDialogs shows them, made but not shown.
+std::unique_ptr<QFileDialog> MakeSaveDialog1(QWidget* owner, const QString& startFolder);
+std::unique_ptr<QFileDialog> MakeOpenDialog1(QWidget* owner, const QString& startFolder);
+std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner);
+
+}  // namespace quorrin::gui

@@ -1,0 +1,127 @@
+// Form1: the main window. The list of drawings to convert, the choice of destination, and the
+// button that starts a conversion run; with its progress window Form2.
+//
+// While a run is under way the window keeps handling events in the run's pauses. So that the run
+// cannot be pulled from under itself, the buttons that change the list, open a dialog or start a
+// run (Button1 to Button4 and Button6) are disabled until it ends, and dropped files are refused.
+// The destination controls stay free: the run resolved its destination at its start.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/settings_file.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+
+namespace quorrin {
+class TJwwData;
+}
+
+namespace quorrin::gui {
+
+class EscKeyTracker;
+class TDialogs;
+class TForm2;
+
+struct TForm1Setup {
+  std::filesystem::path settingsPath;  // empty: no settings are read or written
+  std::string exeFolder;               // with its trailing "/"
+  QStringList commandLine;             // the arguments after the program's name
+  TDialogs* dialogs = nullptr;         // nullptr: the real dialogs
+};
+
+// Where a program installed as exePath keeps its settings, and its folder.
+TForm1Setup SetupForExecutable(const std::filesystem::path& exePath);
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(TForm1Setup setup, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // Controls, named as on the form.
+  QGroupBox* GroupBox1 = nullptr;
+  QRadioButton* RadioButton1 = nullptr;  // デスクトップ
+  QRadioButton* RadioButton2 = nullptr;  // マイドキュメント
+  QRadioButton* RadioButton3 = nullptr;  // 元ファイルのフォルダ
+  QRadioButton* RadioButton4 = nullptr;  // 指定フォルダ
+  QLineEdit* Edit1 = nullptr;
+  QPushButton* Button1 = nullptr;  // 参照
+  QLabel* Label1 = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QPushButton* Button2 = nullptr;  // 追加
+  QPushButton* Button3 = nullptr;  // 削除
+  QPushButton* Button6 = nullptr;  // 全消
+  QPushButton* Button4 = nullptr;  // 変換(&R)
+  QPushButton* Button5 = nullptr;  // 閉じる(&X)
+  QStatusBar* StatusBar1 = nullptr;
+  TForm2* Form2 = nullptr;  // the progress window, owned by this one
+
+  bool converting = false;
+  bool abortRequested = false;
+
+  QString StatusText() const;
+  void SetStatusText(const QString& text);  // shown and repainted at once
+
+  // The handlers.
+  void FormShow();
+  void FormCloseQuery(bool& canClose);
+  void FormClose();
+  void WMDropFiles(const QStringList& paths);
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void ListBox1DblClick();
+
+  // Converts every entry of ListBox1; does nothing while a run is under way. False when the run
+  // was not made or an error ended it.
+  bool RunConversion();
+
+  // The settings as the controls show them, and the controls set from settings.
+  TSettings CurrentSettings() const;
+  void ApplySettings(const TSettings& settings);
+
+  // True once FormClose has run: the program is over.
+  bool Closed() const { return closed_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SetRunControlsEnabled(bool enabled);
+  bool AcceptsDrop(const QMimeData* mime) const;
+
+  TForm1Setup setup_;
+  std::unique_ptr<TDialogs> ownDialogs_;
+  TDialogs* dialogs_ = nullptr;
+  EscKeyTracker* escKey_ = nullptr;
+  QLabel* statusText_ = nullptr;
+  std::unique_ptr<TJwwData> jwwData;
+  // The folder the open dialog starts in: from the settings, then the folder of the files last
+  // chosen in it.
+  QString openFolder_;
+  bool shown_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace quorrin::gui

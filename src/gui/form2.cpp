@@ -1,0 +1,85 @@
+#include "gui/form2.h"
+
+#include <QListWidget>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "gui/gui_font.h"
+#include "gui/list_lines.h"
+#include "gui/window_colours.h"
+
+namespace quorrin::gui {
+
+namespace {
+const QSize kFirstOuterSize{416, 219};
+// Small enough for any taste, large enough to find again (the settings file may ask for 0 by 0).
+const QSize kSmallestSize{120, 60};
+}  // namespace
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("変換処理"));
+  setFont(GuiFont(13));
+  PaintBackground(this, kWindowGreen);
+  setMinimumSize(kSmallestSize);
+
+  ListBox1 = new QListWidget(this);
+  ListBox1->setObjectName(QStringLiteral("ListBox1"));
+  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  UseFixedLineHeight(ListBox1);
+  QPalette palette = ListBox1->palette();
+  palette.setColor(QPalette::Base, kWindowGreen);
+  ListBox1->setPalette(palette);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(false);
+  StatusBar1->setFixedHeight(19);
+  PaintBackground(StatusBar1, kStatusGreen);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(ListBox1, 1);
+  layout->addWidget(StatusBar1);
+
+  move(194, 107);
+  SetOuterSize(kFirstOuterSize);
+}
+
+void TForm2::AddLine(const QString& text) {
+  ListBox1->addItem(text);
+  ListBox1->setCurrentRow(ListBox1->count() - 1);
+  ListBox1->scrollToBottom();
+}
+
+QSize TForm2::FrameExtra() const { return frameGeometry().size() - geometry().size(); }
+
+QSize TForm2::OuterSize() const { return everShown_ ? frameGeometry().size() : requestedOuter_; }
+
+void TForm2::SetOuterSize(QSize outer) {
+  requestedOuter_ = outer;
+  const QSize extra = FrameExtra();
+  frameFitted_ = !extra.isNull();
+  resize(outer - extra);
+}
+
+void TForm2::FitFrame() {
+  if (frameFitted_ || !isVisible() || FrameExtra().isNull()) return;
+  frameFitted_ = true;
+  resize(requestedOuter_ - FrameExtra());
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  everShown_ = true;
+  FitFrame();
+}
+
+// Window managers put their frame around a window after it is shown, and the window then moves.
+void TForm2::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  FitFrame();
+}
+
+}  // namespace quorrin::gui

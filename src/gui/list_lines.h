@@ -1,0 +1,13 @@
+// Lists whose lines are a fixed number of pixels high, as both windows draw them.
+#pragma once
+
+class QListWidget;
+
+namespace quorrin::gui {
+
+constexpr int kListLineHeight = 13;
+
+// Gives every line of the list the height kListLineHeight.
+void UseFixedLineHeight(QListWidget* list);
+
+}  // namespace quorrin::gui
