@@ -106,7 +106,13 @@ std::string DescribeExpansion(const ExpansionReport& report) {
   return s;
 }
 
-std::string Summary(const RunResult& r) {
+// The files given that never reached the run.
+struct Skipped {
+  std::size_t missing = 0;  // no such file, or not a file
+  std::size_t notJww = 0;
+};
+
+std::string Summary(const RunResult& r, const Skipped& skipped) {
   std::size_t figures = 0, inserts = 0;
   for (const EntryResult& e : r.entries) {
     if (e.outcome != EntryOutcome::kConverted) continue;
@@ -116,6 +122,8 @@ std::string Summary(const RunResult& r) {
   std::string s = Plural(r.converted, "drawing", "drawings") + " converted, " + std::to_string(r.failed) + " failed";
   if (r.duplicates > 0) s += ", " + std::to_string(r.duplicates) + " listed twice";
   if (r.notReached > 0) s += ", " + std::to_string(r.notReached) + " not reached";
+  if (skipped.missing > 0) s += ", " + std::to_string(skipped.missing) + " not found";
+  if (skipped.notJww > 0) s += ", " + Plural(skipped.notJww, "file", "files") + " not ending in .jww";
   s += "; part figures dissolved: " + std::to_string(figures);
   if (figures > 0) s += " (" + Plural(inserts, "insert", "inserts") + ")";
   return s + ".";
@@ -196,17 +204,18 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
   if (!dest) destination = DestinationFromSettings(settings);
 
   std::vector<std::string> sources;
-  std::size_t missing = 0;
+  Skipped skipped;
   for (const std::string& f : files) {
     std::error_code ec;
     if (!HasJwwExtension(f)) {
       Complain(io, f + ": skipped: not a .jww file");
+      ++skipped.notJww;
     } else if (!fs::exists(f, ec)) {
       Complain(io, f + ": skipped: no such file");
-      ++missing;
+      ++skipped.missing;
     } else if (!fs::is_regular_file(f, ec)) {
       Complain(io, f + ": skipped: not a file");
-      ++missing;
+      ++skipped.missing;
     } else {
       sources.push_back(f);
     }
@@ -220,11 +229,11 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
     TerminalObserver observer(io);
     TJwwData drawing;
     const RunResult r = RunConversion(sources, destination, drawing, observer);
-    io.out << Summary(r) << std::endl;
+    io.out << Summary(r, skipped) << std::endl;
     if (r.stopped) code = kExitStopped;
     else if (r.failed > 0) code = kExitFailed;
   }
-  if (code == kExitOk && missing > 0) code = kExitFailed;
+  if (code == kExitOk && skipped.missing > 0) code = kExitFailed;
   SaveSettings(setup.settingsPath, settings);  // a settings file that cannot be written stops nothing
   return code;
 }

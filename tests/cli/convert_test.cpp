@@ -111,6 +111,11 @@ TEST(ConvertCli, ExitCodesAndSkippedArguments) {
     if (*c.err) EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     else EXPECT_EQ(r.err, "");
   }
+  const ConvertRun mixed = Convert({dest, f.In("gone.jww"), f.In("b.txt"), f.In("a.jww")}, f.settings);
+  EXPECT_EQ(mixed.code, 1);
+  EXPECT_NE(mixed.out.find("\n1 drawing converted, 0 failed, 1 not found, 1 file not ending in .jww; "), std::string::npos)
+      << mixed.out;
+
   const ConvertRun help = Convert({"--help"}, f.settings);
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("--dest applies to this run only"), std::string::npos);
