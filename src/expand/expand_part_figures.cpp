@@ -280,8 +280,8 @@ ExpansionReport ExpandPartFigures(TJwwData& d) {
     report.figures.push_back(std::move(figure));
   }
   EmptyDissolvedDefinitions(d, report);
-  d.ShrinkToFit();
-  d.entityIndex.shrink_to_fit();
+  // The arrays are not trimmed: the drawing is written and cleared next, and a trim would copy
+  // every placed record once more for memory that is given back moments later anyway.
   d.ComputeBlockUsage();
   std::int32_t written = 0;
   for (const TEntJwwBlockDef& def : d.blockDefs) written += !def.IsEmpty();
