@@ -153,7 +153,10 @@ class TerminalObserver : public RunObserver {
       io_.out.flush();
       Complain(io_, e.source + ": not converted: " + e.reason);
     }
-    if (!e.backup.empty()) io_.out << "  backup of the file it replaced: " << e.backup << '\n';
+    if (!e.backup.empty()) {
+      if (e.outcome == EntryOutcome::kConverted) io_.out << "  backup of the file it replaced: " << e.backup << '\n';
+      else io_.out << "  backup made: " << e.backup << " (" << e.target << " is unchanged)\n";
+    }
     io_.out.flush();
   }
 

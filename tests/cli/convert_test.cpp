@@ -65,6 +65,7 @@ TEST(ConvertCli, SaysWhatItDidLineByLine) {
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
   WriteFileBytes(f.in / "b.jww", "not a drawing");
   WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
+  WriteFileBytes(f.out / "b.jww", "another drawing that stood there");
   const ConvertRun r = Convert({"--dest", f.out.string(), f.In("a.jww"), f.In("b.jww")}, f.settings);
   EXPECT_EQ(r.code, 1) << "one drawing failed";
   const std::string out = f.out.string();
@@ -73,12 +74,15 @@ TEST(ConvertCli, SaysWhatItDidLineByLine) {
                        "変換中(1/2) " + f.In("a.jww") + "\n" +
                        "  written: " + out + "/a.jww (version 600); part figures dissolved: 1 (\"P@@SFIGORGFLAG@@1\" to group 1, 1 insert)\n" +
                        "  backup of the file it replaced: " + out + "/a._JWW\n" +
+                       "バックアップ中(2/2) " + out + "/b.jww\n" +
                        "変換中(2/2) " + f.In("b.jww") + "\n" +
+                       "  backup made: " + out + "/b._JWW (" + out + "/b.jww is unchanged)\n" +
                        "変換完了(2)\n" +
                        "1 drawing converted, 1 failed; part figures dissolved: 1 (1 insert).\n");
   EXPECT_EQ(r.err, "quorrin-cli: " + f.In("b.jww") + ": not converted: not a JWW drawing: it does not begin with \"JwwData.\"\n");
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
   EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there");
+  EXPECT_EQ(ReadFileBytes(f.out / "b.jww"), "another drawing that stood there");
 }
 
 TEST(ConvertCli, ExitCodesAndSkippedArguments) {
