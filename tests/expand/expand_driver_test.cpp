@@ -273,6 +273,16 @@ TEST(ExpandPartFigures, DefinitionsStillReferredToAreKept) {
        },
        {FigureFate::kEmptied, FigureFate::kEmptied},
        {true, true}},
+      {"a kept figure holds an insert of another",
+       [](JwwFile& f) {
+         f.Entities(2).Insert(0, 0, 0).Insert(2, 9, 9);
+         f.BlockDefs(3);
+         f.BlockDef(0, "inner@@SFIGORGFLAG@@1", 1).Line(0, 0, 1, 0);
+         f.BlockDef(1, "outer@@SFIGORGFLAG@@1", 1).Insert(0, 2, 2);
+         f.BlockDef(2, "frame", 1).Insert(1, 3, 3);
+       },
+       {FigureFate::kKeptInDefinition, FigureFate::kKeptInDefinition},
+       {false, false, false}},
       {"an earlier definition has the same number",
        [](JwwFile& f) {
          f.Entities(1).Insert(3, 0, 0);
