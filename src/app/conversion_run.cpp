@@ -245,8 +245,10 @@ class Run {
   std::map<std::string, std::size_t> writtenBy_;
 };
 
+constexpr const char* kInstead = "each drawing is written over its source instead, which is first copied aside as ._JWW";
+
 std::string Missing(const std::string& what, const fs::path& p) {
-  return "the " + what + " " + p.string() + " does not exist; each drawing is written beside its source";
+  return "the " + what + " " + p.string() + " does not exist; " + kInstead;
 }
 
 }  // namespace
@@ -292,7 +294,7 @@ ResolvedDestination ResolveDestination(const Destination& destination) {
   auto useFolder = [&](const std::optional<fs::path>& folder, const std::string& what) {
     if (!folder) {
       r.sourceFolderMode = true;
-      r.fallbackReason = "the " + what + " cannot be found (no home folder); each drawing is written beside its source";
+      r.fallbackReason = "the " + what + " cannot be found (no home folder); " + std::string(kInstead);
     } else if (!fs::is_directory(*folder, ec)) {
       r.sourceFolderMode = true;
       r.fallbackReason = Missing(what, *folder);
@@ -313,7 +315,7 @@ ResolvedDestination ResolveDestination(const Destination& destination) {
     case DestinationKind::kNamedFolder:
       if (destination.namedFolder.empty()) {
         r.sourceFolderMode = true;
-        r.fallbackReason = "no destination folder is named; each drawing is written beside its source";
+        r.fallbackReason = "no destination folder is named; " + std::string(kInstead);
       } else {
         useFolder(fs::path(destination.namedFolder), "folder");
       }

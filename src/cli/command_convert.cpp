@@ -34,7 +34,7 @@ constexpr const char* kHelp =
     "(quorrin.dat beside the executable when that folder is writable, else\n"
     "$XDG_CONFIG_HOME/quorrin/quorrin.dat). --dest applies to this run only and does not change that\n"
     "choice. When the desktop or documents folder, or the saved folder, does not exist, each drawing\n"
-    "is written beside its source instead, and a line says so.\n"
+    "is written over its source instead (the source first copied aside as ._JWW), and a line says so.\n"
     "\n"
     "Files that do not end in \".jww\" (any case) and files that do not exist are skipped with a note.\n"
     "Ctrl-C stops the run once the file under way is finished; a second Ctrl-C ends the program at\n"

@@ -160,7 +160,7 @@ TEST(ConvertCli, SavedDestinationThatIsGoneFallsBackAndSaysSo) {
   const ConvertRun r = Convert({f.In("a.jww")}, f.settings);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-            "Note: the folder " + (f.dir / "gone").string() + " does not exist; each drawing is written beside its source.");
+            "Note: the folder " + (f.dir / "gone").string() + " does not exist; each drawing is written over its source instead, which is first copied aside as ._JWW.");
   EXPECT_TRUE(IsConvertedDrawing(f.in / "a.jww"));
   EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
 }
