@@ -1,0 +1,183 @@
+// The source list and the commands around it: dropping files, the open dialog, removing and
+// clearing, the folder choice, the destination options, opening a listed drawing, and the
+// convert button with an empty list.
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+
+#include "gui_fixtures.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Files {
+  TempFolder dir;
+  fs::path Make(const std::string& name, const std::string& bytes = "JwwData.") const {
+    WriteFileBytes(dir / name, bytes);
+    return dir / name;
+  }
+};
+
+// Sends the window what a file manager sends when files are dropped on it.
+bool Drop(gui::TForm1& form, const QList<QUrl>& urls) {
+  QMimeData mime;
+  mime.setUrls(urls);
+  QDragEnterEvent enter(QPoint(100, 150), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(100, 150), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &drop);
+  return true;
+}
+
+TEST(SourceList, DropAddsExistingJwwFilesInOrderAndIgnoresTheRest) {
+  Files files;
+  const fs::path x = files.Make("x.JWW"), y = files.Make("図面.jww"), dxf = files.Make("e.dxf");
+  fs::create_directory(files.dir / "folder");
+  fs::create_directory(files.dir / "folder.jww");
+  Window w;
+  gui::TForm1& f = w.Shown();
+  f.ListBox1->addItem("earlier.jww");
+  ASSERT_TRUE(Drop(f, {QUrl::fromLocalFile(Q(files.dir / "folder")), QUrl::fromLocalFile(Q(dxf)), QUrl::fromLocalFile(Q(y)),
+                       QUrl::fromLocalFile(Q(files.dir / "folder.jww")), QUrl::fromLocalFile(Q(files.dir / "gone.jww")),
+                       QUrl(QStringLiteral("http://localhost/remote.jww")), QUrl::fromLocalFile(Q(x))}));
+  EXPECT_EQ(Lines(f.ListBox1), (QStringList{"earlier.jww", Q(y), Q(x)}));
+
+  ASSERT_TRUE(Drop(f, {QUrl::fromLocalFile(Q(x))}));
+  EXPECT_EQ(Lines(f.ListBox1), (QStringList{"earlier.jww", Q(y), Q(x), Q(x)})) << "a file dropped twice is listed twice";
+}
+
+TEST(SourceList, OpenDialogAppendsTheChosenFilesAndRemembersTheirFolder) {
+  Window w;
+  gui::TForm1& f = w.Shown();
+  EXPECT_EQ(w.dialogs.drawingsStarts, QStringList{}) << "not shown before the button";
+  f.ListBox1->addItem("/a/first.jww");
+
+  w.dialogs.drawingsAnswer = {"/drawings/b.jww", "/drawings/a.txt", "/drawings/c.jww"};
+  QTest::mouseClick(f.Button2, Qt::LeftButton);
+  EXPECT_EQ(Lines(f.ListBox1), (QStringList{"/a/first.jww", "/drawings/b.jww", "/drawings/a.txt", "/drawings/c.jww"}))
+      << "no duplicate or extension check: the run skips what is not a drawing";
+
+  w.dialogs.drawingsAnswer = {};  // cancelled
+  QTest::mouseClick(f.Button2, Qt::LeftButton);
+  EXPECT_EQ(f.ListBox1->count(), 4);
+  EXPECT_EQ(w.dialogs.drawingsStarts, (QStringList{QString::fromStdString(w.exeFolder), "/drawings/"}))
+      << "first the program's folder (no settings file), then the folder last chosen";
+  EXPECT_EQ(f.CurrentSettings().openFolder, "/drawings/");
+}
+
+TEST(SourceList, RemoveTakesExactlyTheSelectedEntriesAndClearEmptiesTheList) {
+  Window w;
+  gui::TForm1& f = w.Shown();
+  f.ListBox1->addItems({"a", "b", "c", "d", "e"});
+  for (int row : {1, 2, 4}) f.ListBox1->item(row)->setSelected(true);
+  QTest::mouseClick(f.Button3, Qt::LeftButton);
+  EXPECT_EQ(Lines(f.ListBox1), (QStringList{"a", "d"}));
+
+  QTest::mouseClick(f.Button3, Qt::LeftButton);
+  EXPECT_EQ(Lines(f.ListBox1), (QStringList{"a", "d"})) << "nothing selected, nothing removed";
+
+  QTest::mouseClick(f.Button6, Qt::LeftButton);
+  EXPECT_EQ(f.ListBox1->count(), 0);
+  QTest::mouseClick(f.Button3, Qt::LeftButton);
+  EXPECT_EQ(f.ListBox1->count(), 0);
+}
+
+TEST(SourceList, ConvertWithAnEmptyListAsksForFilesAndFocusesAdd) {
+  Window w;
+  gui::TForm1& f = w.Shown();
+  f.Button4->setFocus();
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_EQ(f.StatusText(), "変換するファイルを指定して下さい");
+  EXPECT_EQ(f.focusWidget(), f.Button2);
+  EXPECT_EQ(w.dialogs.confirmAsked, 0) << "no question";
+  EXPECT_FALSE(f.Form2->isVisible());
+  EXPECT_FALSE(f.converting);
+}
+
+TEST(SourceList, ConvertAnsweredNoChangesNothing) {
+  Files files;
+  const fs::path a = files.Make("a.jww", PartFigureDrawing());
+  Window w;
+  gui::TForm1& f = w.Shown();
+  f.RadioButton3->setChecked(true);
+  f.ListBox1->addItem(Q(a));
+  w.dialogs.confirmAnswer = false;
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_EQ(w.dialogs.confirmAsked, 1);
+  EXPECT_EQ(ReadFileBytes(a), PartFigureDrawing()) << "not converted";
+  EXPECT_FALSE(fs::exists(files.dir / "a._JWW"));
+  EXPECT_TRUE(f.StatusText().isEmpty());
+}
+
+TEST(DestinationChoice, BrowseSetsTheFolderOfTheChosenNameAndKeepsTheOption) {
+  Files files;
+  fs::create_directory(files.dir / "out");
+  Window w;
+  gui::TForm1& f = w.Shown();
+  f.RadioButton2->setChecked(true);
+
+  w.dialogs.folderAnswer = Q(files.dir / "out" / "anything");
+  QTest::mouseClick(f.Button1, Qt::LeftButton);
+  EXPECT_EQ(f.Edit1->text(), Q(files.dir / "out") + "/");
+  EXPECT_TRUE(f.RadioButton2->isChecked()) << "choosing a folder does not choose the named-folder option";
+  EXPECT_FALSE(f.RadioButton4->isChecked());
+
+  w.dialogs.folderAnswer.reset();  // cancelled
+  QTest::mouseClick(f.Button1, Qt::LeftButton);
+  EXPECT_EQ(f.Edit1->text(), Q(files.dir / "out") + "/");
+
+  f.Edit1->setText(Q(files.dir / "missing"));
+  QTest::mouseClick(f.Button1, Qt::LeftButton);
+  EXPECT_EQ(w.dialogs.folderStarts, (QStringList{QString::fromStdString(w.exeFolder), Q(files.dir / "out") + "/",
+                                                 QString::fromStdString(w.exeFolder)}))
+      << "the named folder when it exists, else the program's folder";
+}
+
+TEST(DestinationChoice, OptionsAreExclusiveAndAClickNeverUnchecksOne) {
+  Window w;
+  gui::TForm1& f = w.Shown();
+  const auto checked = [&f] {
+    return QString("%1%2%3%4")
+        .arg(f.RadioButton1->isChecked())
+        .arg(f.RadioButton2->isChecked())
+        .arg(f.RadioButton3->isChecked())
+        .arg(f.RadioButton4->isChecked());
+  };
+  QTest::mouseClick(f.RadioButton3, Qt::LeftButton);
+  EXPECT_EQ(checked(), "0010");
+  QTest::mouseClick(f.RadioButton3, Qt::LeftButton);
+  EXPECT_EQ(checked(), "0010");
+  f.RadioButton4->setFocus();
+  QTest::keyClick(f.RadioButton4, Qt::Key_Space);
+  EXPECT_EQ(checked(), "0001");
+  f.RadioButton4->setChecked(false);  // as the settings file may leave them
+  EXPECT_EQ(checked(), "0000");
+  QTest::mouseClick(f.RadioButton1, Qt::LeftButton);
+  EXPECT_EQ(checked(), "1000");
+}
+
+TEST(SourceList, DoubleClickOpensAListedDrawingThatStillExists) {
+  Files files;
+  const fs::path a = files.Make("a.jww"), gone = files.Make("gone.jww"), txt = files.Make("notes.txt");
+  fs::remove(gone);
+  Window w;
+  gui::TForm1& f = w.Shown();
+  f.ListBox1->addItems({Q(a), Q(gone), Q(txt)});
+  f.ListBox1->doItemsLayout();
+  for (int row = 0; row < 3; ++row) {
+    const QRect line = f.ListBox1->visualItemRect(f.ListBox1->item(row));
+    QTest::mouseClick(f.ListBox1->viewport(), Qt::LeftButton, {}, line.center());
+    QTest::mouseDClick(f.ListBox1->viewport(), Qt::LeftButton, {}, line.center());
+  }
+  EXPECT_EQ(w.dialogs.opened, QStringList{Q(a)}) << "a deleted file and a file of another kind are not opened";
+}
+
+}  // namespace
+}  // namespace quorrin::test

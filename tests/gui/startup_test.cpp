@@ -1,0 +1,245 @@
+// Start and end of the program: the settings restored at the start and written at the close, the
+// command-line run, and the program itself run as a process (command line and --screenshot).
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "gui_fixtures.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QString Checked(const gui::TForm1& f) {
+  return QString("%1%2%3%4")
+      .arg(f.RadioButton1->isChecked())
+      .arg(f.RadioButton2->isChecked())
+      .arg(f.RadioButton3->isChecked())
+      .arg(f.RadioButton4->isChecked());
+}
+
+std::string SettingsText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+TEST(Startup, SettingsFileIsAppliedToBothWindows) {
+  struct Case {
+    const char* name;
+    std::optional<std::vector<std::string>> lines;  // nullopt: no settings file
+    QPoint main, progress;
+    QSize progressOuter;
+    const char* checked;
+    const char* edit;
+    const char* openFolder;  // "": the program's folder
+  };
+  const Case cases[] = {
+      {"no file: the defaults", std::nullopt, {192, 107}, {194, 107}, {416, 219}, "1000", "", ""},
+      {"named folder chosen",
+       std::vector<std::string>{"300", "200", "310", "220", "500", "300", "0", "0", "0", "1", "/out/", "/drawings/"},
+       {300, 200}, {310, 220}, {500, 300}, "0001", "/out/", "/drawings/"},
+      {"two options true: the last decides",
+       std::vector<std::string>{"10", "20", "30", "40", "400", "200", "1", "1", "0", "0", "", "/x/"},
+       {10, 20}, {30, 40}, {400, 200}, "0100", "", "/x/"},
+      {"all four false: none checked",
+       std::vector<std::string>{"10", "20", "30", "40", "400", "200", "0", "0", "0", "0", "/named/", "/x/"},
+       {10, 20}, {30, 40}, {400, 200}, "0000", "/named/", "/x/"},
+      {"places off every screen come back to the first ones",
+       std::vector<std::string>{"-5000", "-5000", "99999", "10", "416", "219", "0", "0", "1", "0", "", "/x/"},
+       {192, 107}, {194, 107}, {416, 219}, "0010", "", "/x/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    if (c.lines) WriteFileBytes(w.settings, SettingsText(*c.lines));
+    w.Make();
+    gui::TForm1& f = w.Shown();
+    EXPECT_EQ(f.pos(), c.main);
+    EXPECT_EQ(f.Form2->pos(), c.progress);
+    f.Form2->show();
+    EXPECT_EQ(f.Form2->frameGeometry().size(), c.progressOuter);
+    f.Form2->hide();
+    EXPECT_EQ(Checked(f), c.checked);
+    EXPECT_EQ(f.Edit1->text(), c.edit);
+    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    EXPECT_EQ(w.dialogs.drawingsStarts.value(0), *c.openFolder ? QString(c.openFolder) : QString::fromStdString(w.exeFolder));
+  }
+}
+
+TEST(Startup, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
+  TempFolder drawings;
+  Window w;
+  gui::TForm1& first = w.Shown();
+  first.move(250, 150);
+  first.Form2->move(260, 170);
+  first.Form2->show();
+  first.Form2->resize(first.Form2->size() + QSize(30, 40));
+  first.Form2->hide();
+  QTest::mouseClick(first.RadioButton3, Qt::LeftButton);
+  first.Edit1->setText("/named/folder/");
+  w.dialogs.drawingsAnswer = {Q(drawings / "a.jww")};
+  QTest::mouseClick(first.Button2, Qt::LeftButton);
+  const TSettings before = first.CurrentSettings();
+  EXPECT_EQ(before.progressWidth, 416 + 30);
+  EXPECT_EQ(before.progressHeight, 219 + 40);
+  ASSERT_TRUE(first.close());
+
+  TSettings expected;
+  expected.mainLeft = 250;
+  expected.mainTop = 150;
+  expected.progressLeft = 260;
+  expected.progressTop = 170;
+  expected.progressWidth = 446;
+  expected.progressHeight = 259;
+  expected.SetDestination(2, true);
+  expected.namedFolder = "/named/folder/";
+  expected.openFolder = drawings.path().string() + "/";
+  EXPECT_EQ(LoadSettings(w.settings, "unused"), expected);
+
+  w.Make();
+  gui::TForm1& second = w.Shown();
+  EXPECT_EQ(second.ListBox1->count(), 0) << "the list is not kept";
+  second.Form2->show();  // the frame is measured again, and the size does not grow by it
+  second.Form2->hide();
+  EXPECT_EQ(second.CurrentSettings(), expected);
+  ASSERT_TRUE(second.close());
+  EXPECT_EQ(LoadSettings(w.settings, "unused"), expected);
+}
+
+TEST(Startup, WithoutArgumentsTheWindowStaysOpenWithAnEmptyList) {
+  Window w;
+  gui::TForm1& f = w.Shown();
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_FALSE(f.Closed());
+  EXPECT_EQ(f.ListBox1->count(), 0);
+  EXPECT_TRUE(f.acceptDrops());
+  EXPECT_FALSE(fs::exists(w.settings));
+}
+
+struct CommandLineFolders {
+  TempFolder dir;
+  fs::path in = dir / "in";
+  fs::path out = dir / "out";
+  CommandLineFolders() {
+    fs::create_directory(in);
+    fs::create_directory(out);
+    WriteFileBytes(in / "a.jww", PartFigureDrawing());
+    WriteFileBytes(in / "b.txt", PartFigureDrawing());
+  }
+  // A settings file that sends the outputs to out.
+  void WriteSettings(const fs::path& path) const {
+    WriteFileBytes(path, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", out.string() + "/", ""}));
+  }
+};
+
+TEST(CommandLine, ConvertsTheUsableFilesWithoutAQuestionAndCloses) {
+  CommandLineFolders d;
+  Window w({Q(d.in / "a.jww"), Q(d.in / "b.txt"), Q(d.in / "c.jww"), Q(d.in)});
+  d.WriteSettings(w.settings);
+  w.form->FormShow();  // as the program starts with arguments: the window need not appear
+
+  EXPECT_EQ(w.dialogs.confirmAsked, 0);
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
+  EXPECT_EQ(Names(d.out), std::vector<std::string>{"a.jww"});
+  EXPECT_EQ(w.form->StatusText(), "変換完了(1)") << "only the usable argument was listed";
+  EXPECT_TRUE(w.form->Closed());
+  EXPECT_FALSE(w.form->isVisible());
+  EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, d.out.string() + "/") << "the settings written back at the close";
+}
+
+TEST(CommandLine, ClosesAtOnceWhenNoArgumentIsUsable) {
+  CommandLineFolders d;
+  Window w({Q(d.in / "b.txt")});
+  w.form->FormShow();
+  EXPECT_TRUE(w.form->Closed());
+  EXPECT_TRUE(Names(d.out).empty());
+  EXPECT_EQ(ReadFileBytes(d.in / "b.txt"), PartFigureDrawing());
+  EXPECT_TRUE(fs::exists(w.settings));
+}
+
+// The program itself, copied into a folder of the test's so that its settings file lies there.
+struct Program {
+  TempFolder dir;
+  fs::path exe = dir / "bin" / "quorrin";
+  Program() {
+    fs::create_directory(dir / "bin");
+    fs::copy_file(QUORRIN_GUI_PATH, exe);
+  }
+  struct Result {
+    int code = -1;
+    QString err;
+  };
+  Result Run(const QStringList& args, const fs::path& workingFolder, const QProcessEnvironment& env) const {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(Q(workingFolder));
+    p.start(Q(exe), args);
+    if (!p.waitForFinished(120000)) {
+      p.kill();
+      p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardError())};
+  }
+};
+
+QProcessEnvironment EnvironmentWithHome(const fs::path& home) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("HOME", Q(home));
+  env.insert("XDG_CONFIG_HOME", Q(home / "config"));
+  return env;
+}
+
+TEST(Program, ConvertsRelativeArgumentsOffscreenAndKeepsItsSettingsBesideItself) {
+  Program program;
+  CommandLineFolders d;
+  d.WriteSettings(program.dir / "bin" / "quorrin.dat");
+  QProcessEnvironment env = EnvironmentWithHome(program.dir.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const Program::Result r = program.Run({"a.jww", "b.txt", "missing.jww"}, d.in, env);
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
+  EXPECT_EQ(Names(d.out), std::vector<std::string>{"a.jww"});
+  EXPECT_EQ(LoadSettings(program.dir / "bin" / "quorrin.dat", "").namedFolder, d.out.string() + "/");
+}
+
+TEST(Program, WithoutADisplayACommandLineRunFallsBackToOffscreen) {
+  Program program;
+  CommandLineFolders d;
+  d.WriteSettings(program.dir / "bin" / "quorrin.dat");
+  QProcessEnvironment env = EnvironmentWithHome(program.dir.path());
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+  const Program::Result r = program.Run({Q(d.in / "a.jww")}, d.dir.path(), env);
+  EXPECT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
+}
+
+TEST(Program, ScreenshotRendersBothWindows) {
+  Program program;
+  CommandLineFolders d;
+  QProcessEnvironment env = EnvironmentWithHome(program.dir.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const fs::path pictures = program.dir / "pictures";
+  const Program::Result r = program.Run({"--screenshot", Q(pictures), Q(d.in / "a.jww"), Q(d.in / "b.txt")}, d.dir.path(), env);
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+
+  const QImage main(Q(pictures / "main-window.png"));
+  ASSERT_FALSE(main.isNull());
+  EXPECT_EQ(main.size(), QSize(436, 300));
+  EXPECT_EQ(main.pixelColor(430, 240), QColor(192, 220, 192)) << "the window's green, right of the buttons";
+  EXPECT_EQ(main.pixelColor(430, 296), QColor(145, 193, 145)) << "the status bar";
+  const QImage progress(Q(pictures / "progress-window.png"));
+  ASSERT_FALSE(progress.isNull());
+  EXPECT_GT(progress.width(), 300);
+  EXPECT_FALSE(fs::exists(program.dir / "bin" / "quorrin.dat")) << "no settings read or written";
+  EXPECT_TRUE(Names(d.out).empty()) << "nothing converted";
+
+  EXPECT_EQ(program.Run({"--screenshot"}, d.dir.path(), env).code, 2);
+}
+
+}  // namespace
+}  // namespace quorrin::test

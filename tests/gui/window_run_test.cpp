@@ -1,0 +1,213 @@
+// A conversion run started from the window: real drawings converted end to end, the progress
+// window and status line, Esc and a close request during the run, and what the window refuses
+// while the run waits in its pauses.
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QUrl>
+
+#include "gui_fixtures.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunFolders {
+  TempFolder dir;
+  fs::path in = dir / "in";
+  fs::path out = dir / "out";
+  RunFolders() {
+    fs::create_directory(in);
+    fs::create_directory(out);
+  }
+  QString Drawing(const std::string& name) const {
+    WriteFileBytes(in / name, PartFigureDrawing());
+    return Q(in / name);
+  }
+};
+
+// A shown window with the named folder chosen as destination.
+gui::TForm1& ShownWithNamedFolder(Window& w, const fs::path& out) {
+  gui::TForm1& f = w.Shown();
+  f.RadioButton4->setChecked(true);
+  f.Edit1->setText(Q(out));
+  return f;
+}
+
+void PostEscKey(QWidget* target, QEvent::Type type) {
+  QCoreApplication::postEvent(target, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+}
+
+TEST(WindowRun, ConfirmedRunConvertsTheListedDrawings) {
+  RunFolders d;
+  const QString a = d.Drawing("a.jww"), b = d.Drawing("b.JWW");
+  WriteFileBytes(d.in / "e.dxf", "x");
+  WriteFileBytes(d.in / "bad.jww", "not a drawing");
+  WriteFileBytes(d.out / "a.jww", "what stood there");
+  Window w;
+  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
+  f.ListBox1->addItems({Q(d.in / "e.dxf"), a, b, Q(d.in / "bad.jww")});
+
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+
+  EXPECT_EQ(w.dialogs.confirmAsked, 1);
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
+  EXPECT_EQ(ReadFileBytes(d.out / "a._JWW"), "what stood there");
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "b.JWW"));
+  EXPECT_FALSE(fs::exists(d.out / "bad.jww"));
+  EXPECT_FALSE(fs::exists(d.out / "e.dxf"));
+  EXPECT_EQ(ReadFileBytes(d.in / "a.jww"), PartFigureDrawing()) << "the source stays as it was";
+
+  EXPECT_EQ(f.StatusText(), "変換完了(4)") << "every entry counts";
+  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, b, Q(d.in / "bad.jww")})) << "one line per drawing, kept after the run";
+  EXPECT_EQ(f.Form2->ListBox1->currentRow(), 2);
+  EXPECT_FALSE(f.Form2->isVisible());
+  EXPECT_EQ(f.ListBox1->count(), 4) << "the list stays";
+  EXPECT_FALSE(f.converting);
+  for (QPushButton* button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(button->isEnabled());
+}
+
+TEST(WindowRun, DesktopChoiceWritesToTheDesktopOfHome) {
+  TempFolder home;
+  fs::create_directory(home / "Desktop");
+  ScopedEnv homeEnv("HOME", home.path().string());
+  ScopedEnv config("XDG_CONFIG_HOME", (home / "config").string());
+  RunFolders d;
+  Window w;
+  gui::TForm1& f = w.Shown();
+  ASSERT_TRUE(f.RadioButton1->isChecked());
+  f.ListBox1->addItem(d.Drawing("a.jww"));
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
+  EXPECT_EQ(f.StatusText(), "変換完了(1)");
+}
+
+// What the window shows and allows in the pause after the first drawing is shown.
+struct DuringRun {
+  bool progressVisible = false;
+  QStringList progressLines;
+  int progressRow = -1;
+  std::vector<bool> buttonsEnabled;
+  bool dropAccepted = true;
+  bool secondRunStarted = true;
+  QStringList listAfterCommands;
+};
+
+TEST(WindowRun, WhileARunWaitsTheListCannotChangeAndNoSecondRunStarts) {
+  RunFolders d;
+  const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww"), extra = d.Drawing("c.jww");
+  Window w;
+  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
+  f.ListBox1->addItems({a, b});
+  f.ListBox1->item(0)->setSelected(true);
+  w.dialogs.drawingsAnswer = {extra};
+
+  DuringRun seen;
+  WhenEventsAreProcessed(&f, [&] {
+    seen.progressVisible = f.Form2->isVisible();
+    seen.progressLines = Lines(f.Form2->ListBox1);
+    seen.progressRow = f.Form2->ListBox1->currentRow();
+    for (QPushButton* button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button5, f.Button6})
+      seen.buttonsEnabled.push_back(button->isEnabled());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(extra)});
+    QDragEnterEvent enter(QPoint(100, 150), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &enter);
+    seen.dropAccepted = enter.isAccepted();
+    f.WMDropFiles({extra});
+    f.Button2Click();
+    f.Button3Click();
+    f.Button6Click();
+    f.Button4Click();
+    seen.secondRunStarted = f.RunConversion();
+    seen.listAfterCommands = Lines(f.ListBox1);
+  });
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+
+  EXPECT_TRUE(seen.progressVisible);
+  EXPECT_EQ(seen.progressLines, QStringList{a});
+  EXPECT_EQ(seen.progressRow, 0) << "the line just shown is selected";
+  EXPECT_EQ(seen.buttonsEnabled, (std::vector<bool>{false, false, false, false, true, false})) << "only 閉じる stays";
+  EXPECT_FALSE(seen.dropAccepted);
+  EXPECT_FALSE(seen.secondRunStarted);
+  EXPECT_EQ(seen.listAfterCommands, (QStringList{a, b}));
+  EXPECT_EQ(w.dialogs.confirmAsked, 1);
+  EXPECT_TRUE(w.dialogs.drawingsStarts.isEmpty()) << "the open dialog was not shown";
+  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, b})) << "one run, each drawing once";
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "b.jww"));
+  EXPECT_FALSE(fs::exists(d.out / "c.jww"));
+  EXPECT_EQ(f.StatusText(), "変換完了(2)");
+}
+
+TEST(WindowRun, EscHeldWhenTheNextEntryStartsStopsTheRun) {
+  RunFolders d;
+  const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww"), c = d.Drawing("c.jww");
+  Window w;
+  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
+  f.ListBox1->addItems({a, b, c});
+  // Delivered in the pause after a.jww is shown, and still down when b.jww is about to start.
+  PostEscKey(f.ListBox1, QEvent::KeyPress);
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww")) << "the file under way is finished";
+  EXPECT_FALSE(fs::exists(d.out / "b.jww"));
+  EXPECT_FALSE(fs::exists(d.out / "c.jww"));
+  EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)");
+  EXPECT_EQ(Lines(f.Form2->ListBox1), QStringList{a});
+  EXPECT_FALSE(f.Form2->isVisible());
+  EXPECT_FALSE(f.converting);
+}
+
+TEST(WindowRun, EscPressedAndReleasedDuringAFileIsNotSeen) {
+  RunFolders d;
+  const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww");
+  Window w;
+  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
+  f.ListBox1->addItems({a, b});
+  PostEscKey(f.ListBox1, QEvent::KeyPress);
+  PostEscKey(f.ListBox1, QEvent::KeyRelease);
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "b.jww"));
+  EXPECT_EQ(f.StatusText(), "変換完了(2)");
+
+  // A new run clears the stop of an earlier one.
+  PostEscKey(f.Form2, QEvent::KeyPress);
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)") << "Esc seen in the progress window too";
+  PostEscKey(f.Form2, QEvent::KeyRelease);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_EQ(f.StatusText(), "変換完了(2)");
+}
+
+TEST(WindowRun, CloseDuringARunStopsItAndASecondCloseAfterwardsCloses) {
+  RunFolders d;
+  const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww");
+  Window w;
+  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
+  f.ListBox1->addItems({a, b});
+  bool closedDuringRun = true;
+  WhenEventsAreProcessed(&f, [&] { closedDuringRun = f.close(); });
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+
+  EXPECT_FALSE(closedDuringRun);
+  EXPECT_TRUE(f.isVisible()) << "the window stays";
+  EXPECT_FALSE(f.Closed());
+  EXPECT_FALSE(fs::exists(w.settings)) << "nothing saved yet";
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
+  EXPECT_FALSE(fs::exists(d.out / "b.jww"));
+  EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)");
+
+  QTest::mouseClick(f.Button5, Qt::LeftButton);
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_TRUE(f.Closed());
+  EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, d.out.string()) << "the settings are written at the close";
+  EXPECT_EQ(f.ListBox1->count(), 0);
+}
+
+}  // namespace
+}  // namespace quorrin::test
