@@ -134,6 +134,8 @@ class Run {
         return;
       }
       e.backup = backup.string();
+      // A copy of a file that stood there before the run, not of an output of this run.
+      if (!writtenBy_.contains(PlaceKey(target))) originalInBackup_.insert(PlaceKey(target));
     }
 
     o_.SetStatus(ConvertStatus(n, count, e.source));
@@ -142,8 +144,10 @@ class Run {
     Finish(e);
   }
 
-  // A target that this run wrote already, or that is the source of an entry still to come, is not
-  // replaced: the drawing it holds would be gone before anything kept it.
+  // A target is not replaced when the drawing it would lose is kept nowhere else: a file listed
+  // twice is converted once; a target that this run wrote already is replaced (its output going
+  // to the backup, as for any target) unless the backup holds the file that stood there before
+  // the run; and a target that is the source of an entry still to come is left for that entry.
   bool Refused(std::size_t i, const fs::path& target) {
     EntryResult& e = r_.entries[i];
     const std::string key = PlaceKey(target);
@@ -152,11 +156,14 @@ class Run {
       if (Meet(sourceKeys_[k], sourceKeys_[i])) {
         e.outcome = EntryOutcome::kDuplicate;
         e.reason = "the same file as entry " + std::to_string(k + 1) + ", which was converted already";
-      } else {
-        e.outcome = EntryOutcome::kTargetInUse;
-        e.reason = e.target + " was written in this run already, from " + sources_[k] + "; it was not replaced";
+        return true;
       }
-      return true;
+      if (originalInBackup_.contains(key)) {
+        e.outcome = EntryOutcome::kTargetInUse;
+        e.reason = e.target + " was written in this run already, from " + sources_[k] +
+                   ", and its backup holds the file that stood there before; it was not replaced";
+        return true;
+      }
     }
     if (const auto s = lastSourceWithKey_.find(key); s != lastSourceWithKey_.end() && s->second > i) {
       const std::size_t k = s->second;
@@ -243,6 +250,7 @@ class Run {
   std::vector<std::set<std::string>> sourceKeys_;
   std::map<std::string, std::size_t> lastSourceWithKey_;
   std::map<std::string, std::size_t> writtenBy_;
+  std::set<std::string> originalInBackup_;  // targets whose backup holds what stood there before the run
 };
 
 constexpr const char* kInstead = "each drawing is written over its source instead, which is first copied aside as ._JWW";

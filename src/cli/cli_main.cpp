@@ -16,7 +16,8 @@ void PrintHelp(std::ostream& out) {
   out << "\nOptions:\n"
          "  --help       show this text\n"
          "  --version    show the program's version\n\n"
-         "Exit codes: 0 success, 1 a drawing could not be read or written, 2 usage error.\n";
+         "Exit codes: 0 success, 1 a drawing could not be read or written, 2 usage error,\n"
+         "130 a conversion stopped by Ctrl-C.\n";
 }
 
 }  // namespace

@@ -130,7 +130,12 @@ bool TJwwData::SaveToFile(const std::string& path, std::int32_t version) {
   lastError.clear();
   const std::filesystem::path target(path);
   const std::filesystem::path folder = target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // The temporary file is named after the target, unless that name would be too long for the
+  // file system.
+  constexpr std::size_t kMaxNameBytes = 255;
+  std::string tempName = "." + target.filename().string() + ".XXXXXX";
+  if (tempName.size() > kMaxNameBytes) tempName = ".quorrin-write.XXXXXX";
+  std::string temp = (folder / tempName).string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     lastError = SystemError("cannot create a file in " + (folder.empty() ? std::string(".") : folder.string()));

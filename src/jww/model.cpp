@@ -39,7 +39,9 @@ void TJwwData::Reset() {
   entityIndex.clear();
   blockDefs.clear();
   blockDefWriteCount = 0;
-  boundImages.ClearBoundImages();
+  // The images of the drawing held before go with it, work files included, so that none of them
+  // can reach the next drawing.
+  boundImages.Release();
   lastError.clear();
 }
 

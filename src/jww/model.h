@@ -189,7 +189,8 @@ class TJwwData : public TEntityArrays {
 
   std::size_t EntityCount() const { return entityIndex.size(); }
 
-  // Returns every member to its initial state (the bound-image work folder stays chosen).
+  // Returns every member to its initial state; the bound images' work files are deleted (the
+  // work folder stays chosen).
   void Reset();
   // Releases the block definitions and everything else, then resets.
   void Clear();

@@ -152,10 +152,26 @@ TEST(ConversionRun, AnExistingBackupIsReplacedByTheNewOne) {
 }
 
 // The run refuses to replace a file that it would otherwise lose: one it wrote already in this
-// run (two sources with one name), and one that is a source still to come.
+// run (two sources with one name) when the backup holds what stood there before, and one that is
+// a source still to come.
 TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
   {
-    SCOPED_TRACE("two sources with the same name, one destination");
+    SCOPED_TRACE("two sources with the same name, nothing there before: the second replaces the first");
+    Folders f;
+    fs::create_directory(f.dir / "in2");
+    WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
+    WriteFileBytes(f.dir / "in2" / "a.jww", PartFigureDrawing(600, 2));
+    const Outcome o = Convert({(f.in / "a.jww").string(), (f.dir / "in2" / "a.jww").string()}, Named(f.out));
+    EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
+    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kConverted);
+    TJwwData first, second;
+    ASSERT_TRUE(first.LoadFromFile((f.out / "a._JWW").string())) << "the first output went to the backup";
+    ASSERT_TRUE(second.LoadFromFile((f.out / "a.jww").string()));
+    EXPECT_EQ(first.lines.at(0).startX, 1);
+    EXPECT_EQ(second.lines.at(0).startX, 2);
+  }
+  {
+    SCOPED_TRACE("two sources with the same name, one destination that held a drawing");
     Folders f;
     fs::create_directory(f.dir / "in2");
     WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));

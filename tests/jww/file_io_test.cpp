@@ -222,3 +222,21 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
 
 }  // namespace
 }  // namespace quorrin::test
+
+namespace quorrin::test {
+namespace {
+
+TEST(SaveToFile, ATargetWithTheLongestFileNameIsWritten) {
+  TempFolder dir;
+  JwwFile f(600);
+  f.Entities(1).Line(0, 0, 1, 1).BlockDefs(0);
+  TJwwData d;
+  ASSERT_TRUE(Reads(d, f.b.data));
+  const std::string target = (dir / (std::string(251, 'n') + ".jww")).string();
+  ASSERT_TRUE(d.SaveToFile(target, 600)) << d.lastError;
+  EXPECT_EQ(ReadFileBytes(target), f.b.data);
+  EXPECT_EQ(FilesIn(dir.path()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorrin::test
