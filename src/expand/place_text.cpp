@@ -21,6 +21,13 @@ constexpr double kMinSize = 1e-4;
 
 double RoundedSize(double v) { return RoundDecimals(v, kSizeDecimals, kRoundHalfAway); }
 
+// (cos, sin) of DirectionAngle(v): (1, 0) for a vector shorter than 1e-14 on both axes.
+Vec2 UnitDirection(Vec2 v) {
+  if (std::fabs(v.x) < 1e-14 && std::fabs(v.y) < 1e-14) return {1, 0};
+  const double length = std::sqrt(v.x * v.x + v.y * v.y);
+  return {v.x / length, v.y / length};
+}
+
 // The frame placed; `direction` receives the direction of the placed baseline, which the
 // measuring needs anyway and the text's angle is made of.
 TextFrame TransformFrame(const TextFrame& source, const Placement& t, bool measure, double& direction) {
@@ -34,22 +41,22 @@ TextFrame TransformFrame(const TextFrame& source, const Placement& t, bool measu
     r.kind = source.kind;
     direction = DirectionAngle(r.end - r.start);
   } else {
-    const double dir = DirectionAngle(source.end - source.start);
-    const Vec2 along{std::cos(dir), std::sin(dir)};
-    const Vec2 across{-along.y, along.x};  // (cos, sin) of dir + π/2
+    // The unit vector of the baseline's direction, and the distance of the image of the point
+    // one height above the start from the placed baseline, taken straight from the vectors:
+    // the same values as through the baseline's angle (cos t, sin t and a rotation by -t),
+    // without three angle functions per text.
+    const Vec2 along = UnitDirection(source.end - source.start);
+    const Vec2 across{-along.y, along.x};
     r.width = Distance(Apply(t, source.start + source.width * along), r.start);
     r.spacing = Distance(Apply(t, source.start + source.spacing * along), r.start);
-    // DistanceToLine(start', end', image of the point one height above the start), with the
-    // placed baseline's direction kept for the angle.
-    direction = DirectionAngle(r.end - r.start);
     const Vec2 above = Apply(t, source.start + source.height * across);
-    r.height = std::fabs(RotateY(above.x, above.y, r.start.x, r.start.y, -direction) - r.start.y);
+    const Vec2 baseline = UnitDirection(r.end - r.start);
+    const Vec2 rise = above - r.start;
+    r.height = std::fabs(baseline.x * rise.y - baseline.y * rise.x);
     // The sign of cos²(r)·sx·sy: under a mirror the text runs from the image of its end, so that
     // it still reads forward and stands on the same side of its baseline.
-    if (t.m11 * t.m22 < 0) {
-      std::swap(r.start, r.end);
-      direction = DirectionAngle(r.end - r.start);
-    }
+    if (t.m11 * t.m22 < 0) std::swap(r.start, r.end);
+    direction = DirectionAngle(r.end - r.start);
     // Kinds carry a size code in their last three digits that no longer fits the new sizes.
     r.kind = source.kind / 1000 * 1000;
   }
