@@ -121,3 +121,37 @@ TEST(DamagedInput, ReasonNamesWhereTheDrawingBreaks) {
 
 }  // namespace
 }  // namespace quorrin::test
+
+namespace quorrin::test {
+namespace {
+
+// Bytes changed at random never crash the reader; a drawing that still reads is written and
+// read back.
+TEST(DamagedInput, RandomlyChangedBytesAreReadOrRefusedCleanly) {
+  const std::string whole = EverySection();
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  const auto next = [&state] {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    return state;
+  };
+  int read = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = whole;
+    const int changes = 1 + static_cast<int>(next() % 4);
+    for (int c = 0; c < changes; ++c) bytes[next() % bytes.size()] = static_cast<char>(next());
+    TJwwData d;
+    if (!ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
+      EXPECT_FALSE(d.lastError.empty());
+      continue;
+    }
+    ++read;
+    TJwwData back;
+    ASSERT_TRUE(Reads(back, WriteDrawing(d, d.header.version))) << "round " << round;
+    d.boundImages.Release();
+    back.boundImages.Release();
+  }
+  std::cout << "  " << read << " of 3000 changed drawings still read\n";
+}
+
+}  // namespace
+}  // namespace quorrin::test
