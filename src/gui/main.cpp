@@ -6,6 +6,9 @@
 //   quorrin --screenshot DIR [FILE...]
 //                                writes pictures of both windows to DIR and exits
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +27,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorrin"));
   QApplication::setFont(quorrin::gui::GuiFont(13));
+  // The file dialogs speak the desktop's language where Qt's own translations are installed.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
 
   const QStringList args = QApplication::arguments().mid(1);
   if (!args.isEmpty() && args.first() == QLatin1String("--screenshot")) {
