@@ -7,6 +7,7 @@
 #include "expand/keep_finite.h"
 #include "expand/number_text.h"
 #include "expand/place_entities.h"
+#include "jww/string_forms.h"
 #include "util/sjis.h"
 #include "util/text_values.h"
 
@@ -78,7 +79,7 @@ void PlaceTextFields(TEntJwwMoji& r, const TEntJwwMoji& source, const FigurePlac
   TextFrame placed = TransformFrame(frame, p.transform, !IsIdentityLinear(p.transform), direction);
   if (IsImageText(source.text.bytes)) {
     PlacedImageText image = PlaceImageText(source.text.bytes, frame, placed, p.transform, p.degeneracies);
-    r.text = std::move(image.text);
+    r.text = RewrittenAfterFirstComma(source.text, image.text);
     placed.end = image.end;
     r.angle = 0;
   } else {

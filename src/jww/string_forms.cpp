@@ -47,6 +47,18 @@ JwwString FromUnicode(std::u16string utf16) {
   return s;
 }
 
+JwwString RewrittenAfterFirstComma(const JwwString& s, std::string_view text) {
+  const std::size_t comma = text.find(',');
+  if (comma != std::string_view::npos && KeepsOriginal(s) && s.bytes.compare(0, comma + 1, text.substr(0, comma + 1)) == 0) {
+    // A comma is a comma in both forms: no code page 932 character has it as its trail byte.
+    const std::u16string head = s.original.substr(0, s.original.find(u','));
+    return FromUnicode(head + Cp932ToUtf16(text.substr(comma)));
+  }
+  JwwString r = s;
+  r.bytes = std::string(text);
+  return r;
+}
+
 JwwString SanitizeString(const JwwString& s) {
   if (KeepsOriginal(s)) return FromUnicode(SanitizeUtf16(s.original));
   JwwString out = s;

@@ -28,6 +28,11 @@ void CutToBytes(JwwString& s, std::size_t maxBytes);
 // A string read in Unicode form.
 JwwString FromUnicode(std::u16string utf16);
 
+// `s` rewritten as `text` (code page 932), where the two agree up to their first comma: a
+// Unicode-form string keeps its original characters before that comma (an image text's name,
+// say), so that none is lost to code page 932.
+JwwString RewrittenAfterFirstComma(const JwwString& s, std::string_view text);
+
 }  // namespace quorrin
 
 namespace quorrin {
