@@ -15,25 +15,6 @@ namespace {
 constexpr char kSignature[] = "JwwData.";
 constexpr std::size_t kSignatureSize = 8;
 
-// The header part of a drawing, copied so that the writer can normalise it.
-struct HeaderCopy {
-  TEntJwwHeader header;
-  std::vector<TEntJwwLayerGroup> layerGroups;
-  std::vector<TEntJwwLayer> layers;
-  std::vector<TPenRow> penTable;
-  std::vector<TWordRow4> wordTable8;
-  std::vector<TWordRow5> wordTable5;
-  std::vector<TWordRow4> wordTable4;
-  std::vector<TEntJwwColorExNo> sxfColors;
-  std::vector<TEntJwwLineTypeExNo> sxfLineTypes;
-  std::vector<TRealRow> realTable10;
-};
-
-template <class T>
-void SizeTo(std::vector<T>& v, std::size_t n) {
-  if (v.size() != n) v.resize(n);
-}
-
 constexpr std::int32_t kWord8Floor = -101;
 constexpr std::uint32_t kMaxColor = 0xFFFFFF;
 constexpr std::uint32_t kDefaultLinePattern = 0xFFFFFFFF;
@@ -46,16 +27,8 @@ std::uint32_t Clamped(std::uint32_t w, std::int32_t lo, std::int32_t hi) {
 
 bool IsBlank(const JwwString& s) { return RemoveBlanks(s.bytes).empty(); }
 
-void NormalizeForWriting(HeaderCopy& c, std::int32_t version) {
-  SizeTo(c.layerGroups, 16);
-  SizeTo(c.layers, 256);
-  SizeTo(c.penTable, 10);
-  SizeTo(c.wordTable8, 8);
-  SizeTo(c.wordTable5, 5);
-  SizeTo(c.wordTable4, 4);
-  SizeTo(c.sxfColors, 257);
-  SizeTo(c.sxfLineTypes, 33);
-  SizeTo(c.realTable10, 10);
+void NormalizeForWriting(THeaderTables& c, std::int32_t version) {
+  SizeHeaderTables(c, /*keep=*/true);
 
   if (version <= kWord8UnclampedAbove && c.header.word8 < kWord8Floor) c.header.word8 = kWord8Floor;
 
@@ -109,8 +82,7 @@ void ReadHeader(InArchive& in, TJwwData& d) {
 }
 
 void WriteHeader(OutArchive& out, const TJwwData& d, std::int32_t version) {
-  HeaderCopy c{d.header,     d.layerGroups, d.layers,    d.penTable,     d.wordTable8,
-               d.wordTable5, d.wordTable4,  d.sxfColors, d.sxfLineTypes, d.realTable10};
+  THeaderTables c = d;
   NormalizeForWriting(c, version);
   out.version = version;
   out.Bytes(kSignature, kSignatureSize);

@@ -26,16 +26,7 @@ TJwwData::TJwwData() { Reset(); }
 
 void TJwwData::Reset() {
   static_cast<TEntityArrays&>(*this) = TEntityArrays();
-  header = TEntJwwHeader();
-  layerGroups.clear();
-  layers.clear();
-  penTable.clear();
-  wordTable8.clear();
-  wordTable5.clear();
-  wordTable4.clear();
-  sxfColors.clear();
-  sxfLineTypes.clear();
-  realTable10.clear();
+  static_cast<THeaderTables&>(*this) = THeaderTables();
   entityIndex.clear();
   blockDefs.clear();
   blockDefWriteCount = 0;
@@ -51,16 +42,23 @@ void TJwwData::Clear() {
   Reset();
 }
 
-void SizeHeaderTables(TJwwData& d) {
-  d.layerGroups.assign(16, {});
-  d.layers.assign(256, {});
-  d.penTable.assign(10, {});
-  d.wordTable8.assign(8, {});
-  d.wordTable5.assign(5, {});
-  d.wordTable4.assign(4, {});
-  d.sxfColors.assign(257, {});
-  d.sxfLineTypes.assign(33, {});
-  d.realTable10.assign(10, {});
+namespace {
+template <class T>
+void SizeTo(std::vector<T>& v, std::size_t n, bool keep) {
+  if (!keep || v.size() != n) v.assign(n, T{});
+}
+}  // namespace
+
+void SizeHeaderTables(THeaderTables& t, bool keep) {
+  SizeTo(t.layerGroups, 16, keep);
+  SizeTo(t.layers, 256, keep);
+  SizeTo(t.penTable, 10, keep);
+  SizeTo(t.wordTable8, 8, keep);
+  SizeTo(t.wordTable5, 5, keep);
+  SizeTo(t.wordTable4, 4, keep);
+  SizeTo(t.sxfColors, 257, keep);
+  SizeTo(t.sxfLineTypes, 33, keep);
+  SizeTo(t.realTable10, 10, keep);
 }
 
 void CopyCommon(const TEntJwwCommon& source, TEntJwwCommon& dest) { dest = source; }

@@ -165,20 +165,28 @@ struct TEntJwwBlockDef : TEntityArrays {
   bool operator==(const TEntJwwBlockDef&) const = default;
 };
 
-class TJwwData : public TEntityArrays {
+// The header's values and the settings tables that travel with it. The tables are empty until a
+// header is read, then of their full sizes.
+struct THeaderTables {
+  TEntJwwHeader header;
+  std::vector<TEntJwwLayerGroup> layerGroups;     // 16
+  std::vector<TEntJwwLayer> layers;               // 256: layer l of group g is entry g * 16 + l
+  std::vector<TPenRow> penTable;                  // 10
+  std::vector<TWordRow4> wordTable8;              // 8
+  std::vector<TWordRow5> wordTable5;              // 5
+  std::vector<TWordRow4> wordTable4;              // 4
+  std::vector<TEntJwwColorExNo> sxfColors;        // 257
+  std::vector<TEntJwwLineTypeExNo> sxfLineTypes;  // 33
+  std::vector<TRealRow> realTable10;              // 10
+};
+
+// Sizes every table to its full length with zero elements and empty strings; tables that have
+// their full length already are left as they are when `keep` is set.
+void SizeHeaderTables(THeaderTables& t, bool keep = false);
+
+class TJwwData : public TEntityArrays, public THeaderTables {
  public:
   TJwwData();
-
-  TEntJwwHeader header;
-  std::vector<TEntJwwLayerGroup> layerGroups;  // 16 once a header is read
-  std::vector<TEntJwwLayer> layers;            // 256: layer l of group g is entry g * 16 + l
-  std::vector<TPenRow> penTable;               // 10
-  std::vector<TWordRow4> wordTable8;           // 8
-  std::vector<TWordRow5> wordTable5;           // 5
-  std::vector<TWordRow4> wordTable4;           // 4
-  std::vector<TEntJwwColorExNo> sxfColors;     // 257
-  std::vector<TEntJwwLineTypeExNo> sxfLineTypes;  // 33
-  std::vector<TRealRow> realTable10;           // 10
 
   std::vector<TEntJwwRef> entityIndex;  // the drawing order; removed entries are kind 0
   std::vector<TEntJwwBlockDef> blockDefs;
@@ -208,9 +216,6 @@ class TJwwData : public TEntityArrays {
   std::string lastError;
 
 };
-
-// Sizes every header table to its full length with zero elements and empty strings.
-void SizeHeaderTables(TJwwData& d);
 
 void CopyCommon(const TEntJwwCommon& source, TEntJwwCommon& dest);
 

@@ -3,27 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "cli/cli_command.h"
+#include "cli_run.h"
 #include "expand/part_figure_name.h"
 #include "jww_test_util.h"
 #include "support/jww_bytes.h"
 
 namespace quorrin::test {
 namespace {
-
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int code = cli::RunCli(args, {out, err});
-  return {code, out.str(), err.str()};
-}
 
 // Two part figures: one dissolved and emptied, one kept because an ordinary block holds an
 // insert of it; the first holds an arc of radius 0.

@@ -1,26 +1,14 @@
 // quorrin-cli info and resave, run in-process on drawings spelled byte by byte.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "cli/cli_command.h"
+#include "cli_run.h"
 #include "jww_test_util.h"
 #include "support/jww_bytes.h"
 
 namespace quorrin::test {
 namespace {
-
-struct CliRun {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-  std::ostringstream out, err;
-  const int code = cli::RunCli(args, {out, err});
-  return {code, out.str(), err.str()};
-}
 
 // A drawing with a part figure, an ordinary block, an unused one and a bound image.
 std::string Drawing() {
