@@ -2,15 +2,23 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "app/file_copy.h"
 #include "app/platform_folders.h"
+#include "app/verify_output.h"
 
 namespace quorrin {
 
@@ -69,9 +77,56 @@ void ExplainNoSignature(const fs::path& source, EntryResult& e) {
                              : "not a JWW drawing: it does not begin with \"JwwData.\"";
 }
 
+// Union-find over the entries of a run: entries that meet on a file go into one group.
+class Groups {
+ public:
+  explicit Groups(std::size_t n) : parent_(n) {
+    for (std::size_t i = 0; i < n; ++i) parent_[i] = i;
+  }
+  std::size_t Find(std::size_t i) {
+    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+    return i;
+  }
+  void Join(std::size_t a, std::size_t b) {
+    a = Find(a);
+    b = Find(b);
+    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+  }
+
+ private:
+  std::vector<std::size_t> parent_;
+};
+
+// What the run remembers about the targets of one group of entries. Entries of different groups
+// never meet on a file, so each group's memory is its own and its entries run in list order.
+struct TargetMemory {
+  std::map<std::string, std::size_t> writtenBy;
+  std::set<std::string> originalInBackup;  // targets whose backup holds what stood there before the run
+};
+
+// The drawings one job works with: the one converted and the one its output is read back into.
+struct Job {
+  TJwwData* drawing = nullptr;
+  std::unique_ptr<TJwwData> own;
+  TJwwData readBack;
+};
+
 class Run {
  public:
-  Run(std::vector<std::string> sources, TJwwData& d, RunObserver& o) : sources_(std::move(sources)), d_(d), o_(o) {}
+  Run(std::vector<std::string> sources, TJwwData& d, RunObserver& o, const RunOptions& options)
+      : sources_(std::move(sources)), o_(o), options_(options) {
+    const unsigned jobs = std::max(1u, options.jobs);
+    jobs_.resize(std::min<std::size_t>(jobs, std::max<std::size_t>(1, sources_.size())));
+    for (std::size_t j = 0; j < jobs_.size(); ++j) {
+      jobs_[j] = std::make_unique<Job>();
+      if (j == 0) {
+        jobs_[j]->drawing = &d;
+      } else {
+        jobs_[j]->own = std::make_unique<TJwwData>();
+        jobs_[j]->drawing = jobs_[j]->own.get();
+      }
+    }
+  }
 
   RunResult Go(const Destination& destination) {
     r_.destination = ResolveDestination(destination);
@@ -83,13 +138,8 @@ class Run {
     IndexSources();
 
     o_.RunStarting(r_.destination);
-    for (std::size_t i = 0; i < sources_.size(); ++i) {
-      if (o_.StopRequested()) {
-        r_.stopped = true;
-        break;
-      }
-      if (r_.entries[i].IsJww()) Convert(i);
-    }
+    if (jobs_.size() <= 1) RunInOrder();
+    else RunInParallel();
     o_.RunEnding();
     r_.finalStatus = r_.stopped ? kStoppedStatus : DoneStatus(sources_.size());
     o_.SetStatus(r_.finalStatus);
@@ -98,67 +148,201 @@ class Run {
   }
 
  private:
+  // Targets are decided before any file is touched, and the entries grouped by the files they
+  // meet on: the target, its backup, and the source (by its own place and through links).
   void IndexSources() {
-    sourceKeys_.resize(sources_.size());
-    for (std::size_t i = 0; i < sources_.size(); ++i) {
+    const std::size_t n = sources_.size();
+    sourceKeys_.resize(n);
+    targets_.resize(n);
+    group_.assign(n, 0);
+    Groups groups(n);
+    std::map<std::string, std::size_t> firstWithKey;
+    const auto meet = [&](std::size_t i, const std::string& key) {
+      const auto [it, added] = firstWithKey.emplace(key, i);
+      if (!added) groups.Join(it->second, i);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
       if (!r_.entries[i].IsJww()) continue;
       sourceKeys_[i] = SourceKeys(sources_[i]);
       for (const std::string& k : sourceKeys_[i]) lastSourceWithKey_[k] = i;
+      const fs::path source(sources_[i]);
+      targets_[i] = r_.destination.sourceFolderMode ? source : r_.destination.folder / source.filename();
+      for (const std::string& k : sourceKeys_[i]) meet(i, k);
+      meet(i, PlaceKey(targets_[i]));
+      meet(i, PlaceKey(BackupPath(targets_[i])));
+      std::error_code ec;
+      const fs::path resolved = fs::canonical(targets_[i], ec);
+      if (!ec) meet(i, resolved.string());
+    }
+    for (std::size_t i = 0; i < n; ++i) group_[i] = groups.Find(i);
+    memory_.resize(n);
+  }
+
+  // One job, on the calling thread: the observer sees every step as it happens.
+  void RunInOrder() {
+    Job& job = *jobs_[0];
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+      if (o_.StopRequested()) {
+        r_.stopped = true;
+        break;
+      }
+      if (!r_.entries[i].IsJww()) continue;
+      o_.ShowFile(r_.entries[i].source);
+      o_.Pause(kShowFilePauseMs);
+      Convert(i, job, [this](const std::string& status) { o_.SetStatus(status); });
+      o_.AfterFile(r_.entries[i]);
     }
   }
 
-  void Convert(std::size_t i) {
+  // Several jobs: this thread hands out the entries in list order, each to a job that is free,
+  // holding an entry back while an earlier one of its group is under way, and reports the
+  // finished entries in list order.
+  void RunInParallel() {
+    const std::size_t n = sources_.size();
+    statuses_.assign(n, {});
+    done_.assign(n, false);
+    jww_.assign(n, false);
+    for (std::size_t i = 0; i < n; ++i) jww_[i] = r_.entries[i].IsJww();
+    busyGroup_.assign(n, false);
+    std::vector<std::thread> threads;
+    threads.reserve(jobs_.size());
+    for (std::size_t j = 0; j < jobs_.size(); ++j) threads.emplace_back([this, j] { Work(*jobs_[j]); });
+
+    std::size_t reported = 0;  // entries before this one are reported
+    std::size_t waiting = 0;   // entries handed out and not reported yet
+    std::unique_lock lock(mutex_);
+    // Reports the entries that are done, in list order; the lock is let go while the observer works.
+    const auto reportDone = [&] {
+      while (reported < n && (done_[reported] || !jww_[reported])) {
+        const std::size_t i = reported++;
+        if (!jww_[i]) continue;
+        --waiting;
+        lock.unlock();
+        o_.ShowFile(r_.entries[i].source);
+        o_.Pause(kShowFilePauseMs);
+        for (const std::string& status : statuses_[i]) o_.SetStatus(status);
+        o_.AfterFile(r_.entries[i]);
+        lock.lock();
+      }
+    };
+    std::size_t i = 0;
+    for (; i < n; ++i) {
+      // A free job, no earlier entry of the group under way, and reports not too far behind.
+      while (jww_[i]) {
+        reportDone();
+        if (queue_.empty() && running_ < jobs_.size() && !busyGroup_[group_[i]] && waiting < jobs_.size() + kReportLag) break;
+        signal_.wait(lock);
+      }
+      // Asked when the entry could start at once, so that a stop asked for meanwhile is heeded.
+      lock.unlock();
+      const bool stop = o_.StopRequested();
+      lock.lock();
+      if (stop) {
+        r_.stopped = true;
+        break;
+      }
+      if (!jww_[i]) continue;
+      busyGroup_[group_[i]] = true;
+      ++waiting;
+      queue_.push_back(i);
+      signal_.notify_all();
+    }
+    // Entries from i on were never handed out.
+    for (;;) {
+      reportDone();
+      if (reported >= i) break;
+      signal_.wait(lock);
+    }
+    closing_ = true;
+    signal_.notify_all();
+    lock.unlock();
+    for (std::thread& t : threads) t.join();
+  }
+
+  void Work(Job& job) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      signal_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      const std::size_t i = queue_.front();
+      queue_.pop_front();
+      ++running_;
+      signal_.notify_all();
+      lock.unlock();
+      std::vector<std::string> statuses;
+      try {
+        Convert(i, job, [&statuses](const std::string& status) { statuses.push_back(status); });
+      } catch (const std::exception& x) {
+        // Nothing of a file's may end the run: the entry says what happened instead.
+        r_.entries[i].outcome = EntryOutcome::kLoadFailed;
+        r_.entries[i].reason = std::string("an unexpected error: ") + x.what();
+        job.drawing->boundImages.Release();
+        job.drawing->Clear();
+      }
+      lock.lock();
+      --running_;
+      statuses_[i] = std::move(statuses);
+      done_[i] = true;
+      busyGroup_[group_[i]] = false;
+      signal_.notify_all();
+    }
+  }
+
+  // The work of one entry; `status` shows a status text.
+  template <class ShowStatus>
+  void Convert(std::size_t i, Job& job, ShowStatus status) {
+    const auto started = std::chrono::steady_clock::now();
     EntryResult& e = r_.entries[i];
+    TargetMemory& memory = memory_[group_[i]];
     const std::size_t n = i + 1, count = sources_.size();
     const fs::path source(sources_[i]);
-    o_.ShowFile(e.source);
-    o_.Pause(kShowFilePauseMs);
-
-    const fs::path target = r_.destination.sourceFolderMode ? source : r_.destination.folder / source.filename();
+    const fs::path& target = targets_[i];
     e.target = target.string();
-    if (Refused(i, target)) {
-      Finish(e);
-      return;
-    }
-
-    std::error_code ec;
-    if (fs::exists(target, ec)) {
-      const fs::path backup = BackupPath(target);
-      o_.SetStatus(BackupStatus(n, count, e.target));
-      std::string why;
-      if (!CopyFileKeepDate(target, backup, &why)) {
-        // What stands at the target would be lost without its copy: it stays.
-        e.outcome = EntryOutcome::kBackupFailed;
-        e.reason = "the existing " + e.target + " could not be copied aside (" + why + "); it was not replaced";
-        Finish(e);
-        return;
+    if (!Refused(i, target, memory)) {
+      std::error_code ec;
+      bool go = true;
+      if (fs::exists(target, ec)) {
+        const fs::path backup = BackupPath(target);
+        status(BackupStatus(n, count, e.target));
+        std::string why;
+        if (!CopyFileKeepDate(target, backup, &why)) {
+          // What stands at the target would be lost without its copy: it stays.
+          e.outcome = EntryOutcome::kBackupFailed;
+          e.reason = "the existing " + e.target + " could not be copied aside (" + why + "); it was not replaced";
+          go = false;
+        } else {
+          e.backup = backup.string();
+          // A copy of a file that stood there before the run, not of an output of this run.
+          if (!memory.writtenBy.contains(PlaceKey(target))) memory.originalInBackup.insert(PlaceKey(target));
+        }
       }
-      e.backup = backup.string();
-      // A copy of a file that stood there before the run, not of an output of this run.
-      if (!writtenBy_.contains(PlaceKey(target))) originalInBackup_.insert(PlaceKey(target));
+      if (go) {
+        status(ConvertStatus(n, count, e.source));
+        ConvertFile(source, target, e, job);
+        if (e.outcome == EntryOutcome::kConverted) memory.writtenBy[PlaceKey(target)] = i;
+      }
     }
-
-    o_.SetStatus(ConvertStatus(n, count, e.source));
-    ConvertFile(source, target, e);
-    if (e.outcome == EntryOutcome::kConverted) writtenBy_[PlaceKey(target)] = i;
-    Finish(e);
+    // The images go first: clearing the drawing forgets their list.
+    job.drawing->boundImages.Release();
+    job.drawing->Clear();
+    e.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   }
 
   // A target is not replaced when the drawing it would lose is kept nowhere else: a file listed
   // twice is converted once; a target that this run wrote already is replaced (its output going
   // to the backup, as for any target) unless the backup holds the file that stood there before
   // the run; and a target that is the source of an entry still to come is left for that entry.
-  bool Refused(std::size_t i, const fs::path& target) {
+  bool Refused(std::size_t i, const fs::path& target, const TargetMemory& memory) {
     EntryResult& e = r_.entries[i];
     const std::string key = PlaceKey(target);
-    if (const auto w = writtenBy_.find(key); w != writtenBy_.end()) {
+    if (const auto w = memory.writtenBy.find(key); w != memory.writtenBy.end()) {
       const std::size_t k = w->second;
       if (Meet(sourceKeys_[k], sourceKeys_[i])) {
         e.outcome = EntryOutcome::kDuplicate;
         e.reason = "the same file as entry " + std::to_string(k + 1) + ", which was converted already";
         return true;
       }
-      if (originalInBackup_.contains(key)) {
+      if (memory.originalInBackup.contains(key)) {
         e.outcome = EntryOutcome::kTargetInUse;
         e.reason = e.target + " was written in this run already, from " + sources_[k] +
                    ", and its backup holds the file that stood there before; it was not replaced";
@@ -176,7 +360,8 @@ class Run {
     return false;
   }
 
-  void ConvertFile(const fs::path& source, const fs::path& target, EntryResult& e) {
+  void ConvertFile(const fs::path& source, const fs::path& target, EntryResult& e, Job& job) {
+    TJwwData& d = *job.drawing;
     std::error_code ec;
     const fs::file_status status = fs::status(source, ec);
     if (!fs::exists(status)) {
@@ -193,29 +378,32 @@ class Run {
       ExplainNoSignature(source, e);
       return;
     }
+    SourceSnapshot before;
     try {
-      if (!d_.LoadFromFile(source.string())) {
+      if (!d.LoadFromFile(source.string())) {
         e.outcome = EntryOutcome::kLoadFailed;
-        e.reason = "cannot be read: " + d_.lastError;
+        e.reason = "cannot be read: " + d.lastError;
         return;
       }
-      e.version = d_.header.version;
+      e.version = d.header.version;
+      before = TakeSnapshot(d);
+      e.entitiesBefore = before.order.size();
     } catch (const std::exception& x) {
       e.outcome = EntryOutcome::kLoadFailed;
       e.reason = std::string("cannot be read: ") + x.what();
       return;
     }
     try {
-      e.expansion = ExpandPartFigures(d_);
+      e.expansion = ExpandPartFigures(d);
     } catch (const std::exception& x) {
       e.outcome = EntryOutcome::kExpandFailed;
       e.reason = std::string("its part figures could not be dissolved: ") + x.what();
       return;
     }
     try {
-      if (!d_.SaveToFile(target.string(), e.version)) {
+      if (!d.SaveToFile(target.string(), e.version)) {
         e.outcome = EntryOutcome::kWriteFailed;
-        e.reason = "cannot be written: " + d_.lastError;
+        e.reason = "cannot be written: " + d.lastError;
         return;
       }
     } catch (const std::exception& x) {
@@ -223,14 +411,35 @@ class Run {
       e.reason = std::string("cannot be written: ") + x.what();
       return;
     }
+    if (options_.beforeVerify) options_.beforeVerify(target.string());
+    const auto checkStarted = std::chrono::steady_clock::now();
+    VerifyResult check;
+    try {
+      check = VerifyOutput(target.string(), d, before, e.expansion, job.readBack);
+    } catch (const std::exception& x) {
+      check.problem = std::string("the check itself failed: ") + x.what();
+    }
+    e.verifySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - checkStarted).count();
+    if (!check.ok) {
+      e.outcome = EntryOutcome::kVerifyFailed;
+      e.reason = "the output failed its check: " + check.problem + "; " + PutBack(target, e);
+      return;
+    }
+    e.entitiesAfter = check.entitiesAfter;
     e.outcome = EntryOutcome::kConverted;
   }
 
-  // The clean-up after every JWW entry. The images go first: clearing the drawing forgets their list.
-  void Finish(EntryResult& e) {
-    d_.boundImages.Release();
-    d_.Clear();
-    o_.AfterFile(e);
+  // Puts the target back as it stood before this entry: from the backup made for it, or, when
+  // nothing stood there, by removing the output. Says what it did.
+  static std::string PutBack(const fs::path& target, const EntryResult& e) {
+    std::string why;
+    if (!e.backup.empty()) {
+      if (CopyFileKeepDate(e.backup, target, &why)) return e.target + " was put back from its backup " + e.backup;
+      return e.target + " could not be put back (" + why + "): its backup " + e.backup + " holds what stood there";
+    }
+    std::error_code ec;
+    if (fs::remove(target, ec)) return "the output was removed (nothing stood at " + e.target + " before)";
+    return "the output " + e.target + " could not be removed (" + ec.message() + ")";
   }
 
   void Count() {
@@ -243,14 +452,30 @@ class Run {
     }
   }
 
+  // How many finished entries may wait for their report beyond one per job.
+  static constexpr std::size_t kReportLag = 8;
+
   const std::vector<std::string> sources_;
-  TJwwData& d_;
   RunObserver& o_;
+  const RunOptions options_;
+  std::vector<std::unique_ptr<Job>> jobs_;
   RunResult r_;
+  std::vector<fs::path> targets_;
+  std::vector<std::size_t> group_;
   std::vector<std::set<std::string>> sourceKeys_;
   std::map<std::string, std::size_t> lastSourceWithKey_;
-  std::map<std::string, std::size_t> writtenBy_;
-  std::set<std::string> originalInBackup_;  // targets whose backup holds what stood there before the run
+  std::vector<TargetMemory> memory_;  // per group, at the index of the group's first entry
+
+  // Shared with the jobs of a parallel run, under mutex_; signal_ tells of every change.
+  std::mutex mutex_;
+  std::condition_variable signal_;
+  std::deque<std::size_t> queue_;
+  std::size_t running_ = 0;  // jobs converting an entry
+  std::vector<std::vector<std::string>> statuses_;
+  std::vector<bool> done_;
+  std::vector<bool> jww_;        // the entries that name a drawing; read by this thread only
+  std::vector<bool> busyGroup_;  // a group with an entry handed out and not done
+  bool closing_ = false;
 };
 
 constexpr const char* kInstead = "each drawing is written over its source instead, which is first copied aside as ._JWW";
@@ -273,6 +498,7 @@ const char* OutcomeName(EntryOutcome outcome) {
     case EntryOutcome::kLoadFailed: return "load failed";
     case EntryOutcome::kExpandFailed: return "expansion failed";
     case EntryOutcome::kWriteFailed: return "write failed";
+    case EntryOutcome::kVerifyFailed: return "check failed";
   }
   return "?";
 }
@@ -332,9 +558,11 @@ ResolvedDestination ResolveDestination(const Destination& destination) {
   return r;
 }
 
+unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 RunResult RunConversion(std::vector<std::string> sources, const Destination& destination, TJwwData& drawing,
-                        RunObserver& observer) {
-  return Run(std::move(sources), drawing, observer).Go(destination);
+                        RunObserver& observer, const RunOptions& options) {
+  return Run(std::move(sources), drawing, observer, options).Go(destination);
 }
 
 std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target) {

@@ -1,8 +1,13 @@
 // The conversion run: every JWW drawing of a list is backed up where it would be replaced, read,
-// stripped of its part figures and written to the destination, one file at a time.
+// stripped of its part figures, written to the destination and checked there (verify_output.h);
+// a drawing that fails the check is reported and its target put back as it was.
 //
 // The run is the same for the window and the command line; each drives it through a RunObserver.
-// It runs to its end on the calling thread. A window calls it from its event loop: the observer's
+// With one job it runs to its end on the calling thread, file after file. With more, the files are
+// converted on worker threads, each with a drawing of its own, while the calling thread hands out
+// the entries in list order and reports each entry, in list order, once it is done; entries that
+// share a target, a backup or a source are converted one after the other in list order, so that
+// every file comes out as with one job. A window calls it from its event loop: the observer's
 // Pause lets the window process its events (PauseWithMessages), AfterFile lets it process them once
 // more, and StopRequested answers from a flag that its Esc key or close request sets. The caller
 // must not let a second run start, or the drawing be destroyed, while one is running; the list is
@@ -11,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +59,7 @@ enum class EntryOutcome {
   kLoadFailed,    // cannot be opened or read, or its content is not a drawing this program reads
   kExpandFailed,  // the part figures could not be dissolved
   kWriteFailed,   // the output could not be written; whatever stood at the target is unchanged
+  kVerifyFailed,  // the output was written but failed its check; the target was put back as it was
 };
 
 const char* OutcomeName(EntryOutcome outcome);  // "converted", "not a drawing", ...
@@ -65,6 +72,10 @@ struct EntryResult {
   std::string backup;  // the copy made of what stood at the target; empty when none was made
   std::int32_t version = 0;  // the format version read and written
   ExpansionReport expansion{};
+  std::size_t entitiesBefore = 0;  // top-level entities of the source as read
+  std::size_t entitiesAfter = 0;   // top-level entities of the output as read back
+  double seconds = 0;              // the entry from its backup to the end of its check (monotonic clock)
+  double verifySeconds = 0;        // the check of the output alone
 
   bool IsJww() const { return outcome != EntryOutcome::kNotJww; }
   // A drawing of the list that was reached and did not come out converted.
@@ -111,11 +122,25 @@ class RunObserver {
 // The pause after each file is shown, for a window to pass to PauseWithMessages.
 constexpr std::uint32_t kShowFilePauseMs = 100;
 
-// Runs over the list with one drawing object, which it leaves empty. n and N in the status texts
-// count every entry of the list, whether it names a drawing or not. Never throws for a file's
-// sake: whatever goes wrong with one file is that file's outcome, and the run goes on.
+struct RunOptions {
+  // Files converted at once. With 1 (or 0) the observer is called as each step happens, on the
+  // calling thread; with more, the calling thread calls it for each entry once the entry is done
+  // (ShowFile, Pause, the status texts, AfterFile), in list order, and StopRequested before it
+  // hands out each entry: entries already handed out are finished.
+  unsigned jobs = 1;
+  // Called after a drawing is written and before it is checked, with the target's path: lets a
+  // test damage the output. Called on the worker's thread.
+  std::function<void(const std::string& target)> beforeVerify;
+};
+
+// The number of processors, at least 1: the default number of jobs of the command line.
+unsigned DefaultJobs();
+
+// Runs over the list; `drawing` is the first job's drawing, and is left empty. n and N in the
+// status texts count every entry of the list, whether it names a drawing or not. Never throws for
+// a file's sake: whatever goes wrong with one file is that file's outcome, and the run goes on.
 RunResult RunConversion(std::vector<std::string> sources, const Destination& destination, TJwwData& drawing,
-                        RunObserver& observer);
+                        RunObserver& observer, const RunOptions& options = {});
 
 // Status texts, UTF-8.
 std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target);

@@ -7,9 +7,13 @@
 #include <atomic>
 #include <ostream>
 
+#include <algorithm>
+#include <charconv>
+
 #include "app/conversion_run.h"
 #include "app/platform_folders.h"
 #include "app/settings_file.h"
+#include "cli/run_report.h"
 #include "jww/model.h"
 #include "jww/string_forms.h"
 
@@ -20,15 +24,25 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kHelp =
-    "Usage: quorrin-cli convert [--dest desktop|documents|source|FOLDER] FILE...\n"
+    "Usage: quorrin-cli convert [--dest desktop|documents|source|FOLDER] [--jobs N] [--recursive]\n"
+    "                           [--report FILE.json] FILE...\n"
     "Dissolves the SXF part figures of each JWW drawing and writes it, in the version it was read\n"
     "in, under its own name into the destination. A file that the output would replace is first\n"
-    "copied aside with the extension \"._JWW\", keeping its last-write time.\n"
+    "copied aside with the extension \"._JWW\", keeping its last-write time. Each output is read\n"
+    "back and checked: every entity of the source must be there, each dissolved insert replaced by\n"
+    "its figure's entities on the figure's layer group. An output that fails the check is reported\n"
+    "and its target put back as it was (from the backup, or removed when nothing stood there).\n"
     "\n"
     "  --dest desktop    your desktop folder (XDG_DESKTOP_DIR, else ~/Desktop)\n"
     "  --dest documents  your documents folder (XDG_DOCUMENTS_DIR, else ~/Documents)\n"
     "  --dest source     each drawing's own folder: the drawing is replaced, its backup beside it\n"
     "  --dest FOLDER     a folder that exists (write ./source for a folder named \"source\")\n"
+    "  --jobs N          convert N files at once (default: the number of processors); the files\n"
+    "                    written and the lines printed are the same as with --jobs 1\n"
+    "  --recursive       walk the folders given, in sorted order, for files ending in .jww\n"
+    "  --report FILE     write a JSON record per file: source, target, backup, version, part\n"
+    "                    figures with their groups and inserts, entities before and after,\n"
+    "                    warnings, seconds taken\n"
     "\n"
     "Without --dest the destination chosen last in the window is used, as kept in the settings file\n"
     "(quorrin.dat beside the executable when that folder is writable, else\n"
@@ -36,13 +50,14 @@ constexpr const char* kHelp =
     "choice. When the desktop or documents folder, or the saved folder, does not exist, each drawing\n"
     "is written over its source instead (the source first copied aside as ._JWW), and a line says so.\n"
     "\n"
-    "Files that do not end in \".jww\" (any case) and files that do not exist are skipped with a note.\n"
-    "Ctrl-C stops the run once the file under way is finished; a second Ctrl-C ends the program at\n"
+    "Files that do not end in \".jww\" (any case), files that do not exist and, without --recursive,\n"
+    "folders are skipped with a note.\n"
+    "Ctrl-C stops the run once the files under way are finished; a second Ctrl-C ends the program at\n"
     "once (a target is only ever replaced whole: at worst a hidden temporary file \".NAME.XXXXXX\"\n"
     "stays beside it).\n"
     "\n"
-    "Exit codes: 0 every drawing converted, 1 a drawing could not be converted or a file given does\n"
-    "not exist, 2 usage error, 130 stopped by Ctrl-C.\n";
+    "Exit codes: 0 every drawing converted, 1 a drawing could not be converted, a file given does\n"
+    "not exist or the report could not be written, 2 usage error, 130 stopped by Ctrl-C.\n";
 
 // Ctrl-C: the first asks the run to stop, the second ends the process at once.
 std::atomic<int> interrupts{0};
@@ -50,7 +65,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void OnInterrupt(int) {
   if (interrupts.fetch_add(1) == 0) {
-    static const char kNote[] = "\nquorrin-cli: stopping after the current file (Ctrl-C again to quit at once)\n";
+    static const char kNote[] = "\nquorrin-cli: stopping once the files under way are finished (Ctrl-C again to quit at once)\n";
     const ssize_t ignored = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
     (void)ignored;
     return;
@@ -129,6 +144,32 @@ std::string Summary(const RunResult& r, const Skipped& skipped) {
   return s + ".";
 }
 
+// The most files converted at once: far beyond any machine's use, and no thread storm on a typo.
+constexpr unsigned kMaxJobs = 256;
+
+// Adds the drawings under `folder` (files whose names end in ".jww" in any case), sorted by path so
+// that every run takes them in the same order. Links to folders are not followed.
+bool FindDrawings(const fs::path& folder, std::vector<std::string>& sources, std::string* why) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  if (ec) {
+    *why = "cannot be walked: " + ec.message();
+    return false;
+  }
+  for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) {
+      *why = "cannot be walked: " + ec.message();
+      return false;
+    }
+    std::error_code fileError;
+    if (HasJwwExtension(it->path()) && it->is_regular_file(fileError)) found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  for (const fs::path& p : found) sources.push_back(p.string());
+  return true;
+}
+
 class TerminalObserver : public RunObserver {
  public:
   explicit TerminalObserver(Streams io) : io_(io) {}
@@ -168,8 +209,18 @@ class TerminalObserver : public RunObserver {
 
 int RunConvertWith(const std::vector<std::string>& args, Streams io, const ConvertSetup& setup) {
   std::optional<std::string> dest;
+  std::optional<std::string> reportPath;
   std::vector<std::string> files;
   bool optionsDone = false;
+  bool recursive = false;
+  unsigned jobs = DefaultJobs();
+  const auto parseJobs = [&](const std::string& text) {
+    unsigned n = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < 1 || n > kMaxJobs) return false;
+    jobs = n;
+    return true;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (!optionsDone && (a == "--help" || a == "-h")) {
@@ -183,6 +234,25 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
       dest = args[++i];
     } else if (!optionsDone && a.rfind("--dest=", 0) == 0) {
       dest = a.substr(7);
+    } else if (!optionsDone && (a == "--jobs" || a.rfind("--jobs=", 0) == 0)) {
+      std::string n;
+      if (a == "--jobs") {
+        if (i + 1 == args.size()) return UsageError(io, "--jobs needs a number of files to convert at once");
+        n = args[++i];
+      } else {
+        n = a.substr(7);
+      }
+      if (!parseJobs(n)) return UsageError(io, "--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not \"" + n + "\"");
+    } else if (!optionsDone && a == "--recursive") {
+      recursive = true;
+    } else if (!optionsDone && (a == "--report" || a.rfind("--report=", 0) == 0)) {
+      if (a == "--report") {
+        if (i + 1 == args.size()) return UsageError(io, "--report needs the name of a file to write");
+        reportPath = args[++i];
+      } else {
+        reportPath = a.substr(9);
+      }
+      if (reportPath->empty()) return UsageError(io, "--report needs the name of a file to write");
     } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
       return UsageError(io, "unknown option \"" + a + "\" for convert");
     } else {
@@ -208,35 +278,56 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
 
   std::vector<std::string> sources;
   Skipped skipped;
+  std::vector<SkippedFile> skippedFiles;
+  const auto skip = [&](const std::string& f, const std::string& why, std::size_t& count) {
+    Complain(io, f + ": skipped: " + why);
+    skippedFiles.push_back({f, why});
+    ++count;
+  };
   for (const std::string& f : files) {
     std::error_code ec;
-    if (!HasJwwExtension(f)) {
-      Complain(io, f + ": skipped: not a .jww file");
-      ++skipped.notJww;
+    if (recursive && fs::is_directory(f, ec)) {
+      std::string why;
+      const std::size_t before = sources.size();
+      if (!FindDrawings(f, sources, &why)) skip(f, why, skipped.missing);
+      else if (sources.size() == before) io.out << "No .jww files in " << f << ".\n";
+    } else if (!HasJwwExtension(f)) {
+      skip(f, fs::is_directory(f, ec) ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", skipped.notJww);
     } else if (!fs::exists(f, ec)) {
-      Complain(io, f + ": skipped: no such file");
-      ++skipped.missing;
+      skip(f, "no such file", skipped.missing);
     } else if (!fs::is_regular_file(f, ec)) {
-      Complain(io, f + ": skipped: not a file");
-      ++skipped.missing;
+      skip(f, fs::is_directory(f, ec) ? "not a file (a folder; give --recursive to convert the drawings in it)" : "not a file",
+           skipped.missing);
     } else {
       sources.push_back(f);
     }
   }
 
   int code = kExitOk;
+  RunResult r;
   if (sources.empty()) {
     io.out << "Nothing to convert: none of the files given is an existing .jww drawing." << std::endl;
   } else {
     InterruptGuard guard;
     TerminalObserver observer(io);
     TJwwData drawing;
-    const RunResult r = RunConversion(sources, destination, drawing, observer);
+    RunOptions options;
+    options.jobs = jobs;
+    r = RunConversion(sources, destination, drawing, observer, options);
     io.out << Summary(r, skipped) << std::endl;
     if (r.stopped) code = kExitStopped;
     else if (r.failed > 0) code = kExitFailed;
   }
   if (code == kExitOk && skipped.missing > 0) code = kExitFailed;
+  if (reportPath) {
+    std::string why;
+    if (WriteFileAtomically(*reportPath, RunReportJson(r, skippedFiles, jobs), &why)) {
+      io.out << "Report: " << *reportPath << std::endl;
+    } else {
+      Complain(io, "the report was not written: " + why);
+      if (code == kExitOk) code = kExitFailed;
+    }
+  }
   SaveSettings(setup.settingsPath, settings);  // a settings file that cannot be written stops nothing
   return code;
 }

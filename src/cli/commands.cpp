@@ -9,7 +9,7 @@ int RunResave(const std::vector<std::string>& args, Streams io);
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"convert", "[--dest desktop|documents|source|FOLDER] FILE...", "dissolve the part figures of each drawing and write it to the destination, backing up what it replaces", RunConvert},
+      {"convert", "[--dest desktop|documents|source|FOLDER] [--jobs N] [--recursive] [--report FILE.json] FILE...", "dissolve the part figures of each drawing and write it to the destination, backing up what it replaces", RunConvert},
       {"expand", "IN OUT", "dissolve the part figures of a drawing and write it in its own version; says what was done", RunExpand},
       {"info", "[--json] FILE...", "what each drawing holds: version, memo, entities, block definitions, bound images", RunInfo},
       {"resave", "IN OUT", "read a drawing and write it back in its own version, unchanged", RunResave},

@@ -173,7 +173,7 @@ TEST(ConvertCli, CtrlCStopsAfterTheFileUnderWay) {
   sigaction(SIGINT, nullptr, &before);
 
   InterruptingBuf out("変換中(1/2)", 1);
-  const ConvertRun r = Convert({"--dest", f.out.string(), f.In("a.jww"), f.In("b.jww")}, f.settings, &out);
+  const ConvertRun r = Convert({"--jobs", "1", "--dest", f.out.string(), f.In("a.jww"), f.In("b.jww")}, f.settings, &out);
   EXPECT_EQ(r.code, cli::kExitStopped);
   EXPECT_NE(r.out.find("変換を中断しました(ESC)\n1 drawing converted, 0 failed, 1 not reached;"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("変換中(2/2)"), std::string::npos) << r.out;

@@ -1,0 +1,335 @@
+#include "app/verify_output.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <unordered_map>
+
+#include "jww/block_usage.h"
+#include "jww/jww_file.h"
+
+namespace quorrin {
+
+namespace {
+
+// Bit of an insert's pen style that keeps the placed entities on their own layers.
+constexpr std::uint8_t kKeepOwnLayers = 0x40;
+// The writer puts layer 0 for a layer or layer group beyond the sixteen.
+constexpr std::uint16_t kMaxLayer = 15;
+
+std::uint16_t AsWritten(std::uint16_t layer) { return layer > kMaxLayer ? 0 : layer; }
+
+template <class T>
+const T* At(const std::vector<T>& v, std::int32_t i) {
+  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? &v[static_cast<std::size_t>(i)] : nullptr;
+}
+
+// The attribute block that says where an entity lies (a dimension's own).
+const TEntJwwCommon* CommonOf(const TEntityArrays& a, const TEntJwwRef& e) {
+  switch (e.kind) {
+    case kLine: if (auto* r = At(a.lines, e.index)) return &r->common; break;
+    case kArc: if (auto* r = At(a.arcs, e.index)) return &r->common; break;
+    case kPoint: if (auto* r = At(a.points, e.index)) return &r->common; break;
+    case kText: if (auto* r = At(a.texts, e.index)) return &r->common; break;
+    case kDimension: if (auto* r = At(a.dimensions, e.index)) return &r->common; break;
+    case kSolid: if (auto* r = At(a.solids, e.index)) return &r->common; break;
+    case kBlockInsert: if (auto* r = At(a.blockInserts, e.index)) return &r->common; break;
+    default: break;
+  }
+  return nullptr;
+}
+
+bool SameRecord(const TEntityArrays& a, const TEntJwwRef& ea, const TEntityArrays& b, const TEntJwwRef& eb) {
+  if (ea.kind != eb.kind) return false;
+  const auto same = [](const auto* x, const auto* y) { return x && y && *x == *y; };
+  switch (ea.kind) {
+    case kLine: return same(At(a.lines, ea.index), At(b.lines, eb.index));
+    case kArc: return same(At(a.arcs, ea.index), At(b.arcs, eb.index));
+    case kPoint: return same(At(a.points, ea.index), At(b.points, eb.index));
+    case kText: return same(At(a.texts, ea.index), At(b.texts, eb.index));
+    case kDimension: return same(At(a.dimensions, ea.index), At(b.dimensions, eb.index));
+    case kSolid: return same(At(a.solids, ea.index), At(b.solids, eb.index));
+    case kBlockInsert: return same(At(a.blockInserts, ea.index), At(b.blockInserts, eb.index));
+    default: return false;
+  }
+}
+
+bool IsLive(const TEntJwwRef& e) { return e.kind >= kLine && e.kind <= kBlockInsert; }
+
+const char* KindName(std::uint32_t kind) {
+  static const char* const names[] = {"removed entry", "line", "arc", "point", "text", "dimension", "solid", "block insert"};
+  return kind <= kBlockInsert ? names[kind] : "entry of an unknown kind";
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& why) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    why = "it cannot be opened again";
+    return false;
+  }
+  bytes.clear();
+  char buffer[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) why = "it cannot be read again";
+  return !failed;
+}
+
+// One entity of the output as the source and the report say it must be.
+struct Expected {
+  std::uint32_t kind = kRemoved;
+  bool placed = false;
+  bool removed = false;
+  std::size_t sourcePosition = 0;  // kept: its position in the source's drawing order
+  std::size_t figure = 0;          // placed: which figure (position in the report)
+  std::uint16_t group = 0;         // placed: the figure's layer group
+  std::uint16_t layer = 0;         // placed: the layer it must be on
+  std::uint8_t penStyle = 0;       // block inserts: decides whether their entities keep their layers
+  std::uint32_t blockNumber = 0;   // block inserts: the definition shown, as numbered in the source
+};
+
+class Checker {
+ public:
+  Checker(TJwwData& written, const SourceSnapshot& before, const ExpansionReport& report, const TJwwData& back)
+      : written_(written), before_(before), report_(report), back_(back) {}
+
+  bool Run() { return Simulate() && CompareEntities() && CompareDefinitions(); }
+  std::string problem;
+
+ private:
+  bool Fail(std::string what) {
+    problem = std::move(what);
+    return false;
+  }
+
+  static std::string Name(const FigureReport& f) { return "part figure of definition " + std::to_string(f.definition + 1); }
+
+  const FigureReport* ReportFor(std::size_t definition) const {
+    for (const FigureReport& f : report_.figures)
+      if (f.definition == definition) return &f;
+    return nullptr;
+  }
+
+  // Replays the expansion over the source's drawing order, entity kinds only.
+  bool Simulate() {
+    const TEntityArrays& r = before_.records;
+    seq_.reserve(before_.order.size());
+    for (std::size_t p = 0; p < before_.order.size(); ++p) {
+      const TEntJwwRef& e = before_.order[p];
+      Expected x;
+      x.kind = e.kind;
+      x.sourcePosition = p;
+      x.removed = !IsLive(e);
+      if (e.kind == kBlockInsert) {
+        const TEntJwwBlock* insert = At(r.blockInserts, e.index);
+        if (!insert) return Fail("the source's drawing order names a block insert that is not there");
+        x.blockNumber = insert->blockNumber;
+        x.layer = insert->common.layer;
+        x.penStyle = insert->common.penStyle;
+      }
+      seq_.push_back(x);
+    }
+    std::unordered_map<std::uint32_t, std::size_t> shown;
+    for (std::size_t i = 0; i < before_.definitions.size(); ++i)
+      if (!before_.definitions[i].empty) shown.emplace(before_.definitions[i].number, i);
+    const bool anyInsert = !r.blockInserts.empty();
+
+    for (std::size_t k = 0; k < before_.figures.size(); ++k) {
+      const PartFigure& pf = before_.figures[k];
+      const FigureReport* f = ReportFor(pf.definition);
+      if (!f) return Fail("the expansion gave no account of the part figure of definition " + std::to_string(pf.definition + 1));
+      const bool nothingDone = f->fate == FigureFate::kNotDissolvedLimit || f->fate == FigureFate::kKeptShadowed ||
+                               f->fate == FigureFate::kKeptNoInsertInDrawing;
+      const SourceSnapshot::Definition& def = before_.definitions[pf.definition];
+      const auto s = shown.find(def.number);
+      const bool dissolvable = pf.figureGroup > 0 && anyInsert && s != shown.end() && s->second == pf.definition;
+      if (dissolvable == nothingDone) return Fail("the expansion says \"" + DescribeFate(f->fate) + "\" of the " + Name(*f) + ", which is not so");
+      if (!dissolvable) {
+        if (f->insertsDissolved != 0) return Fail("the expansion counts inserts dissolved of the " + Name(*f) + ", which it could not dissolve");
+        continue;
+      }
+      const auto group = static_cast<std::uint16_t>(pf.figureGroup);
+      std::size_t dissolved = 0;
+      const std::size_t walkEnd = seq_.size();
+      for (std::size_t i = 0; i < walkEnd; ++i) {
+        if (seq_[i].kind != kBlockInsert || seq_[i].removed || seq_[i].blockNumber != def.number) continue;
+        if (dissolved == f->insertsDissolved) {
+          if (f->storageFailed) break;
+          return Fail("an insert of the " + Name(*f) + " was left in the drawing");
+        }
+        seq_[i].removed = true;
+        const bool keepOwn = (seq_[i].penStyle & kKeepOwnLayers) != 0;
+        const std::uint16_t insertLayer = seq_[i].layer;
+        for (const SourceSnapshot::Entry& e : def.entries) {
+          Expected x;
+          x.kind = e.kind;
+          x.placed = true;
+          x.figure = k;
+          x.group = group;
+          x.layer = keepOwn ? e.layer : insertLayer;
+          x.penStyle = e.penStyle;
+          x.blockNumber = e.blockNumber;
+          seq_.push_back(x);
+        }
+        ++dissolved;
+      }
+      if (dissolved != f->insertsDissolved)
+        return Fail("the expansion counts " + std::to_string(f->insertsDissolved) + " inserts of the " + Name(*f) +
+                    " dissolved, the drawing had " + std::to_string(dissolved));
+      if (f->entitiesPlaced != dissolved * def.entries.size())
+        return Fail("the " + Name(*f) + " has " + std::to_string(def.entries.size()) + " entities and " +
+                    std::to_string(dissolved) + " inserts, but " + std::to_string(f->entitiesPlaced) + " were placed");
+    }
+    return true;
+  }
+
+  bool CompareEntities() {
+    const BlockWriteNumbers numbers(written_);
+    std::size_t w = 0;  // position in the written drawing's order
+    std::size_t b = 0;  // position in the order read back
+    for (const Expected& x : seq_) {
+      if (x.removed) continue;
+      while (w < written_.entityIndex.size() && !IsLive(written_.entityIndex[w])) ++w;
+      if (b >= back_.entityIndex.size() || w >= written_.entityIndex.size())
+        return Fail("the output holds " + std::to_string(back_.entityIndex.size()) + " entities, fewer than the source accounts for");
+      const TEntJwwRef& got = back_.entityIndex[b];
+      const std::string where = " (entity " + std::to_string(b + 1) + " of the output)";
+      if (got.kind != x.kind) return Fail(std::string("a ") + KindName(got.kind) + " stands where a " + KindName(x.kind) + " belongs" + where);
+      if (!x.placed) {
+        if (!SameRecord(before_.records, before_.order[x.sourcePosition], written_, written_.entityIndex[w]))
+          return Fail(std::string("the ") + KindName(x.kind) + " " + std::to_string(x.sourcePosition + 1) +
+                      " of the source was changed" + where);
+      } else {
+        const TEntJwwCommon* c = CommonOf(back_, got);
+        if (!c) return Fail("an entity of the output is missing" + where);
+        if (c->layerGroup != AsWritten(x.group))
+          return Fail(std::string("a ") + KindName(x.kind) + " of the " + Name(report_.figures[x.figure]) + " is on layer group " +
+                      std::to_string(c->layerGroup) + ", not on its group " + std::to_string(x.group) + where);
+        if (c->layer != AsWritten(x.layer))
+          return Fail(std::string("a ") + KindName(x.kind) + " of the " + Name(report_.figures[x.figure]) + " is on layer " +
+                      std::to_string(c->layer) + ", not on layer " + std::to_string(x.layer) + where);
+        if (x.kind == kBlockInsert && back_.blockInserts.at(static_cast<std::size_t>(got.index)).blockNumber != numbers.MapBlockNumber(x.blockNumber))
+          return Fail("a block insert placed by the " + Name(report_.figures[x.figure]) + " shows another block" + where);
+      }
+      ++w;
+      ++b;
+    }
+    if (b != back_.entityIndex.size())
+      return Fail("the output holds " + std::to_string(back_.entityIndex.size()) + " entities, more than the " + std::to_string(b) +
+                  " the source accounts for");
+    return true;
+  }
+
+  bool CompareDefinitions() {
+    std::size_t b = 0;
+    for (std::size_t k = 0; k < before_.definitions.size(); ++k) {
+      const SourceSnapshot::Definition& def = before_.definitions[k];
+      const FigureReport* f = ReportFor(k);
+      const bool emptied = f && f->fate == FigureFate::kEmptied;
+      if (def.empty || emptied) {
+        if (k < written_.blockDefs.size() && !written_.blockDefs[k].IsEmpty())
+          return Fail("block definition " + std::to_string(k + 1) + " was reported emptied but is still written");
+        continue;
+      }
+      if (b >= back_.blockDefs.size()) return Fail("block definition " + std::to_string(k + 1) + " of the source is not in the output");
+      const TEntJwwBlockDef& got = back_.blockDefs[b];
+      bool same = got.entities.size() == def.entries.size();
+      for (std::size_t i = 0; same && i < def.entries.size(); ++i) same = got.entities[i].kind == def.entries[i].kind;
+      if (!same || k >= written_.blockDefs.size() || written_.blockDefs[k].name != def.name)
+        return Fail("block definition " + std::to_string(k + 1) + " of the source is not written as it was");
+      ++b;
+    }
+    if (b != back_.blockDefs.size())
+      return Fail("the output holds " + std::to_string(back_.blockDefs.size()) + " block definitions, the source accounts for " + std::to_string(b));
+    return true;
+  }
+
+  TJwwData& written_;
+  const SourceSnapshot& before_;
+  const ExpansionReport& report_;
+  const TJwwData& back_;
+  std::vector<Expected> seq_;
+};
+
+}  // namespace
+
+SourceSnapshot TakeSnapshot(const TJwwData& d) {
+  SourceSnapshot s;
+  s.version = d.header.version;
+  s.order = d.entityIndex;
+  s.records = static_cast<const TEntityArrays&>(d);
+  s.definitions.resize(d.blockDefs.size());
+  for (std::size_t i = 0; i < d.blockDefs.size(); ++i) {
+    const TEntJwwBlockDef& def = d.blockDefs[i];
+    SourceSnapshot::Definition& out = s.definitions[i];
+    out.number = def.number;
+    out.empty = def.IsEmpty();
+    out.name = def.name;
+    out.entries.reserve(def.entities.size());
+    for (const TEntJwwRef& e : def.entities) {
+      const TEntJwwCommon* c = CommonOf(def, e);
+      if (!c) continue;  // names no record: the expansion skips it as well
+      SourceSnapshot::Entry x;
+      x.kind = e.kind;
+      x.layer = c->layer;
+      x.penStyle = c->penStyle;
+      if (e.kind == kBlockInsert) x.blockNumber = def.blockInserts[static_cast<std::size_t>(e.index)].blockNumber;
+      out.entries.push_back(x);
+    }
+  }
+  s.figures = FindPartFigures(d);
+  return s;
+}
+
+VerifyResult VerifyOutput(const std::string& path, TJwwData& written, const SourceSnapshot& before,
+                          const ExpansionReport& report, TJwwData& scratch) {
+  VerifyResult r;
+  std::string onDisk, why;
+  if (!ReadWholeFile(path, onDisk, why)) {
+    r.problem = "the output " + why;
+    return r;
+  }
+  std::string meant;
+  try {
+    meant = WriteDrawing(written, before.version);
+  } catch (const std::exception& e) {
+    r.problem = std::string("the output cannot be made again to compare: ") + e.what();
+    return r;
+  }
+  if (onDisk != meant) {
+    const auto diff = std::mismatch(onDisk.begin(), onDisk.end(), meant.begin(), meant.end());
+    r.problem = "the output on the disk is not what was written (" + std::to_string(onDisk.size()) + " bytes, " +
+                std::to_string(meant.size()) + " written; they differ from byte " +
+                std::to_string(diff.first - onDisk.begin()) + ")";
+    return r;
+  }
+  meant = std::string();
+
+  struct ReleaseImages {
+    TJwwData& d;
+    ~ReleaseImages() {
+      d.boundImages.Release();
+      d.Clear();
+    }
+  } release{scratch};
+  if (!ReadDrawing(scratch, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size())) {
+    r.problem = "the output cannot be read back: " + scratch.lastError;
+    return r;
+  }
+  if (scratch.header.version != before.version) {
+    r.problem = "the output reads as version " + std::to_string(scratch.header.version) + ", not " + std::to_string(before.version);
+    return r;
+  }
+  Checker check(written, before, report, scratch);
+  if (!check.Run()) {
+    r.problem = check.problem;
+    return r;
+  }
+  r.entitiesAfter = scratch.entityIndex.size();
+  r.ok = true;
+  return r;
+}
+
+}  // namespace quorrin

@@ -1,0 +1,59 @@
+// Checking a written drawing before the run counts it as converted.
+//
+// After a drawing is written, the file is read back whole and checked on three counts:
+//  - it is byte for byte what the writer made of the expanded drawing (nothing was lost or
+//    changed on the way to the disk), and it reads as a drawing of the same version;
+//  - every top-level entity of the source that was not a dissolved insert is there, unchanged
+//    and in its order; each dissolved insert is replaced by its figure's entities, of the
+//    figure's kinds and order, on the figure's layer group (and on the insert's layer unless the
+//    insert keeps the entities' own layers); so many per figure as its entities times its inserts;
+//  - the block definitions written are those of the source less the ones reported emptied.
+// The expected output is worked out from a snapshot taken before the expansion and from the
+// expansion's report, not from the expanded drawing, so a fault in the expansion shows too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "expand/expand_part_figures.h"
+#include "jww/model.h"
+
+namespace quorrin {
+
+// What the check needs of a drawing as it was read, before its part figures were dissolved.
+struct SourceSnapshot {
+  struct Entry {
+    std::uint32_t kind = kRemoved;
+    std::uint32_t blockNumber = 0;  // for block inserts
+    std::uint16_t layer = 0;
+    std::uint8_t penStyle = 0;
+  };
+  struct Definition {
+    std::uint32_t number = 0;
+    bool empty = true;
+    JwwString name;
+    std::vector<Entry> entries;  // the entries that name a record, kinds 1..7, in order
+  };
+
+  std::int32_t version = 0;
+  std::vector<TEntJwwRef> order;  // the top-level drawing order as read
+  TEntityArrays records;          // the top-level records as read (definitions not included)
+  std::vector<Definition> definitions;
+  std::vector<PartFigure> figures;  // the part figures the expansion will take up
+};
+
+SourceSnapshot TakeSnapshot(const TJwwData& d);
+
+struct VerifyResult {
+  bool ok = false;
+  std::string problem;        // what is wrong, for a failed check
+  std::size_t entitiesAfter = 0;  // top-level entities of the file read back
+};
+
+// Checks the file at `path`, just written from `written` (the expanded drawing, as it was saved)
+// in `version`. `scratch` receives the drawing read back; its bound images are released again.
+VerifyResult VerifyOutput(const std::string& path, TJwwData& written, const SourceSnapshot& before,
+                          const ExpansionReport& report, TJwwData& scratch);
+
+}  // namespace quorrin

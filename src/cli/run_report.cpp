@@ -1,0 +1,110 @@
+#include "cli/run_report.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/json_writer.h"
+#include "jww/string_forms.h"
+
+namespace quorrin::cli {
+
+std::vector<std::string> EntryWarnings(const EntryResult& e) {
+  std::vector<std::string> warnings;
+  const DegeneracyCounts degenerate = e.expansion.Degeneracies();
+  for (std::size_t k = 0; k < kDegeneracyKinds; ++k)
+    if (degenerate.counts[k] > 0)
+      warnings.push_back(std::to_string(degenerate.counts[k]) + " x " + DescribeDegeneracy(static_cast<Degeneracy>(k)));
+  for (const FigureReport& f : e.expansion.figures) {
+    if (f.fate != FigureFate::kEmptied) warnings.push_back("\"" + DisplayText(f.name) + "\": " + DescribeFate(f.fate));
+    if (f.storageFailed) warnings.push_back("\"" + DisplayText(f.name) + "\": stopped short, out of memory");
+  }
+  return warnings;
+}
+
+std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& skipped, unsigned jobs) {
+  std::ostringstream out;
+  JsonWriter json(out);
+  json.BeginObject();
+  json.Field("destination", run.destination.sourceFolderMode ? std::string("each source's own folder") : run.destination.folder.string());
+  if (!run.destination.fallbackReason.empty()) json.Field("destinationNote", run.destination.fallbackReason);
+  json.Field("jobs", jobs).Field("stopped", run.stopped);
+  json.Field("converted", run.converted).Field("failed", run.failed);
+  json.Key("files").BeginArray();
+  for (const SkippedFile& s : skipped)
+    json.BeginObject().Field("source", s.path).Field("outcome", "skipped").Field("reason", s.reason).EndObject();
+  for (const EntryResult& e : run.entries) {
+    json.BeginObject().Field("source", e.source).Field("outcome", OutcomeName(e.outcome));
+    if (!e.reason.empty()) json.Field("reason", e.reason);
+    if (e.outcome == EntryOutcome::kNotJww || e.outcome == EntryOutcome::kNotReached) {
+      json.EndObject();
+      continue;
+    }
+    json.Field("target", e.target).Field("backup", e.backup);
+    if (e.version != 0) json.Field("version", e.version);
+    json.Key("partFigures").BeginArray();
+    for (const FigureReport& f : e.expansion.figures) {
+      json.BeginObject().Field("name", DisplayText(f.name)).Field("group", f.figureGroup);
+      json.Field("insertsDissolved", f.insertsDissolved).Field("entitiesPlaced", f.entitiesPlaced);
+      json.Field("fate", DescribeFate(f.fate)).EndObject();
+    }
+    json.EndArray();
+    json.Field("entitiesBefore", e.entitiesBefore).Field("entitiesAfter", e.entitiesAfter);
+    json.Key("warnings").BeginArray();
+    for (const std::string& w : EntryWarnings(e)) json.Value(w);
+    json.EndArray();
+    json.Field("seconds", e.seconds).Field("checkSeconds", e.verifySeconds);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+  out << '\n';
+  return out.str();
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* why) {
+  const std::filesystem::path target(path);
+  const std::filesystem::path folder = target.parent_path();
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  const auto fail = [&](const std::string& what) {
+    if (why) *why = what + ": " + std::strerror(errno);
+    return false;
+  };
+  if (fd < 0) return fail("cannot create a file beside " + path);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const bool ok = fail("cannot write " + path);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return ok;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  const bool synced = ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !synced) {
+    const bool ok = fail("cannot write " + path);
+    ::unlink(temp.c_str());
+    return ok;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const bool ok = fail("cannot replace " + path);
+    ::unlink(temp.c_str());
+    return ok;
+  }
+  return true;
+}
+
+}  // namespace quorrin::cli

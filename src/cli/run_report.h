@@ -1,0 +1,28 @@
+// --report FILE.json of convert: one record per file given, written whole or not at all.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/conversion_run.h"
+
+namespace quorrin::cli {
+
+// A file given on the command line that never reached the run, and why.
+struct SkippedFile {
+  std::string path;
+  std::string reason;
+};
+
+// The report as JSON text: the destination, whether the run was stopped, the number of jobs, and
+// a record per file: the skipped ones first, then every entry of the run in list order.
+std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& skipped, unsigned jobs);
+
+// The warnings of one entry: degenerate geometry given a defined result, part figures not dissolved.
+std::vector<std::string> EntryWarnings(const EntryResult& e);
+
+// Writes `text` to `path` through a temporary file beside it and a rename, so that a reader never
+// sees half a report and a failed write leaves what stood there. False with a reason otherwise.
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* why);
+
+}  // namespace quorrin::cli

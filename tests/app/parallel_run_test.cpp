@@ -1,0 +1,216 @@
+// The run's check of each output as the run uses it (a damaged output puts the target back), and
+// the run on several jobs: the same files, outcomes and reports, in the same order, as on one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "app/conversion_run.h"
+#include "run_fixtures.h"
+#include "support/samples.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Destination Named(const fs::path& folder) { return {DestinationKind::kNamedFolder, folder.string()}; }
+
+RunResult Convert(const std::vector<std::string>& sources, const Destination& destination, RecordingObserver& observer,
+                  const RunOptions& options) {
+  TJwwData drawing;
+  return RunConversion(sources, destination, drawing, observer, options);
+}
+
+// Cuts a file to half its length: a write that went wrong after it was made.
+void CutInHalf(const std::string& path) {
+  const std::string bytes = ReadFileBytes(path);
+  WriteFileBytes(path, bytes.substr(0, bytes.size() / 2));
+}
+
+TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetPutBack) {
+  const struct {
+    const char* what;
+    bool inPlace;            // source-folder mode: the target is the source itself
+    const char* standing;    // what stood at the target before; nullptr for nothing
+    const char* reasonPart;  // how the target was put back
+  } cases[] = {
+      {"nothing stood at the target", false, nullptr, "the output was removed"},
+      {"a file stood at the target", false, "the drawing that stood there", "was put back from its backup"},
+      {"the source replaced in place", true, nullptr, "was put back from its backup"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    fs::create_directory(dir / "in");
+    fs::create_directory(dir / "out");
+    const fs::path a = dir / "in" / "a.jww", b = dir / "in" / "b.jww";
+    WriteFileBytes(a, PartFigureDrawing(600, 1));
+    WriteFileBytes(b, PartFigureDrawing(600, 2));
+    const fs::path target = c.inPlace ? a : dir / "out" / "a.jww";
+    if (c.standing) WriteFileBytes(target, c.standing);
+    const std::string before = fs::exists(target) ? ReadFileBytes(target) : std::string();
+    const auto writeTime = fs::exists(target) ? fs::last_write_time(target) : fs::file_time_type{};
+
+    RunOptions options;
+    std::vector<std::string> checked;
+    options.beforeVerify = [&](const std::string& path) {
+      checked.push_back(path);
+      if (fs::path(path).filename() == "a.jww") CutInHalf(path);
+    };
+    RecordingObserver observer;
+    const Destination where = c.inPlace ? Destination{DestinationKind::kSourceFolder, {}} : Named(dir / "out");
+    const RunResult r = Convert({a.string(), b.string()}, where, observer, options);
+
+    EXPECT_EQ(checked.size(), 2u) << "every written output is checked";
+    const EntryResult& e = r.entries[0];
+    EXPECT_EQ(e.outcome, EntryOutcome::kVerifyFailed);
+    EXPECT_NE(e.reason.find("the output failed its check: the output on the disk is not what was written"), std::string::npos) << e.reason;
+    EXPECT_NE(e.reason.find(c.reasonPart), std::string::npos) << e.reason;
+    EXPECT_TRUE(e.Failed());
+    if (c.inPlace) {
+      EXPECT_EQ(ReadFileBytes(a), PartFigureDrawing(600, 1)) << "the source is back";
+    } else if (c.standing) {
+      EXPECT_EQ(ReadFileBytes(target), before);
+      EXPECT_EQ(fs::last_write_time(target), writeTime) << "with its own last-write time";
+    } else {
+      EXPECT_FALSE(fs::exists(target)) << "no damaged output stays";
+    }
+    EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "the run goes on: " << r.entries[1].reason;
+    EXPECT_EQ(r.failed, 1u);
+    EXPECT_EQ(r.converted, 1u);
+    EXPECT_NE(std::find(observer.calls.begin(), observer.calls.end(), "after check failed"), observer.calls.end());
+  }
+}
+
+TEST(ConversionRunCheck, EachEntryTellsItsEntitiesAndTimes) {
+  TempFolder dir;
+  WriteFileBytes(dir / "a.jww", PartFigureDrawing());
+  RecordingObserver observer;
+  fs::create_directory(dir / "out");
+  const RunResult r = Convert({(dir / "a.jww").string()}, Named(dir / "out"), observer, {});
+  const EntryResult& e = r.entries[0];
+  ASSERT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
+  EXPECT_EQ(e.entitiesBefore, 2u) << "a line and an insert";
+  EXPECT_EQ(e.entitiesAfter, 2u) << "the line and the figure's line";
+  EXPECT_GT(e.verifySeconds, 0.0);
+  EXPECT_GT(e.seconds, e.verifySeconds);
+}
+
+// A folder set for a run: sources, a destination, and a second folder of sources with the same
+// names. Made the same way twice, it lets two runs be compared file by file.
+struct Scene {
+  TempFolder dir;
+  fs::path in = dir / "in", in2 = dir / "in2", out = dir / "out";
+  std::vector<std::string> list;
+
+  Scene() {
+    for (const fs::path& p : {in, in2, out}) fs::create_directory(p);
+    for (int i = 0; i < 12; ++i) Add(in / ("d" + std::to_string(i) + ".jww"), PartFigureDrawing(i % 2 ? 700 : 600, i));
+    Add(in / "text.jww", "not a drawing");
+    Add(in / "notes.txt", "not listed as a drawing");
+    list.push_back((in / "d3.jww").string());                         // listed twice
+    Add(in2 / "d5.jww", PartFigureDrawing(600, 55));                  // a second d5.jww into one folder
+    WriteFileBytes(out / "d7.jww", PartFigureDrawing(600, 77));       // a target that stood there
+    WriteFileBytes(out / "d8.jww", PartFigureDrawing(600, 88));       // ... and is a later source
+    Add(in2 / "d7.jww", PartFigureDrawing(600, 70));                  // another d7 for the same target
+    list.push_back((out / "d8.jww").string());
+    for (const char* name : {"v600-lines-arcs-texts.jww", "v600-plan-with-solids.jww", "v700-blocks-flag4.jww", "v700-unicode-strings.jww"}) {
+      const fs::path real = SharedSample(name);
+      if (!real.empty()) list.push_back(real.string());  // read in place, written into out
+    }
+  }
+  void Add(const fs::path& p, const std::string& bytes) {
+    WriteFileBytes(p, bytes);
+    list.push_back(p.string());
+  }
+  // Every file of the scene's folders with its bytes, named relative to the scene.
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+      if (e.is_regular_file()) files[fs::relative(e.path(), dir.path()).string()] = ReadFileBytes(e.path());
+    return files;
+  }
+  // The text with the scene's own folder written as "<scene>".
+  std::string Plain(std::string text) const {
+    const std::string root = dir.path().string();
+    for (std::size_t at; (at = text.find(root)) != std::string::npos;) text.replace(at, root.size(), "<scene>");
+    return text;
+  }
+};
+
+TEST(ConversionRunJobs, TwoJobsGiveTheFilesAndReportsOfOne) {
+  Scene one, two;
+  RecordingObserver observer1, observer2;
+  RunOptions options1, options2;
+  options1.jobs = 1;
+  options2.jobs = 2;
+  const RunResult r1 = Convert(one.list, Named(one.out), observer1, options1);
+  const RunResult r2 = Convert(two.list, Named(two.out), observer2, options2);
+
+  const auto files1 = one.Files(), files2 = two.Files();
+  ASSERT_EQ(files1.size(), files2.size());
+  for (const auto& [name, bytes] : files1) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(files2.contains(name));
+    EXPECT_TRUE(files2.at(name) == bytes) << "byte-identical";
+  }
+  ASSERT_EQ(r1.entries.size(), r2.entries.size());
+  std::map<EntryOutcome, int> outcomes;
+  for (std::size_t i = 0; i < r1.entries.size(); ++i) {
+    SCOPED_TRACE(one.list[i]);
+    EXPECT_EQ(r1.entries[i].outcome, r2.entries[i].outcome);
+    EXPECT_EQ(one.Plain(r1.entries[i].reason), two.Plain(r2.entries[i].reason));
+    ++outcomes[r1.entries[i].outcome];
+  }
+  // The scene holds every rule the order decides: a duplicate, a target in use, a file no drawing.
+  EXPECT_EQ(outcomes[EntryOutcome::kDuplicate], 1);
+  EXPECT_EQ(outcomes[EntryOutcome::kTargetInUse], 2);
+  EXPECT_EQ(outcomes[EntryOutcome::kNotADrawing], 1);
+  EXPECT_EQ(outcomes[EntryOutcome::kNotJww], 1);
+  EXPECT_GE(outcomes[EntryOutcome::kConverted], 12);
+
+  // The reports, in order; the stop questions come as entries are handed out, not as they start.
+  const auto reports = [](const Scene& s, const RecordingObserver& o) {
+    std::vector<std::string> calls;
+    for (const std::string& c : o.calls)
+      if (c != "stop?") calls.push_back(s.Plain(c));
+    return calls;
+  };
+  EXPECT_EQ(reports(one, observer1), reports(two, observer2));
+}
+
+TEST(ConversionRunJobs, AStopHandsOutNoMoreEntriesAndFinishesThoseUnderWay) {
+  TempFolder dir;
+  fs::create_directory(dir / "out");
+  std::vector<std::string> list;
+  for (int i = 0; i < 10; ++i) {
+    const fs::path p = dir / ("d" + std::to_string(i) + ".jww");
+    WriteFileBytes(p, PartFigureDrawing(600, i));
+    list.push_back(p.string());
+  }
+  RecordingObserver observer;
+  observer.stopAfterFiles = 1;
+  RunOptions options;
+  options.jobs = 2;
+  const RunResult r = Convert(list, Named(dir / "out"), observer, options);
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(observer.statuses.back(), "変換を中断しました(ESC)");
+  EXPECT_GE(r.converted, 1u);
+  EXPECT_GE(r.notReached, 1u) << "the stop is seen before the list is handed out";
+  EXPECT_EQ(r.converted + r.notReached, list.size()) << "every entry either converted whole or not begun";
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    SCOPED_TRACE(list[i]);
+    const fs::path out = dir / "out" / fs::path(list[i]).filename();
+    const bool converted = r.entries[i].outcome == EntryOutcome::kConverted;
+    EXPECT_EQ(fs::exists(out), converted);
+    if (converted) {
+      EXPECT_TRUE(IsConvertedDrawing(out));
+      EXPECT_LT(i, r.converted) << "entries are handed out in list order";
+    }
+  }
+  EXPECT_EQ(observer.filesDone, r.converted) << "each finished entry is reported, and no other";
+}
+
+}  // namespace
+}  // namespace quorrin::test

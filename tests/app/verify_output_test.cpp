@@ -1,0 +1,223 @@
+// The check of a written drawing: good conversions of every shape pass it, and each kind of fault
+// (the file damaged on the disk, an entity lost, moved, changed or put on the wrong group, a report
+// that does not add up) is caught and named.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/verify_output.h"
+#include "jww_test_util.h"
+#include "part_figures_sample.h"
+#include "support/jww_bytes.h"
+#include "support/samples.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A drawing taken through the run's steps: read, snapshot, expansion, and (after `meddle`, which
+// plays a fault of the expansion) written to a file of the test's folder.
+struct Written {
+  TJwwData d;
+  SourceSnapshot before;
+  ExpansionReport report;
+  fs::path path;
+};
+
+void Write(Written& w, const std::string& bytes, const fs::path& path,
+           const std::function<void(TJwwData&, ExpansionReport&)>& meddle = {}) {
+  ASSERT_TRUE(Reads(w.d, bytes));
+  w.before = TakeSnapshot(w.d);
+  w.report = ExpandPartFigures(w.d);
+  if (meddle) meddle(w.d, w.report);
+  w.path = path;
+  ASSERT_TRUE(w.d.SaveToFile(path.string(), w.before.version)) << w.d.lastError;
+}
+
+VerifyResult Check(Written& w) {
+  TJwwData scratch;
+  VerifyResult r = VerifyOutput(w.path.string(), w.d, w.before, w.report, scratch);
+  EXPECT_TRUE(scratch.boundImages.images.empty()) << "the drawing read back lets its images go";
+  w.d.boundImages.Release();
+  return r;
+}
+
+const Attr kPart{.penColor = 5, .layer = 2};
+
+// Part figure A holds a line and an insert of part figure B, which comes after it; B holds an arc
+// and a text. The drawing places A once, B once, and keeps a line and a text of its own.
+std::string NestedFigures(int version = 600) {
+  JwwFile f(version);
+  f.Entities(4).Line(0, 0, 100, 0).Insert(1, 10, 10, 2, 2, 0.5, Attr{.layer = 6}).Insert(2, -50, 0, 1, 3, 0, kPart).Text(TextSpec{.text = "KEEP"});
+  f.BlockDefs(2);
+  f.BlockDef(1, "A@@SFIGORGFLAG@@1", 2).Line(0, 0, 5, 5, Attr{.layer = 4}).Insert(2, 1, 1, 1, 1, 0, Attr{.layer = 6});
+  f.BlockDef(2, "B@@SFIGORGFLAG@@2", 2).Arc(0, 0, 3, 0, 1, 0, 1, 0).Text(TextSpec{.text = "B"});
+  if (version >= 700) f.Images({});
+  return f.b.data;
+}
+
+// An insert that keeps its entities' own layers (pen style bit 0x40), a part figure held by an
+// ordinary block (so its definition stays), and a dimension inside a figure.
+std::string OwnLayersAndKeptFigure() {
+  JwwFile f(700);
+  f.Entities(3).Insert(1, 0, 0, 1, 1, 0, Attr{.penStyle = 0x41, .layer = 7}).Insert(3, 5, 5).Insert(2, 9, 9, -1, 1, 0);
+  f.BlockDefs(3);
+  f.BlockDef(1, "own@@SFIGORGFLAG@@1", 3).Line(0, 0, 1, 0, Attr{.layer = 3}).Point(PointSpec{.attr = Attr{.layer = 5}, .x = 2});
+  f.Dimension(kPart, LineSpec{kPart, 0, 0, 10, 0}, TextSpec{.attr = kPart, .text = "10"});
+  f.BlockDef(2, "held@@SFIGORGFLAG@@2", 1).Solid({0, 0, 1, 0, 1, 1, 0, 1});
+  f.BlockDef(3, "ordinary", 2).Insert(2, 0, 0).Line(0, 0, 2, 2);
+  f.Images({});
+  return f.b.data;
+}
+
+// Seventeen part figures, each placed once: the sixteenth and seventeenth are beyond the limit.
+std::string BeyondTheLimit() {
+  JwwFile f(420);
+  f.Entities(17);
+  for (int i = 1; i <= 17; ++i) f.Insert(static_cast<std::uint32_t>(i), i, 0);
+  f.BlockDefs(17);
+  for (int i = 1; i <= 17; ++i) f.BlockDef(static_cast<std::uint32_t>(i), "F" + std::to_string(i) + "@@SFIGORGFLAG@@1", 1).Line(0, 0, i, 1);
+  return f.b.data;
+}
+
+// Two definitions share number 1; the part figure comes second, so inserts show the first.
+std::string ShadowedFigure() {
+  JwwFile f(351);
+  f.Entities(2).Insert(1, 0, 0).Line(1, 1, 2, 2);
+  f.BlockDefs(2);
+  f.BlockDef(1, "first", 1).Line(0, 0, 1, 1);
+  f.BlockDef(1, "S@@SFIGORGFLAG@@1", 1).Line(0, 0, 3, 3);
+  return f.b.data;
+}
+
+// A drawing of version 350 (narrow attribute blocks), with a part figure and no other insert.
+std::string OldNarrow() {
+  JwwFile f(350);
+  f.Entities(2).Line(0, 0, 1, 0).Insert(1, 3, 4, 1, 1, 1.0);
+  f.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 2).Line(0, 0, 5, 5).Point(PointSpec{.x = 1, .y = 1});
+  return f.b.data;
+}
+
+TEST(VerifyOutput, GoodConversionsPass) {
+  TempFolder dir;
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::size_t entitiesAfter;
+  } cases[] = {
+      {"nested figures, version 600", NestedFigures(600), 2 + 1 + 2 + 2},  // kept 2; A: line; B twice: arc, text
+      {"nested figures, version 700", NestedFigures(700), 7},
+      {"own layers, a figure kept by a block, a mirrored insert", OwnLayersAndKeptFigure(), 1 + 3 + 1},
+      {"beyond the limit of fifteen", BeyondTheLimit(), 15 + 2},
+      {"a shadowed figure", ShadowedFigure(), 2},
+      {"version 350", OldNarrow(), 1 + 2},
+      {"the bundled sample", sample::PartFiguresSampleBytes(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Written w;
+    Write(w, c.bytes, dir / "out.jww");
+    const VerifyResult r = Check(w);
+    EXPECT_TRUE(r.ok) << r.problem;
+    if (c.entitiesAfter > 0) {
+      EXPECT_EQ(r.entitiesAfter, c.entitiesAfter);
+    }
+  }
+}
+
+TEST(VerifyOutput, RealSamplesPass) {
+  TempFolder dir;
+  for (const char* name : {"v600-lines-arcs-texts.jww", "v600-plan-with-solids.jww", "v700-blocks-flag4.jww", "v700-unicode-strings.jww"}) {
+    SCOPED_TRACE(name);
+    QUORRIN_REQUIRE_SAMPLE(path, name);
+    Written w;
+    Write(w, ReadFileBytes(path), dir / "out.jww");
+    const VerifyResult r = Check(w);
+    EXPECT_TRUE(r.ok) << r.problem;
+    EXPECT_EQ(r.entitiesAfter, w.before.order.size()) << "no part figures: every entity stays";
+  }
+}
+
+// Index in the drawing order of the n-th live entry of a kind.
+std::size_t Nth(const TJwwData& d, std::uint32_t kind, std::size_t n) {
+  for (std::size_t i = 0; i < d.entityIndex.size(); ++i)
+    if (d.entityIndex[i].kind == kind && n-- == 0) return i;
+  throw std::out_of_range("no such entry");
+}
+
+TEST(VerifyOutput, FaultsOfTheExpansionAreCaughtAndNamed) {
+  TempFolder dir;
+  using Meddle = std::function<void(TJwwData&, ExpansionReport&)>;
+  const struct {
+    const char* what;
+    Meddle meddle;
+    const char* problem;
+  } cases[] = {
+      {"a kept line is moved", [](TJwwData& d, ExpansionReport&) { d.lines[0].endX = 99; },
+       "the line 1 of the source was changed"},
+      {"a kept text is lost", [](TJwwData& d, ExpansionReport&) { d.entityIndex[Nth(d, kText, 0)].kind = kRemoved; },
+       "where a text belongs"},
+      {"the last placed text is lost", [](TJwwData& d, ExpansionReport&) { d.entityIndex[Nth(d, kText, 2)].kind = kRemoved; },
+       "fewer than the source accounts for"},
+      {"a placed line on another group", [](TJwwData& d, ExpansionReport&) { d.lines.back().common.layerGroup = 0; },
+       "is on layer group 0, not on its group 1"},
+      {"a placed text on the definition's layer", [](TJwwData& d, ExpansionReport&) { d.texts.back().common.layer = 9; },
+       "is on layer 9, not on layer 6"},
+      {"an entity too many", [](TJwwData& d, ExpansionReport&) { d.entityIndex.push_back(d.entityIndex[0]); },
+       "more than the"},
+      {"an insert left undissolved",
+       [](TJwwData& d, ExpansionReport&) { d.entityIndex[2] = {kBlockInsert, 1}; },  // B's top-level insert back in its place
+       "block insert stands where a"},
+      {"the report counts an insert more",
+       [](TJwwData&, ExpansionReport& r) { ++r.figures[1].insertsDissolved; }, "inserts of the part figure of definition 2 dissolved, the drawing had 2"},
+      {"the report counts placed entities wrongly",
+       [](TJwwData&, ExpansionReport& r) { ++r.figures[0].entitiesPlaced; }, "has 2 entities and 1 inserts, but 3 were placed"},
+      {"the report gives a wrong fate",
+       [](TJwwData&, ExpansionReport& r) { r.figures[0].fate = FigureFate::kKeptShadowed; }, "which is not so"},
+      {"a figure's definition kept although reported emptied",
+       [](TJwwData& d, ExpansionReport&) { d.blockDefs[0].entities = {{kLine, 0}}; d.blockDefs[0].lines = {TEntJwwSen{}}; },
+       "reported emptied but is still written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Written w;
+    Write(w, NestedFigures(), dir / "out.jww", c.meddle);
+    const VerifyResult r = Check(w);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+  }
+}
+
+TEST(VerifyOutput, AFileDamagedOnTheDiskIsCaught) {
+  TempFolder dir;
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    const char* problem;
+  } cases[] = {
+      {"cut short", [](std::string& b) { b.resize(b.size() / 2); }, "is not what was written"},
+      {"one byte of a coordinate changed", [](std::string& b) { b[b.size() - 30] ^= 0x10; }, "they differ from byte"},
+      {"emptied", [](std::string& b) { b.clear(); }, "0 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Written w;
+    Write(w, NestedFigures(), dir / "out.jww");
+    std::string bytes = ReadFileBytes(w.path);
+    c.damage(bytes);
+    WriteFileBytes(w.path, bytes);
+    const VerifyResult r = Check(w);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+  }
+  Written gone;
+  Write(gone, NestedFigures(), dir / "gone.jww");
+  fs::remove(gone.path);
+  const VerifyResult r = Check(gone);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.problem.find("cannot be opened again"), std::string::npos) << r.problem;
+}
+
+}  // namespace
+}  // namespace quorrin::test
