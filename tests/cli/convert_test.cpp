@@ -10,6 +10,7 @@
 
 #include "cli/command_convert.h"
 #include "run_fixtures.h"
+#include "support/samples.h"
 
 namespace quorrin::test {
 namespace {
@@ -242,6 +243,125 @@ TEST(ConvertProgram, KeepsItsSettingsBesideItselfAndConvertsToTheSavedDesktop) {
   EXPECT_EQ(second.code, 0) << second.out;
   EXPECT_NE(second.out.find("Destination: " + (home / "Desktop").string() + "\n"), std::string::npos) << second.out;
   EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
+}
+
+}  // namespace
+}  // namespace quorrin::test
+
+namespace quorrin::test {
+namespace {
+
+std::vector<std::string> StatusLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("変換中", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+TEST(ConvertCli, RecursiveWalksFoldersInSortedOrder) {
+  Folders f;
+  fs::create_directories(f.in / "sub" / "deeper");
+  for (const char* name : {"b.jww", "a.JWW", "sub/deeper/d.jww", "sub/c.jww", "sub/x.txt", "z._JWW"})
+    WriteFileBytes(f.in / name, PartFigureDrawing());
+  const ConvertRun r = Convert({"--recursive", "--dest", f.out.string(), f.in.string()}, f.settings);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(StatusLines(r.out), (std::vector<std::string>{"変換中(1/4) " + f.In("a.JWW"), "変換中(2/4) " + f.In("b.jww"),
+                                                          "変換中(3/4) " + f.In("sub/c.jww"), "変換中(4/4) " + f.In("sub/deeper/d.jww")}));
+  EXPECT_EQ(Names(f.out), (std::vector<std::string>{"a.JWW", "b.jww", "c.jww", "d.jww"}));
+
+  const ConvertRun plain = Convert({"--dest", f.out.string(), f.in.string()}, f.settings);
+  EXPECT_NE(plain.err.find("skipped: a folder (give --recursive to convert the drawings in it)"), std::string::npos) << plain.err;
+  EXPECT_NE(plain.out.find("Nothing to convert"), std::string::npos);
+}
+
+TEST(ConvertCli, TwoJobsPrintAndWriteWhatOneDoes) {
+  Folders one, two;
+  const auto run = [](const Folders& f, const char* jobs) {
+    std::vector<std::string> args = {"--jobs", jobs, "--dest", f.out.string()};
+    for (int i = 0; i < 8; ++i) {
+      const std::string name = "d" + std::to_string(i) + ".jww";
+      WriteFileBytes(f.in / name, i == 3 ? std::string("not a drawing") : PartFigureDrawing(600 + 100 * (i % 2), i));
+      args.push_back(f.In(name.c_str()));
+    }
+    for (const char* name : {"v600-plan-with-solids.jww", "v700-blocks-flag4.jww"})
+      if (const fs::path p = SharedSample(name); !p.empty()) args.push_back(p.string());
+    return Convert(args, f.settings);
+  };
+  const ConvertRun r1 = run(one, "1"), r2 = run(two, "2");
+  const auto plain = [](std::string text, const Folders& f) {
+    for (std::size_t at; (at = text.find(f.dir.path().string())) != std::string::npos;) text.replace(at, f.dir.path().string().size(), "<dir>");
+    return text;
+  };
+  EXPECT_EQ(r1.code, 1);
+  EXPECT_EQ(r2.code, 1);
+  EXPECT_EQ(plain(r1.out, one), plain(r2.out, two));
+  EXPECT_EQ(plain(r1.err, one), plain(r2.err, two));
+  ASSERT_EQ(Names(one.out), Names(two.out));
+  for (const std::string& name : Names(one.out)) EXPECT_TRUE(ReadFileBytes(one.out / name) == ReadFileBytes(two.out / name)) << name;
+}
+
+TEST(ConvertCli, JobsTakesAWholeNumber) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* err;
+  } cases[] = {
+      {{"--jobs=3"}, 0, ""},
+      {{"--jobs", "1"}, 0, ""},
+      {{"--jobs", "0"}, 2, "--jobs takes a whole number from 1 to 256, not \"0\""},
+      {{"--jobs=two"}, 2, "not \"two\""},
+      {{"--jobs", "2x"}, 2, "not \"2x\""},
+      {{"--jobs", "257"}, 2, "not \"257\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    std::vector<std::string> args = c.args;
+    for (const std::string& a : {std::string("--dest"), f.out.string(), f.In("a.jww")}) args.push_back(a);
+    const ConvertRun r = Convert(args, f.settings);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    if (*c.err) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+  }
+  EXPECT_EQ(Convert({"--dest", f.out.string(), f.In("a.jww"), "--jobs"}, f.settings).code, 2);
+}
+
+TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  WriteFileBytes(f.in / "bad.jww", "not a drawing");
+  WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
+  const fs::path report = f.dir / "report.json";
+  const ConvertRun r = Convert({"--report", report.string(), "--dest", f.out.string(), f.In("gone.jww"), f.In("a.jww"), f.In("bad.jww")},
+                               f.settings);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("Report: " + report.string()), std::string::npos) << r.out;
+  const std::string json = ReadFileBytes(report);
+  const std::string out = f.out.string();
+  for (const std::string& part : std::vector<std::string>{
+           "{\"destination\":\"" + out + "\",\"jobs\":",
+           ",\"stopped\":false,\"converted\":1,\"failed\":1,\"files\":[",
+           "{\"source\":\"" + f.In("gone.jww") + "\",\"outcome\":\"skipped\",\"reason\":\"no such file\"}",
+           "{\"source\":\"" + f.In("a.jww") + "\",\"outcome\":\"converted\",\"target\":\"" + out + "/a.jww\",\"backup\":\"" + out +
+               "/a._JWW\",\"version\":600,\"partFigures\":[{\"name\":\"P@@SFIGORGFLAG@@1\",\"group\":1,\"insertsDissolved\":1,"
+               "\"entitiesPlaced\":1,\"fate\":\"dissolved, definition emptied\"}],\"entitiesBefore\":2,\"entitiesAfter\":2,\"warnings\":[],"
+               "\"seconds\":",
+           "{\"source\":\"" + f.In("bad.jww") + "\",\"outcome\":\"not a drawing\",\"reason\":\"not a JWW drawing: it does not begin with",
+       }) {
+    EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
+  }
+  EXPECT_EQ(json.substr(json.size() - 3), "]}\n");
+  EXPECT_EQ(json.find("nan"), std::string::npos);
+  for (const std::string& name : Names(f.dir.path())) EXPECT_NE(name[0], '.') << "no temporary file stays: " << name;
+
+  const ConvertRun nowhere = Convert({"--report", (f.dir / "no-such-folder" / "r.json").string(), "--dest", f.out.string(), f.In("a.jww")},
+                                     f.settings);
+  EXPECT_EQ(nowhere.code, 1) << "the drawings convert, but the report that was asked for is missing";
+  EXPECT_NE(nowhere.err.find("the report was not written"), std::string::npos) << nowhere.err;
+  EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
 }
 
 }  // namespace
