@@ -212,7 +212,9 @@ TSettings TForm1::CurrentSettings() const {
   s.destSourceFolder = RadioButton3->isChecked();
   s.destNamedFolder = RadioButton4->isChecked();
   s.namedFolder = PathBytes(Edit1->text());
-  s.openFolder = PathBytes(openFolder_);
+  // Empty when the open dialog was not confirmed since the start: the next start then opens it
+  // in the platform's default folder.
+  s.openFolder = PathBytes(confirmedOpenFolder_);
   return s;
 }
 
@@ -320,6 +322,7 @@ void TForm1::Button2Click() {
   if (files.isEmpty()) return;
   for (const QString& file : files) ListBox1->addItem(file);
   openFolder_ = WithTrailingSlash(QFileInfo(files.first()).absolutePath());
+  confirmedOpenFolder_ = openFolder_;
 }
 
 void TForm1::Button3Click() {

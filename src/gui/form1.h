@@ -119,7 +119,8 @@ class TForm1 : public QWidget {
   std::unique_ptr<TJwwData> jwwData;
   // The folder the open dialog starts in: from the settings, then the folder of the files last
   // chosen in it.
-  QString openFolder_;
+  QString openFolder_;           // where the open dialog starts
+  QString confirmedOpenFolder_;  // the folder of the files last confirmed there since the start; kept in the settings
   bool shown_ = false;
   bool closed_ = false;
 };

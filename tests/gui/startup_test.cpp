@@ -106,6 +106,12 @@ TEST(Startup, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
   EXPECT_EQ(second.ListBox1->count(), 0) << "the list is not kept";
   second.Form2->show();  // the frame is measured again, and the size does not grow by it
   second.Form2->hide();
+  // The open dialog starts where the files were last chosen; not used in this start, its folder
+  // is written empty.
+  w.dialogs.drawingsAnswer = {};
+  QTest::mouseClick(second.Button2, Qt::LeftButton);
+  EXPECT_EQ(w.dialogs.drawingsStarts.value(1), QString::fromStdString(expected.openFolder));
+  expected.openFolder.clear();
   EXPECT_EQ(second.CurrentSettings(), expected);
   ASSERT_TRUE(second.close());
   EXPECT_EQ(LoadSettings(w.settings, "unused"), expected);
