@@ -1,0 +1,88 @@
+// quorrin-cli render: SVG always, PNG where the build has Qt, the options and their errors, and a
+// picture that cannot be written leaves no file behind.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/cli_command.h"
+#include "jww_test_util.h"
+#include "part_figures_sample.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Ran {
+  int code;
+  std::string out, err;
+};
+
+Ran Render(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  std::vector<std::string> all = {"render"};
+  all.insert(all.end(), args.begin(), args.end());
+  const int code = cli::RunCli(all, {out, err});
+  return {code, out.str(), err.str()};
+}
+
+TEST(CliRender, DrawsTheSampleAsSvgBeforeAndAfterItsConversion) {
+  TempFolder dir;
+  const fs::path in = dir / "pf.jww";
+  WriteFileBytes(in, sample::PartFiguresSampleBytes());
+  const Ran before = Render({in.string(), (dir / "before.svg").string()});
+  const Ran after = Render({"--expand", "--width", "800", in.string(), (dir / "after.SVG").string()});
+  ASSERT_EQ(before.code, 0) << before.err;
+  ASSERT_EQ(after.code, 0) << after.err;
+  EXPECT_EQ(before.out, (dir / "before.svg").string() + ": 22 lines and curves, 2 solids, 4 points, 6 texts\n");
+  const std::string svg = ReadFileBytes(dir / "before.svg");
+  EXPECT_NE(svg.find("width=\"1200\""), std::string::npos);
+  EXPECT_NE(ReadFileBytes(dir / "after.SVG").find("width=\"800\""), std::string::npos);
+  EXPECT_NE(svg.find(">PLAN 1:50</text>"), std::string::npos);
+  EXPECT_NE(svg.find("d=\"M0 0 L6000 0\""), std::string::npos) << "the room's first wall, y turned over";
+  EXPECT_EQ(fs::file_size(in), sample::PartFiguresSampleBytes().size()) << "the drawing itself is not touched";
+}
+
+#ifdef QUORRIN_TEST_PNG
+TEST(CliRender, WritesPng) {
+  TempFolder dir;
+  WriteFileBytes(dir / "pf.jww", sample::PartFiguresSampleBytes());
+  const Ran r = Render({"--width", "300", (dir / "pf.jww").string(), (dir / "pf.png").string()});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(ReadFileBytes(dir / "pf.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+#endif
+
+TEST(CliRender, OptionsAndFailures) {
+  TempFolder dir;
+  WriteFileBytes(dir / "pf.jww", sample::PartFiguresSampleBytes());
+  WriteFileBytes(dir / "bad.jww", "not a drawing");
+  const std::string in = (dir / "pf.jww").string(), out = (dir / "p.svg").string();
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* err;
+  } cases[] = {
+      {{in}, 2, "render takes a drawing and a picture"},
+      {{in, (dir / "p.pdf").string()}, 2, "must end in .svg or .png"},
+      {{"--width", "0", in, out}, 2, "--width takes a whole number of pixels from 1 to 20000, not \"0\""},
+      {{"--width", "wide", in, out}, 2, "not \"wide\""},
+      {{in, out, "--width"}, 2, "--width needs a number"},
+      {{"--zoom", in, out}, 2, "unknown option \"--zoom\""},
+      {{(dir / "bad.jww").string(), out}, 1, "bad.jww"},
+      {{in, (dir / "missing" / "p.svg").string()}, 1, "cannot create a file beside"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Ran r = Render(c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(fs::exists(out)) << "no picture from a failed command";
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names.size(), 2u) << "and no temporary file";
+}
+
+}  // namespace
+}  // namespace quorrin::test
