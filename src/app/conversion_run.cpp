@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/file_copy.h"
+#include "app/memory_policy.h"
 #include "app/platform_folders.h"
 #include "app/verify_output.h"
 
@@ -108,7 +109,7 @@ struct TargetMemory {
 struct Job {
   TJwwData* drawing = nullptr;
   std::unique_ptr<TJwwData> own;
-  TJwwData readBack;
+  VerifyScratch check;
 };
 
 class Run {
@@ -415,7 +416,7 @@ class Run {
     const auto checkStarted = std::chrono::steady_clock::now();
     VerifyResult check;
     try {
-      check = VerifyOutput(target.string(), d, before, e.expansion, job.readBack);
+      check = VerifyOutput(target.string(), d, before, e.expansion, job.check);
     } catch (const std::exception& x) {
       check.problem = std::string("the check itself failed: ") + x.what();
     }
@@ -562,6 +563,7 @@ unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()
 
 RunResult RunConversion(std::vector<std::string> sources, const Destination& destination, TJwwData& drawing,
                         RunObserver& observer, const RunOptions& options) {
+  KeepFreedMemoryForReuse();
   return Run(std::move(sources), drawing, observer, options).Go(destination);
 }
 

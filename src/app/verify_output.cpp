@@ -1,7 +1,11 @@
 #include "app/verify_output.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <exception>
 #include <unordered_map>
 
@@ -61,39 +65,42 @@ const char* KindName(std::uint32_t kind) {
   return kind <= kBlockInsert ? names[kind] : "entry of an unknown kind";
 }
 
+// Reads the whole file into `bytes`, whose storage is kept from call to call.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& why) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
     why = "it cannot be opened again";
     return false;
   }
-  bytes.clear();
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) why = "it cannot be read again";
-  return !failed;
+  bytes.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  // A file that grew after the size was taken is not what was written either.
+  char more;
+  const bool longer = got == bytes.size() && ::read(fd, &more, 1) > 0;
+  ::close(fd);
+  if (got < bytes.size()) {
+    why = "it cannot be read again";
+    return false;
+  }
+  if (longer) bytes.push_back(more);
+  return true;
 }
 
-// One entity of the output as the source and the report say it must be.
-struct Expected {
-  std::uint32_t kind = kRemoved;
-  bool placed = false;
-  bool removed = false;
-  std::size_t sourcePosition = 0;  // kept: its position in the source's drawing order
-  std::size_t figure = 0;          // placed: which figure (position in the report)
-  std::uint16_t group = 0;         // placed: the figure's layer group
-  std::uint16_t layer = 0;         // placed: the layer it must be on
-  std::uint8_t penStyle = 0;       // block inserts: decides whether their entities keep their layers
-  std::uint32_t blockNumber = 0;   // block inserts: the definition shown, as numbered in the source
-};
+using Expected = ExpectedEntity;
 
 class Checker {
  public:
-  Checker(TJwwData& written, const SourceSnapshot& before, const ExpansionReport& report, const TJwwData& back)
-      : written_(written), before_(before), report_(report), back_(back) {}
+  Checker(TJwwData& written, const SourceSnapshot& before, const ExpansionReport& report, const TJwwData& back,
+          std::vector<Expected>& seq)
+      : written_(written), before_(before), report_(report), back_(back), seq_(seq) {}
 
   bool Run() { return Simulate() && CompareEntities() && CompareDefinitions(); }
   std::string problem;
@@ -115,7 +122,7 @@ class Checker {
   // Replays the expansion over the source's drawing order, entity kinds only.
   bool Simulate() {
     const TEntityArrays& r = before_.records;
-    seq_.reserve(before_.order.size());
+    seq_.clear();
     for (std::size_t p = 0; p < before_.order.size(); ++p) {
       const TEntJwwRef& e = before_.order[p];
       Expected x;
@@ -250,7 +257,7 @@ class Checker {
   const SourceSnapshot& before_;
   const ExpansionReport& report_;
   const TJwwData& back_;
-  std::vector<Expected> seq_;
+  std::vector<Expected>& seq_;
 };
 
 }  // namespace
@@ -284,50 +291,53 @@ SourceSnapshot TakeSnapshot(const TJwwData& d) {
 }
 
 VerifyResult VerifyOutput(const std::string& path, TJwwData& written, const SourceSnapshot& before,
-                          const ExpansionReport& report, TJwwData& scratch) {
+                          const ExpansionReport& report, VerifyScratch& scratch) {
   VerifyResult r;
-  std::string onDisk, why;
+  std::string& onDisk = scratch.fileBytes;
+  std::string why;
   if (!ReadWholeFile(path, onDisk, why)) {
     r.problem = "the output " + why;
     return r;
   }
-  std::string meant;
-  try {
-    meant = WriteDrawing(written, before.version);
-  } catch (const std::exception& e) {
-    r.problem = std::string("the output cannot be made again to compare: ") + e.what();
-    return r;
+  {
+    std::string meant;
+    try {
+      meant = WriteDrawing(written, before.version);
+    } catch (const std::exception& e) {
+      r.problem = std::string("the output cannot be made again to compare: ") + e.what();
+      return r;
+    }
+    if (onDisk != meant) {
+      const auto diff = std::mismatch(onDisk.begin(), onDisk.end(), meant.begin(), meant.end());
+      r.problem = "the output on the disk is not what was written (" + std::to_string(onDisk.size()) + " bytes, " +
+                  std::to_string(meant.size()) + " written; they differ from byte " +
+                  std::to_string(diff.first - onDisk.begin()) + ")";
+      return r;
+    }
   }
-  if (onDisk != meant) {
-    const auto diff = std::mismatch(onDisk.begin(), onDisk.end(), meant.begin(), meant.end());
-    r.problem = "the output on the disk is not what was written (" + std::to_string(onDisk.size()) + " bytes, " +
-                std::to_string(meant.size()) + " written; they differ from byte " +
-                std::to_string(diff.first - onDisk.begin()) + ")";
-    return r;
-  }
-  meant = std::string();
 
+  TJwwData& back = scratch.readBack;
   struct ReleaseImages {
     TJwwData& d;
     ~ReleaseImages() {
       d.boundImages.Release();
       d.Clear();
     }
-  } release{scratch};
-  if (!ReadDrawing(scratch, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size())) {
-    r.problem = "the output cannot be read back: " + scratch.lastError;
+  } release{back};
+  if (!ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size())) {
+    r.problem = "the output cannot be read back: " + back.lastError;
     return r;
   }
-  if (scratch.header.version != before.version) {
-    r.problem = "the output reads as version " + std::to_string(scratch.header.version) + ", not " + std::to_string(before.version);
+  if (back.header.version != before.version) {
+    r.problem = "the output reads as version " + std::to_string(back.header.version) + ", not " + std::to_string(before.version);
     return r;
   }
-  Checker check(written, before, report, scratch);
+  Checker check(written, before, report, back, scratch.expected);
   if (!check.Run()) {
     r.problem = check.problem;
     return r;
   }
-  r.entitiesAfter = scratch.entityIndex.size();
+  r.entitiesAfter = back.entityIndex.size();
   r.ok = true;
   return r;
 }

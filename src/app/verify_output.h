@@ -45,6 +45,27 @@ struct SourceSnapshot {
 
 SourceSnapshot TakeSnapshot(const TJwwData& d);
 
+// One entity of the output as the source and the report say it must be.
+struct ExpectedEntity {
+  std::uint32_t kind = kRemoved;
+  bool placed = false;
+  bool removed = false;
+  std::size_t sourcePosition = 0;  // kept: its position in the source's drawing order
+  std::size_t figure = 0;          // placed: which figure (position in the report)
+  std::uint16_t group = 0;         // placed: the figure's layer group
+  std::uint16_t layer = 0;         // placed: the layer it must be on
+  std::uint8_t penStyle = 0;       // block inserts: decides whether their entities keep their layers
+  std::uint32_t blockNumber = 0;   // block inserts: the definition shown, as numbered in the source
+};
+
+// What a job keeps from one check to the next: the drawing read back and the buffers, so that a
+// check does not ask the system for fresh memory (and fault it in) for every file.
+struct VerifyScratch {
+  TJwwData readBack;
+  std::string fileBytes;
+  std::vector<ExpectedEntity> expected;
+};
+
 struct VerifyResult {
   bool ok = false;
   std::string problem;        // what is wrong, for a failed check
@@ -52,8 +73,8 @@ struct VerifyResult {
 };
 
 // Checks the file at `path`, just written from `written` (the expanded drawing, as it was saved)
-// in `version`. `scratch` receives the drawing read back; its bound images are released again.
+// in the source's version. The drawing read back into `scratch` has its bound images released again.
 VerifyResult VerifyOutput(const std::string& path, TJwwData& written, const SourceSnapshot& before,
-                          const ExpansionReport& report, TJwwData& scratch);
+                          const ExpansionReport& report, VerifyScratch& scratch);
 
 }  // namespace quorrin

@@ -36,9 +36,9 @@ void Write(Written& w, const std::string& bytes, const fs::path& path,
 }
 
 VerifyResult Check(Written& w) {
-  TJwwData scratch;
+  VerifyScratch scratch;
   VerifyResult r = VerifyOutput(w.path.string(), w.d, w.before, w.report, scratch);
-  EXPECT_TRUE(scratch.boundImages.images.empty()) << "the drawing read back lets its images go";
+  EXPECT_TRUE(scratch.readBack.boundImages.images.empty()) << "the drawing read back lets its images go";
   w.d.boundImages.Release();
   return r;
 }
