@@ -1,5 +1,8 @@
-// A batch of 240 drawings converted with one job and with two, and what the check of each output
-// costs beside its conversion (counters check_share: check time over the rest of the entry's time).
+// A batch of 240 drawings converted with one, two and three jobs, and what the check of each output
+// costs beside its conversion (counter check_share: check time over the rest of the entry's time).
+//
+// The batch lies in the system's temporary folder, or in QUORRIN_BENCH_FOLDER when that is set: a
+// folder in memory (/dev/shm) shows the work without the disk's waits for each file's flush.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -46,7 +49,8 @@ std::string Drawing(int n) {
 class Batch {
  public:
   Batch() {
-    std::string pattern = (fs::temp_directory_path() / "quorrin-bench-XXXXXX").string();
+    const char* folder = std::getenv("QUORRIN_BENCH_FOLDER");
+    std::string pattern = ((folder && *folder ? fs::path(folder) : fs::temp_directory_path()) / "quorrin-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
     fs::create_directory(root_ / "in");

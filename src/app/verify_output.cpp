@@ -202,23 +202,23 @@ class Checker {
       if (b >= back_.entityIndex.size() || w >= written_.entityIndex.size())
         return Fail("the output holds " + std::to_string(back_.entityIndex.size()) + " entities, fewer than the source accounts for");
       const TEntJwwRef& got = back_.entityIndex[b];
-      const std::string where = " (entity " + std::to_string(b + 1) + " of the output)";
-      if (got.kind != x.kind) return Fail(std::string("a ") + KindName(got.kind) + " stands where a " + KindName(x.kind) + " belongs" + where);
+      const auto where = [b] { return " (entity " + std::to_string(b + 1) + " of the output)"; };
+      if (got.kind != x.kind) return Fail(std::string("a ") + KindName(got.kind) + " stands where a " + KindName(x.kind) + " belongs" + where());
       if (!x.placed) {
         if (!SameRecord(before_.records, before_.order[x.sourcePosition], written_, written_.entityIndex[w]))
           return Fail(std::string("the ") + KindName(x.kind) + " " + std::to_string(x.sourcePosition + 1) +
-                      " of the source was changed" + where);
+                      " of the source was changed" + where());
       } else {
         const TEntJwwCommon* c = CommonOf(back_, got);
-        if (!c) return Fail("an entity of the output is missing" + where);
+        if (!c) return Fail("an entity of the output is missing" + where());
         if (c->layerGroup != AsWritten(x.group))
           return Fail(std::string("a ") + KindName(x.kind) + " of the " + Name(report_.figures[x.figure]) + " is on layer group " +
-                      std::to_string(c->layerGroup) + ", not on its group " + std::to_string(x.group) + where);
+                      std::to_string(c->layerGroup) + ", not on its group " + std::to_string(x.group) + where());
         if (c->layer != AsWritten(x.layer))
           return Fail(std::string("a ") + KindName(x.kind) + " of the " + Name(report_.figures[x.figure]) + " is on layer " +
-                      std::to_string(c->layer) + ", not on layer " + std::to_string(x.layer) + where);
+                      std::to_string(c->layer) + ", not on layer " + std::to_string(x.layer) + where());
         if (x.kind == kBlockInsert && back_.blockInserts.at(static_cast<std::size_t>(got.index)).blockNumber != numbers.MapBlockNumber(x.blockNumber))
-          return Fail("a block insert placed by the " + Name(report_.figures[x.figure]) + " shows another block" + where);
+          return Fail("a block insert placed by the " + Name(report_.figures[x.figure]) + " shows another block" + where());
       }
       ++w;
       ++b;
