@@ -287,5 +287,18 @@ TEST(DisplayList, BoundsHoldEverythingAndImageTextsAreCounted) {
   ExpectNear(list.bounds.max, {4, 4}, "max: the text's line is 4 half-width characters of 1, and 4 high");
 }
 
+TEST(DisplayList, ValuesThatAreNotNumbersLeaveTheirEntityOut) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  JwwFile f(600);
+  f.Entities(5).Line(0, 0, nan, 1).Arc(0, 0, inf, 0, 1, 0, 1, 0).Text(TextSpec{.startX = nan, .text = "X"});
+  f.Insert(1, 0, 0, 1, 1, nan).Line(1, 1, 2, 2);  // an insert turned by no number shows its block unturned
+  f.BlockDefs(1).BlockDef(1, "b", 1).Line(0, 0, 0, 3);
+  const DisplayList list = ResolveBytes(f.b.data);
+  ASSERT_EQ(list.polylines.size(), 2u);
+  ExpectNear(list.polylines[0].points[1], {0, 3}, "the block's line");
+  EXPECT_TRUE(list.texts.empty());
+  EXPECT_TRUE(std::isfinite(list.bounds.min.x) && std::isfinite(list.bounds.max.y));
+}
+
 }  // namespace
 }  // namespace quorrin::test
