@@ -16,10 +16,12 @@
 #include <set>
 #include <thread>
 
+#include "app/atomic_file.h"
 #include "app/file_copy.h"
 #include "app/memory_policy.h"
 #include "app/platform_folders.h"
 #include "app/verify_output.h"
+#include "jww/jww_file.h"
 
 namespace quorrin {
 
@@ -401,22 +403,27 @@ class Run {
       e.reason = std::string("its part figures could not be dissolved: ") + x.what();
       return;
     }
+    // The output is made in memory and written whole, so that the check compares the file with
+    // the very bytes that were meant for it.
+    std::string bytes;
     try {
-      if (!d.SaveToFile(target.string(), e.version)) {
-        e.outcome = EntryOutcome::kWriteFailed;
-        e.reason = "cannot be written: " + d.lastError;
-        return;
-      }
+      bytes = WriteDrawing(d, e.version);
     } catch (const std::exception& x) {
       e.outcome = EntryOutcome::kWriteFailed;
       e.reason = std::string("cannot be written: ") + x.what();
+      return;
+    }
+    std::string why;
+    if (!WriteFileAtomically(target.string(), bytes, &why)) {
+      e.outcome = EntryOutcome::kWriteFailed;
+      e.reason = "cannot be written: " + why;
       return;
     }
     if (options_.beforeVerify) options_.beforeVerify(target.string());
     const auto checkStarted = std::chrono::steady_clock::now();
     VerifyResult check;
     try {
-      check = VerifyOutput(target.string(), d, before, e.expansion, job.check);
+      check = VerifyOutput(target.string(), bytes, d, before, e.expansion, job.check);
     } catch (const std::exception& x) {
       check.problem = std::string("the check itself failed: ") + x.what();
     }

@@ -98,7 +98,7 @@ using Expected = ExpectedEntity;
 
 class Checker {
  public:
-  Checker(TJwwData& written, const SourceSnapshot& before, const ExpansionReport& report, const TJwwData& back,
+  Checker(const TJwwData& written, const SourceSnapshot& before, const ExpansionReport& report, const TJwwData& back,
           std::vector<Expected>& seq)
       : written_(written), before_(before), report_(report), back_(back), seq_(seq) {}
 
@@ -253,7 +253,7 @@ class Checker {
     return true;
   }
 
-  TJwwData& written_;
+  const TJwwData& written_;
   const SourceSnapshot& before_;
   const ExpansionReport& report_;
   const TJwwData& back_;
@@ -290,8 +290,8 @@ SourceSnapshot TakeSnapshot(const TJwwData& d) {
   return s;
 }
 
-VerifyResult VerifyOutput(const std::string& path, TJwwData& written, const SourceSnapshot& before,
-                          const ExpansionReport& report, VerifyScratch& scratch) {
+VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const TJwwData& written,
+                          const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch) {
   VerifyResult r;
   std::string& onDisk = scratch.fileBytes;
   std::string why;
@@ -299,21 +299,12 @@ VerifyResult VerifyOutput(const std::string& path, TJwwData& written, const Sour
     r.problem = "the output " + why;
     return r;
   }
-  {
-    std::string meant;
-    try {
-      meant = WriteDrawing(written, before.version);
-    } catch (const std::exception& e) {
-      r.problem = std::string("the output cannot be made again to compare: ") + e.what();
-      return r;
-    }
-    if (onDisk != meant) {
-      const auto diff = std::mismatch(onDisk.begin(), onDisk.end(), meant.begin(), meant.end());
-      r.problem = "the output on the disk is not what was written (" + std::to_string(onDisk.size()) + " bytes, " +
-                  std::to_string(meant.size()) + " written; they differ from byte " +
-                  std::to_string(diff.first - onDisk.begin()) + ")";
-      return r;
-    }
+  if (onDisk != bytes) {
+    const auto diff = std::mismatch(onDisk.begin(), onDisk.end(), bytes.begin(), bytes.end());
+    r.problem = "the output on the disk is not what was written (" + std::to_string(onDisk.size()) + " bytes, " +
+                std::to_string(bytes.size()) + " written; they differ from byte " +
+                std::to_string(diff.first - onDisk.begin()) + ")";
+    return r;
   }
 
   TJwwData& back = scratch.readBack;

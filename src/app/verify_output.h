@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expand/expand_part_figures.h"
@@ -72,9 +73,10 @@ struct VerifyResult {
   std::size_t entitiesAfter = 0;  // top-level entities of the file read back
 };
 
-// Checks the file at `path`, just written from `written` (the expanded drawing, as it was saved)
-// in the source's version. The drawing read back into `scratch` has its bound images released again.
-VerifyResult VerifyOutput(const std::string& path, TJwwData& written, const SourceSnapshot& before,
-                          const ExpansionReport& report, VerifyScratch& scratch);
+// Checks the file at `path`, just written with `bytes`, which the writer made of `written` (the
+// expanded drawing) in the source's version. The drawing read back into `scratch` has its bound
+// images released again.
+VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const TJwwData& written,
+                          const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch);
 
 }  // namespace quorrin

@@ -1,13 +1,5 @@
 #include "cli/run_report.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <sstream>
 
 #include "cli/json_writer.h"
@@ -66,45 +58,6 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
   json.EndObject();
   out << '\n';
   return out.str();
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* why) {
-  const std::filesystem::path target(path);
-  const std::filesystem::path folder = target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  const auto fail = [&](const std::string& what) {
-    if (why) *why = what + ": " + std::strerror(errno);
-    return false;
-  };
-  if (fd < 0) return fail("cannot create a file beside " + path);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const bool ok = fail("cannot write " + path);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return ok;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  const bool synced = ::fsync(fd) == 0;
-  if (::close(fd) != 0 || !synced) {
-    const bool ok = fail("cannot write " + path);
-    ::unlink(temp.c_str());
-    return ok;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const bool ok = fail("cannot replace " + path);
-    ::unlink(temp.c_str());
-    return ok;
-  }
-  return true;
 }
 
 }  // namespace quorrin::cli

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/atomic_file.h"
 #include "app/conversion_run.h"
 
 namespace quorrin::cli {
@@ -20,9 +21,5 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
 
 // The warnings of one entry: degenerate geometry given a defined result, part figures not dissolved.
 std::vector<std::string> EntryWarnings(const EntryResult& e);
-
-// Writes `text` to `path` through a temporary file beside it and a rename, so that a reader never
-// sees half a report and a failed write leaves what stood there. False with a reason otherwise.
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* why);
 
 }  // namespace quorrin::cli

@@ -22,6 +22,7 @@ struct Written {
   TJwwData d;
   SourceSnapshot before;
   ExpansionReport report;
+  std::string bytes;
   fs::path path;
 };
 
@@ -32,12 +33,13 @@ void Write(Written& w, const std::string& bytes, const fs::path& path,
   w.report = ExpandPartFigures(w.d);
   if (meddle) meddle(w.d, w.report);
   w.path = path;
-  ASSERT_TRUE(w.d.SaveToFile(path.string(), w.before.version)) << w.d.lastError;
+  w.bytes = WriteDrawing(w.d, w.before.version);
+  WriteFileBytes(path, w.bytes);
 }
 
 VerifyResult Check(Written& w) {
   VerifyScratch scratch;
-  VerifyResult r = VerifyOutput(w.path.string(), w.d, w.before, w.report, scratch);
+  VerifyResult r = VerifyOutput(w.path.string(), w.bytes, w.d, w.before, w.report, scratch);
   EXPECT_TRUE(scratch.readBack.boundImages.images.empty()) << "the drawing read back lets its images go";
   w.d.boundImages.Release();
   return r;

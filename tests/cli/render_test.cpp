@@ -70,7 +70,7 @@ TEST(CliRender, OptionsAndFailures) {
       {{in, out, "--width"}, 2, "--width needs a number"},
       {{"--zoom", in, out}, 2, "unknown option \"--zoom\""},
       {{(dir / "bad.jww").string(), out}, 1, "bad.jww"},
-      {{in, (dir / "missing" / "p.svg").string()}, 1, "cannot create a file beside"},
+      {{in, (dir / "missing" / "p.svg").string()}, 1, "cannot create a file in"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
