@@ -111,6 +111,8 @@ void BM_ConvertBatch(benchmark::State& state) {
     }
   }
   state.counters["drawings"] = kDrawings;
+  // The mean time of one entry on its job: more than with one job when the jobs slow each other.
+  state.counters["entry_ms"] = 1000 * (check + rest) / (static_cast<double>(state.iterations()) * kDrawings);
   state.counters["check_share"] = rest > 0 ? check / rest : 0;
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kDrawings);
 }

@@ -197,14 +197,16 @@ class Run {
     }
   }
 
-  // Several jobs: this thread hands out the entries in list order, each to a job that is free,
-  // holding an entry back while an earlier one of its group is under way, and reports the
-  // finished entries in list order.
+  // Several jobs: this thread hands out the entries in list order, keeping a few ready for each
+  // job so that a job that finishes takes its next entry at once; it holds an entry back while an
+  // earlier one of its group is under way, and reports the finished entries in list order. A stop
+  // takes back the entries handed out and not yet begun.
   void RunInParallel() {
     const std::size_t n = sources_.size();
     statuses_.assign(n, {});
     done_.assign(n, false);
     jww_.assign(n, false);
+    takenBack_.assign(n, false);
     for (std::size_t i = 0; i < n; ++i) jww_[i] = r_.entries[i].IsJww();
     busyGroup_.assign(n, false);
     std::vector<std::thread> threads;
@@ -216,9 +218,9 @@ class Run {
     std::unique_lock lock(mutex_);
     // Reports the entries that are done, in list order; the lock is let go while the observer works.
     const auto reportDone = [&] {
-      while (reported < n && (done_[reported] || !jww_[reported])) {
+      while (reported < n && (done_[reported] || !jww_[reported] || takenBack_[reported])) {
         const std::size_t i = reported++;
-        if (!jww_[i]) continue;
+        if (!jww_[i] || takenBack_[i]) continue;
         --waiting;
         lock.unlock();
         o_.ShowFile(r_.entries[i].source);
@@ -230,18 +232,23 @@ class Run {
     };
     std::size_t i = 0;
     for (; i < n; ++i) {
-      // A free job, no earlier entry of the group under way, and reports not too far behind.
+      // Room in the queue, no earlier entry of the group under way, and reports not too far behind.
       while (jww_[i]) {
         reportDone();
-        if (queue_.empty() && running_ < jobs_.size() && !busyGroup_[group_[i]] && waiting < jobs_.size() + kReportLag) break;
+        if (queue_.size() < jobs_.size() && !busyGroup_[group_[i]] && waiting < 2 * jobs_.size() + kReportLag) break;
         signal_.wait(lock);
       }
-      // Asked when the entry could start at once, so that a stop asked for meanwhile is heeded.
       lock.unlock();
       const bool stop = o_.StopRequested();
       lock.lock();
       if (stop) {
         r_.stopped = true;
+        for (const std::size_t k : queue_) {
+          takenBack_[k] = true;
+          busyGroup_[group_[k]] = false;
+          --waiting;
+        }
+        queue_.clear();
         break;
       }
       if (!jww_[i]) continue;
@@ -269,7 +276,6 @@ class Run {
       if (queue_.empty()) return;
       const std::size_t i = queue_.front();
       queue_.pop_front();
-      ++running_;
       signal_.notify_all();
       lock.unlock();
       std::vector<std::string> statuses;
@@ -283,7 +289,6 @@ class Run {
         job.drawing->Clear();
       }
       lock.lock();
-      --running_;
       statuses_[i] = std::move(statuses);
       done_[i] = true;
       busyGroup_[group_[i]] = false;
@@ -477,11 +482,11 @@ class Run {
   // Shared with the jobs of a parallel run, under mutex_; signal_ tells of every change.
   std::mutex mutex_;
   std::condition_variable signal_;
-  std::deque<std::size_t> queue_;
-  std::size_t running_ = 0;  // jobs converting an entry
+  std::deque<std::size_t> queue_;  // entries handed out, not yet begun
   std::vector<std::vector<std::string>> statuses_;
   std::vector<bool> done_;
   std::vector<bool> jww_;        // the entries that name a drawing; read by this thread only
+  std::vector<bool> takenBack_;  // handed out, then taken back by a stop before they began
   std::vector<bool> busyGroup_;  // a group with an entry handed out and not done
   bool closing_ = false;
 };
