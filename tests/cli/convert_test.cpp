@@ -354,6 +354,17 @@ TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
     EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
   }
   EXPECT_EQ(json.substr(json.size() - 3), "]}\n");
+  {
+    // A figure with an arc of radius 0, turned and stretched: the warning names what was done.
+    JwwFile d(600);
+    d.Entities(1).Insert(1, 0, 0, 2, 1, 0.5);
+    d.BlockDefs(1).BlockDef(1, "Z@@SFIGORGFLAG@@1", 1).Arc(0, 0, 0, 0, 1, 0, 1, 0);
+    WriteFileBytes(f.in / "zero.jww", d.b.data);
+    const fs::path second = f.dir / "second.json";
+    ASSERT_EQ(Convert({"--report=" + second.string(), "--dest", f.out.string(), f.In("zero.jww")}, f.settings).code, 0);
+    EXPECT_NE(ReadFileBytes(second).find("\"warnings\":[\"1 x arc or ellipse of radius 0, kept at radius 0"), std::string::npos)
+        << ReadFileBytes(second);
+  }
   EXPECT_EQ(json.find("nan"), std::string::npos);
   for (const std::string& name : Names(f.dir.path())) EXPECT_NE(name[0], '.') << "no temporary file stays: " << name;
 
