@@ -1,5 +1,6 @@
 #include "gui/form1.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -29,6 +30,7 @@
 #include "gui/window_colours.h"
 #include "gui/window_run_observer.h"
 #include "jww/model.h"
+#include "render_qt/drawing_preview.h"
 
 namespace quorrin::gui {
 
@@ -188,6 +190,32 @@ void TForm1::BuildControls() {
   connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
   connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
   connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
+
+  auto* preview = new QAction(QStringLiteral("プレビュー(&P)"), ListBox1);
+  preview->setObjectName(QStringLiteral("PreviewAction"));
+  ListBox1->addAction(preview);
+  ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(preview, &QAction::triggered, this, &TForm1::ShowPreview);
+  connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { UpdatePreview(); });
+}
+
+void TForm1::ShowPreview() {
+  if (preview_ == nullptr) {
+    preview_ = new render::ConversionPreview(this);
+    preview_->setObjectName(QStringLiteral("Preview"));
+    preview_->setWindowFlags(Qt::Window);
+    preview_->setWindowTitle(QStringLiteral("プレビュー"));
+    preview_->resize(800, 420);
+  }
+  preview_->show();
+  preview_->raise();
+  UpdatePreview();
+}
+
+void TForm1::UpdatePreview() {
+  if (preview_ == nullptr || !preview_->isVisible()) return;
+  const QListWidgetItem* item = ListBox1->currentItem();
+  preview_->ShowFile(item ? PathBytes(item->text()) : std::string());
 }
 
 QString TForm1::StatusText() const { return statusText_->text(); }

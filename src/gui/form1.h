@@ -28,6 +28,10 @@ namespace quorrin {
 class TJwwData;
 }
 
+namespace quorrin::render {
+class ConversionPreview;
+}
+
 namespace quorrin::gui {
 
 class EscKeyTracker;
@@ -92,6 +96,11 @@ class TForm1 : public QWidget {
   // was not made or an error ended it.
   bool RunConversion();
 
+  // The current entry of ListBox1 drawn before and after its conversion, in a window beside this
+  // one (the list's context menu, プレビュー). While that window is open it follows the current entry.
+  void ShowPreview();
+  render::ConversionPreview* Preview() const { return preview_; }
+
   // The settings as the controls show them, and the controls set from settings.
   TSettings CurrentSettings() const;
   void ApplySettings(const TSettings& settings);
@@ -110,6 +119,7 @@ class TForm1 : public QWidget {
   void BuildControls();
   void SetRunControlsEnabled(bool enabled);
   bool AcceptsDrop(const QMimeData* mime) const;
+  void UpdatePreview();
 
   TForm1Setup setup_;
   std::unique_ptr<TDialogs> ownDialogs_;
@@ -123,6 +133,7 @@ class TForm1 : public QWidget {
   QString confirmedOpenFolder_;  // the folder of the files last confirmed there since the start; kept in the settings
   bool shown_ = false;
   bool closed_ = false;
+  render::ConversionPreview* preview_ = nullptr;  // made when first asked for; a window of its own
 };
 
 }  // namespace quorrin::gui
