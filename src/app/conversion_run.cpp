@@ -33,24 +33,36 @@ namespace {
 
 std::string Counter(std::size_t n, std::size_t count) { return "(" + std::to_string(n) + "/" + std::to_string(count) + ") "; }
 
-// A name for the place a path stands at: its folder resolved, then its own name. Two paths with
-// the same key are one directory entry, so replacing the one replaces the other.
-std::string PlaceKey(const fs::path& p) {
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(p, ec);
-  if (ec) return p.lexically_normal().string();
-  const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
-  return ((ec ? absolute.parent_path() : folder) / absolute.filename()).lexically_normal().string();
-}
+// Names for the places paths stand at: the folder resolved, then the path's own name. Two paths
+// with the same key are one directory entry, so replacing the one replaces the other. Each folder
+// is resolved once: the entries of a batch mostly share a few folders.
+class Places {
+ public:
+  std::string Key(const fs::path& p) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(p, ec);
+    if (ec) return p.lexically_normal().string();
+    const fs::path parent = absolute.parent_path();
+    auto found = folders_.find(parent.native());
+    if (found == folders_.end()) {
+      const fs::path resolved = fs::weakly_canonical(parent, ec);
+      found = folders_.emplace(parent.native(), ec ? parent : resolved).first;
+    }
+    return (found->second / absolute.filename()).lexically_normal().string();
+  }
 
-// The keys under which a source can be reached: its own place and, through links, the file it reads.
-std::set<std::string> SourceKeys(const fs::path& p) {
-  std::set<std::string> keys = {PlaceKey(p)};
-  std::error_code ec;
-  const fs::path file = fs::canonical(p, ec);
-  if (!ec) keys.insert(file.string());
-  return keys;
-}
+  // The keys under which a source can be reached: its own place and, through links, the file it reads.
+  std::set<std::string> SourceKeys(const fs::path& p) {
+    std::set<std::string> keys = {Key(p)};
+    std::error_code ec;
+    const fs::path file = fs::canonical(p, ec);
+    if (!ec) keys.insert(file.string());
+    return keys;
+  }
+
+ private:
+  std::map<std::string, fs::path> folders_;
+};
 
 bool Meet(const std::set<std::string>& a, const std::set<std::string>& b) {
   for (const std::string& k : a)
@@ -155,8 +167,10 @@ class Run {
   // meet on: the target, its backup, and the source (by its own place and through links).
   void IndexSources() {
     const std::size_t n = sources_.size();
+    Places places;
     sourceKeys_.resize(n);
     targets_.resize(n);
+    targetKeys_.resize(n);
     group_.assign(n, 0);
     Groups groups(n);
     std::map<std::string, std::size_t> firstWithKey;
@@ -166,13 +180,14 @@ class Run {
     };
     for (std::size_t i = 0; i < n; ++i) {
       if (!r_.entries[i].IsJww()) continue;
-      sourceKeys_[i] = SourceKeys(sources_[i]);
+      sourceKeys_[i] = places.SourceKeys(sources_[i]);
       for (const std::string& k : sourceKeys_[i]) lastSourceWithKey_[k] = i;
       const fs::path source(sources_[i]);
       targets_[i] = r_.destination.sourceFolderMode ? source : r_.destination.folder / source.filename();
       for (const std::string& k : sourceKeys_[i]) meet(i, k);
-      meet(i, PlaceKey(targets_[i]));
-      meet(i, PlaceKey(BackupPath(targets_[i])));
+      targetKeys_[i] = places.Key(targets_[i]);
+      meet(i, targetKeys_[i]);
+      meet(i, places.Key(BackupPath(targets_[i])));
       std::error_code ec;
       const fs::path resolved = fs::canonical(targets_[i], ec);
       if (!ec) meet(i, resolved.string());
@@ -306,7 +321,7 @@ class Run {
     const fs::path source(sources_[i]);
     const fs::path& target = targets_[i];
     e.target = target.string();
-    if (!Refused(i, target, memory)) {
+    if (!Refused(i, memory)) {
       std::error_code ec;
       bool go = true;
       if (fs::exists(target, ec)) {
@@ -321,13 +336,13 @@ class Run {
         } else {
           e.backup = backup.string();
           // A copy of a file that stood there before the run, not of an output of this run.
-          if (!memory.writtenBy.contains(PlaceKey(target))) memory.originalInBackup.insert(PlaceKey(target));
+          if (!memory.writtenBy.contains(targetKeys_[i])) memory.originalInBackup.insert(targetKeys_[i]);
         }
       }
       if (go) {
         status(ConvertStatus(n, count, e.source));
         ConvertFile(source, target, e, job);
-        if (e.outcome == EntryOutcome::kConverted) memory.writtenBy[PlaceKey(target)] = i;
+        if (e.outcome == EntryOutcome::kConverted) memory.writtenBy[targetKeys_[i]] = i;
       }
     }
     // The images go first: clearing the drawing forgets their list.
@@ -340,9 +355,9 @@ class Run {
   // twice is converted once; a target that this run wrote already is replaced (its output going
   // to the backup, as for any target) unless the backup holds the file that stood there before
   // the run; and a target that is the source of an entry still to come is left for that entry.
-  bool Refused(std::size_t i, const fs::path& target, const TargetMemory& memory) {
+  bool Refused(std::size_t i, const TargetMemory& memory) {
     EntryResult& e = r_.entries[i];
-    const std::string key = PlaceKey(target);
+    const std::string& key = targetKeys_[i];
     if (const auto w = memory.writtenBy.find(key); w != memory.writtenBy.end()) {
       const std::size_t k = w->second;
       if (Meet(sourceKeys_[k], sourceKeys_[i])) {
@@ -474,6 +489,7 @@ class Run {
   std::vector<std::unique_ptr<Job>> jobs_;
   RunResult r_;
   std::vector<fs::path> targets_;
+  std::vector<std::string> targetKeys_;
   std::vector<std::size_t> group_;
   std::vector<std::set<std::string>> sourceKeys_;
   std::map<std::string, std::size_t> lastSourceWithKey_;
