@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <optional>
 #include <unordered_map>
 
 #include "jww/block_usage.h"
@@ -193,7 +194,7 @@ class Checker {
   }
 
   bool CompareEntities() {
-    const BlockWriteNumbers numbers(written_);
+    std::optional<BlockWriteNumbers> numbers;  // only placed inserts need it
     std::size_t w = 0;  // position in the written drawing's order
     std::size_t b = 0;  // position in the order read back
     for (const Expected& x : seq_) {
@@ -217,7 +218,8 @@ class Checker {
         if (c->layer != AsWritten(x.layer))
           return Fail(std::string("a ") + KindName(x.kind) + " of the " + Name(report_.figures[x.figure]) + " is on layer " +
                       std::to_string(c->layer) + ", not on layer " + std::to_string(x.layer) + where());
-        if (x.kind == kBlockInsert && back_.blockInserts.at(static_cast<std::size_t>(got.index)).blockNumber != numbers.MapBlockNumber(x.blockNumber))
+        if (x.kind == kBlockInsert && !numbers) numbers.emplace(written_);
+        if (x.kind == kBlockInsert && back_.blockInserts.at(static_cast<std::size_t>(got.index)).blockNumber != numbers->MapBlockNumber(x.blockNumber))
           return Fail("a block insert placed by the " + Name(report_.figures[x.figure]) + " shows another block" + where());
       }
       ++w;
@@ -308,12 +310,10 @@ VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const
   }
 
   TJwwData& back = scratch.readBack;
+  // The images read back are deleted at once; the drawing itself is emptied by the next read.
   struct ReleaseImages {
     TJwwData& d;
-    ~ReleaseImages() {
-      d.boundImages.Release();
-      d.Clear();
-    }
+    ~ReleaseImages() { d.boundImages.Release(); }
   } release{back};
   if (!ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size())) {
     r.problem = "the output cannot be read back: " + back.lastError;
