@@ -16,7 +16,7 @@
 #include <set>
 #include <thread>
 
-#include "app/atomic_file.h"
+#include "util/atomic_file.h"
 #include "app/file_copy.h"
 #include "app/memory_policy.h"
 #include "app/platform_folders.h"
@@ -155,6 +155,7 @@ class Run {
     o_.RunStarting(r_.destination);
     if (jobs_.size() <= 1) RunInOrder();
     else RunInParallel();
+    SyncWrittenFolders();
     o_.RunEnding();
     r_.finalStatus = r_.stopped ? kStoppedStatus : DoneStatus(sources_.size());
     o_.SetStatus(r_.finalStatus);
@@ -194,6 +195,15 @@ class Run {
     }
     for (std::size_t i = 0; i < n; ++i) group_[i] = groups.Find(i);
     memory_.resize(n);
+  }
+
+  // Each file is on the disk before it is renamed over its target; the folders' new entries are
+  // flushed once, at the end, rather than after every file.
+  void SyncWrittenFolders() const {
+    std::set<fs::path> folders;
+    for (const EntryResult& e : r_.entries)
+      if (!e.target.empty() && (e.outcome == EntryOutcome::kConverted || !e.backup.empty())) folders.insert(fs::path(e.target).parent_path());
+    for (const fs::path& folder : folders) SyncFolder(folder);
   }
 
   // One job, on the calling thread: the observer sees every step as it happens.
@@ -433,41 +443,35 @@ class Run {
       e.reason = std::string("cannot be written: ") + x.what();
       return;
     }
-    std::string why;
-    if (!WriteFileAtomically(target.string(), bytes, &why)) {
+    // Written beside the target and checked there; only an output that passes replaces the target.
+    AtomicFile out;
+    if (!out.Open(target) || !out.Write(bytes.data(), bytes.size())) {
       e.outcome = EntryOutcome::kWriteFailed;
-      e.reason = "cannot be written: " + why;
+      e.reason = "cannot be written: " + out.error();
       return;
     }
-    if (options_.beforeVerify) options_.beforeVerify(target.string());
+    out.StartFlush();
+    if (options_.beforeVerify) options_.beforeVerify(out.TempPath());
     const auto checkStarted = std::chrono::steady_clock::now();
     VerifyResult check;
     try {
-      check = VerifyOutput(target.string(), bytes, d, before, e.expansion, job.check);
+      check = VerifyOutput(out.TempPath(), bytes, d, before, e.expansion, job.check);
     } catch (const std::exception& x) {
       check.problem = std::string("the check itself failed: ") + x.what();
     }
     e.verifySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - checkStarted).count();
     if (!check.ok) {
       e.outcome = EntryOutcome::kVerifyFailed;
-      e.reason = "the output failed its check: " + check.problem + "; " + PutBack(target, e);
+      e.reason = "the output failed its check: " + check.problem + "; " + e.target + " was left as it was";
+      return;
+    }
+    if (!out.Commit(ModeForReplacing(target))) {
+      e.outcome = EntryOutcome::kWriteFailed;
+      e.reason = "cannot be written: " + out.error();
       return;
     }
     e.entitiesAfter = check.entitiesAfter;
     e.outcome = EntryOutcome::kConverted;
-  }
-
-  // Puts the target back as it stood before this entry: from the backup made for it, or, when
-  // nothing stood there, by removing the output. Says what it did.
-  static std::string PutBack(const fs::path& target, const EntryResult& e) {
-    std::string why;
-    if (!e.backup.empty()) {
-      if (CopyFileKeepDate(e.backup, target, &why)) return e.target + " was put back from its backup " + e.backup;
-      return e.target + " could not be put back (" + why + "): its backup " + e.backup + " holds what stood there";
-    }
-    std::error_code ec;
-    if (fs::remove(target, ec)) return "the output was removed (nothing stood at " + e.target + " before)";
-    return "the output " + e.target + " could not be removed (" + ec.message() + ")";
   }
 
   void Count() {

@@ -1,6 +1,6 @@
 // The conversion run: every JWW drawing of a list is backed up where it would be replaced, read,
-// stripped of its part figures, written to the destination and checked there (verify_output.h);
-// a drawing that fails the check is reported and its target put back as it was.
+// stripped of its part figures, written beside its target and checked there (verify_output.h);
+// only an output that passes replaces the target, one that fails is reported.
 //
 // The run is the same for the window and the command line; each drives it through a RunObserver.
 // With one job it runs to its end on the calling thread, file after file. With more, the files are
@@ -59,7 +59,7 @@ enum class EntryOutcome {
   kLoadFailed,    // cannot be opened or read, or its content is not a drawing this program reads
   kExpandFailed,  // the part figures could not be dissolved
   kWriteFailed,   // the output could not be written; whatever stood at the target is unchanged
-  kVerifyFailed,  // the output was written but failed its check; the target was put back as it was
+  kVerifyFailed,  // the output was written but failed its check; the target was left as it was
 };
 
 const char* OutcomeName(EntryOutcome outcome);  // "converted", "not a drawing", ...

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "util/atomic_file.h"
 #include "util/encoding.h"
 #include "util/text_values.h"
 
@@ -30,21 +31,6 @@ bool ReadLine(std::istream& in, std::string& line) {
     return false;
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
   return true;
 }
 
@@ -98,17 +84,7 @@ bool SaveSettings(const std::filesystem::path& path, const TSettings& s) {
   line(s.namedFolder);
   line(s.openFolder);
 
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return WriteFileAtomically(path, text, nullptr);
 }
 
 }  // namespace quorrin

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/atomic_file.h"
+#include "util/atomic_file.h"
 #include "app/conversion_run.h"
 
 namespace quorrin::cli {

@@ -151,7 +151,7 @@ void OutArchive::Count(std::uint32_t n) {
 
 bool OutArchive::Flush() {
   if (file_ && !buffer_.empty()) {
-    if (!failed_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    if (!failed_ && !file_->Write(buffer_.data(), buffer_.size())) failed_ = true;
     buffer_.clear();
   }
   return !failed_;

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -18,6 +17,7 @@
 
 #include "jww/jww_string.h"
 #include "jww/model.h"
+#include "util/atomic_file.h"
 
 namespace quorrin {
 
@@ -128,12 +128,12 @@ class InArchive {
 };
 
 // Writes into a buffer that is handed to a file whenever it grows large; with no file, the
-// whole output stays in the buffer. A write error is remembered and ends the write.
+// whole output stays in the buffer. A write error is remembered and reported by Flush.
 class OutArchive {
  public:
   static constexpr bool kReading = false;
 
-  explicit OutArchive(std::FILE* file = nullptr) : file_(file) { buffer_.reserve(kFlushSize + 4096); }
+  explicit OutArchive(AtomicFile* file = nullptr) : file_(file) { buffer_.reserve(kFlushSize + 4096); }
 
   std::int32_t version = 0;
 
@@ -184,7 +184,7 @@ class OutArchive {
     if (file_ && buffer_.size() >= kFlushSize) Flush();
   }
 
-  std::FILE* file_;
+  AtomicFile* file_;
   std::string buffer_;
   bool failed_ = false;
 };

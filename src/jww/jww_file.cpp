@@ -1,15 +1,12 @@
 #include "jww/jww_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 
 #include "jww/archive.h"
@@ -28,28 +25,6 @@ void WriteTo(OutArchive& out, TJwwData& d, std::int32_t version) {
   d.header.signature = kSignature;
   WriteHeader(out, d, version);
   WriteEntityStream(out, d);
-}
-
-// Gives the new file the permissions that a plain create would, or those of the file it replaces.
-void SetPermissions(int fd, const std::string& target) {
-  struct stat st;
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
-  }
 }
 
 }  // namespace
@@ -128,56 +103,26 @@ bool TJwwData::LoadFromFile(const std::string& path) {
 // then renamed over the target: a write that fails or is cut off leaves the target as it was.
 bool TJwwData::SaveToFile(const std::string& path, std::int32_t version) {
   lastError.clear();
-  const std::filesystem::path target(path);
-  const std::filesystem::path folder = target.parent_path();
-  // The temporary file is named after the target, unless that name would be too long for the
-  // file system.
-  constexpr std::size_t kMaxNameBytes = 255;
-  std::string tempName = "." + target.filename().string() + ".XXXXXX";
-  if (tempName.size() > kMaxNameBytes) tempName = ".quorrin-write.XXXXXX";
-  std::string temp = (folder / tempName).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    lastError = SystemError("cannot create a file in " + (folder.empty() ? std::string(".") : folder.string()));
+  AtomicFile file;
+  if (!file.Open(path)) {
+    lastError = file.error();
     return false;
   }
-  std::FILE* f = ::fdopen(fd, "wb");
-  if (!f) {
-    lastError = SystemError("cannot write");
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  bool ok = true;
   try {
-    OutArchive out(f);
+    OutArchive out(&file);
     WriteTo(out, *this, version);
     if (!out.Flush()) {
-      lastError = SystemError("cannot write");
-      ok = false;
+      lastError = file.error();
+      return false;
     }
   } catch (const std::exception& e) {
     lastError = e.what();
-    ok = false;
-  }
-  if (ok && (std::fflush(f) != 0 || ::fsync(fd) != 0)) {
-    lastError = SystemError("cannot write");
-    ok = false;
-  }
-  if (ok) SetPermissions(fd, path);
-  if (std::fclose(f) != 0 && ok) {
-    lastError = SystemError("cannot write");
-    ok = false;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    lastError = SystemError("cannot replace " + path);
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
     return false;
   }
-  SyncFolder(folder);
+  if (!file.Commit(ModeForReplacing(path))) {
+    lastError = file.error();
+    return false;
+  }
   return true;
 }
 

@@ -28,16 +28,16 @@ void CutInHalf(const std::string& path) {
   WriteFileBytes(path, bytes.substr(0, bytes.size() / 2));
 }
 
-TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetPutBack) {
+// The output is checked before it replaces its target: a damaged one never does.
+TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetLeftAsItWas) {
   const struct {
     const char* what;
-    bool inPlace;            // source-folder mode: the target is the source itself
-    const char* standing;    // what stood at the target before; nullptr for nothing
-    const char* reasonPart;  // how the target was put back
+    bool inPlace;          // source-folder mode: the target is the source itself
+    const char* standing;  // what stood at the target before; nullptr for nothing
   } cases[] = {
-      {"nothing stood at the target", false, nullptr, "the output was removed"},
-      {"a file stood at the target", false, "the drawing that stood there", "was put back from its backup"},
-      {"the source replaced in place", true, nullptr, "was put back from its backup"},
+      {"nothing stood at the target", false, nullptr},
+      {"a file stood at the target", false, "the drawing that stood there"},
+      {"the source replaced in place", true, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -56,7 +56,8 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetPutBack) {
     std::vector<std::string> checked;
     options.beforeVerify = [&](const std::string& path) {
       checked.push_back(path);
-      if (fs::path(path).filename() == "a.jww") CutInHalf(path);
+      // The output, still beside its target under a temporary name.
+      if (fs::path(path).filename().string().starts_with(".a.jww.")) CutInHalf(path);
     };
     RecordingObserver observer;
     const Destination where = c.inPlace ? Destination{DestinationKind::kSourceFolder, {}} : Named(dir / "out");
@@ -66,7 +67,7 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetPutBack) {
     const EntryResult& e = r.entries[0];
     EXPECT_EQ(e.outcome, EntryOutcome::kVerifyFailed);
     EXPECT_NE(e.reason.find("the output failed its check: the output on the disk is not what was written"), std::string::npos) << e.reason;
-    EXPECT_NE(e.reason.find(c.reasonPart), std::string::npos) << e.reason;
+    EXPECT_NE(e.reason.find(target.string() + " was left as it was"), std::string::npos) << e.reason;
     EXPECT_TRUE(e.Failed());
     if (c.inPlace) {
       EXPECT_EQ(ReadFileBytes(a), PartFigureDrawing(600, 1)) << "the source is back";
@@ -77,6 +78,8 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetPutBack) {
       EXPECT_FALSE(fs::exists(target)) << "no damaged output stays";
     }
     EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "the run goes on: " << r.entries[1].reason;
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()),
+              c.inPlace ? 4 : c.standing ? 3 : 1) << "no temporary file is left: only the drawings and their backups";
     EXPECT_EQ(r.failed, 1u);
     EXPECT_EQ(r.converted, 1u);
     EXPECT_NE(std::find(observer.calls.begin(), observer.calls.end(), "after check failed"), observer.calls.end());
