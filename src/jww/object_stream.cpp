@@ -177,7 +177,10 @@ class StreamReader {
   void ReadEntityList(std::vector<TEntJwwRef>& order, TEntityArrays& arrays) {
     const std::uint32_t count = in_.Count();
     in_.RequireItems(count, MinEntityObjectBytes(in_.version), "an entity count");
-    const std::array<std::size_t, 8> n = CountKinds(count);
+    // A long list is counted first so that each array is sized once; growing a short one costs
+    // less than reading it twice.
+    constexpr std::uint32_t kCountFirstAbove = 16384;
+    const std::array<std::size_t, 8> n = count > kCountFirstAbove ? CountKinds(count) : std::array<std::size_t, 8>{};
     ReserveMore(arrays.lines, n[kLine]);
     ReserveMore(arrays.arcs, n[kArc]);
     ReserveMore(arrays.points, n[kPoint]);
