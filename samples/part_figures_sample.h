@@ -58,7 +58,7 @@ inline std::string PartFiguresSampleBytes() {
   f.Point(PointSpec{.attr = part, .x = 900, .y = 0});
   f.Point(PointSpec{.attr = marker, .x = 0, .y = 900, .code = 3, .angle = pi / 4, .scale = 2});
   f.Text(TextSpec{.attr = part, .startX = 100, .startY = 100, .endX = 400, .endY = 100, .sizeX = 150, .sizeY = 150,
-                  .angle = 30, .text = "D1"});
+                  .text = "D1"});
   f.Dimension(part, LineSpec{part, 0, -200, 900, -200},
               TextSpec{.attr = part, .startX = 350, .startY = -180, .endX = 550, .endY = -180, .sizeX = 100, .sizeY = 100,
                        .text = "900"},

@@ -224,7 +224,7 @@ TEST(Program, WithoutADisplayACommandLineRunFallsBackToOffscreen) {
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
 }
 
-TEST(Program, ScreenshotRendersBothWindows) {
+TEST(Program, ScreenshotRendersTheWindowsAndThePreview) {
   Program program;
   CommandLineFolders d;
   QProcessEnvironment env = EnvironmentWithHome(program.dir.path());
@@ -241,6 +241,9 @@ TEST(Program, ScreenshotRendersBothWindows) {
   const QImage progress(Q(pictures / "progress-window.png"));
   ASSERT_FALSE(progress.isNull());
   EXPECT_GT(progress.width(), 300);
+  const QImage preview(Q(pictures / "preview-before-after.png"));
+  ASSERT_FALSE(preview.isNull()) << "the first drawing before and after its conversion";
+  EXPECT_EQ(preview.size(), QSize(900, 420));
   EXPECT_FALSE(fs::exists(program.dir / "bin" / "quorrin.dat")) << "no settings read or written";
   EXPECT_TRUE(Names(d.out).empty()) << "nothing converted";
 

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Remakes the bundled sample drawing and the pictures of the README from the sources:
+# samples/part-figures.jww, docs/main-window.png, docs/progress-window.png,
+# docs/preview-before-after.png, docs/part-figures-before.png, docs/part-figures-after.png and,
+# when the shared real drawings are there, docs/real-sample-plan.png.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORRIN_GUI=ON >/dev/null
+cmake --build "$root/build" -j "$(nproc)" --target make_part_figures_sample quorrin quorrin-cli >/dev/null
+
+sample="$root/samples/part-figures.jww"
+"$root/build/samples/make_part_figures_sample" "$sample"
+
+# The windows list a few drawings as a user would have them: copies of the sample.
+export QT_QPA_PLATFORM=offscreen
+listed="$(mktemp -d)/図面"
+mkdir -p "$listed"
+for name in 1F平面図 2F平面図 立面図 配置図 矩計図; do cp "$sample" "$listed/$name.jww"; done
+"$root/build/src/gui/quorrin" --screenshot "$root/docs" "$listed"/1F平面図.jww "$listed"/2F平面図.jww "$listed"/立面図.jww \
+  "$listed"/配置図.jww "$listed"/矩計図.jww
+rm -rf "$(dirname "$listed")"
+cli="$root/build/src/cli/quorrin-cli"
+"$cli" render "$sample" "$root/docs/part-figures-before.png"
+"$cli" render --expand "$sample" "$root/docs/part-figures-after.png"
+plan="$root/../shared/samples/v600-plan-with-solids.jww"
+if [ -f "$plan" ]; then
+  "$cli" render "$plan" "$root/docs/real-sample-plan.png"
+fi
+echo "Remade samples/part-figures.jww and the pictures in docs/."
