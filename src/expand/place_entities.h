@@ -117,7 +117,6 @@ constexpr std::uint16_t kDimSignAfter = 0x0800;
 constexpr std::uint16_t kDimRadiusSign = 0x0100;    // in G
 constexpr std::uint16_t kDimDiameterSign = 0x0200;  // in G
 // Bit of a text's flags: width and height exchange roles (the height runs along the baseline).
-constexpr std::uint16_t kTextSizesExchanged = 0x20;
 
 // --- The placed records ---
 

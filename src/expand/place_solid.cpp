@@ -9,14 +9,9 @@ namespace quorrin {
 
 namespace {
 
-// Pen styles of solids that hold an arc or a ring in their corner fields:
-// centre point1, radius point2X, flatness point2Y, tilt point3X, start point3Y, sweep point4X,
-// and point4Y a mode (arcs) or the inner radius (rings).
-constexpr std::uint8_t kArcSolid = 101;
-constexpr std::uint8_t kRingSolid = 105;
-constexpr std::uint8_t kEvenRingSolid = 106;  // inner ellipse as much flatter as the outer one
-constexpr std::uint8_t kArcSolidAnyMode = 111;
-constexpr double kFullArcSolidMode = 100;
+// Solids that hold an arc or a ring keep in their corner fields: centre point1, radius point2X,
+// flatness point2Y, tilt point3X, start point3Y, sweep point4X, and point4Y a mode (arcs) or the
+// inner radius (rings).
 
 bool IsFullSweep(double sweep) {
   constexpr double kTurn = 2 * std::numbers::pi - 1e-14;

@@ -85,6 +85,8 @@ struct TEntJwwMoji {
 };
 
 constexpr std::size_t kMaxTextBytes = 255;
+// A text's flags bit: its width and height exchange roles (the height runs along the baseline).
+constexpr std::uint16_t kTextSizesExchanged = 0x20;
 
 // Dimension: its own attribute block, the dimension line, its label and, from version 420,
 // two extra lines and four extra points.
@@ -109,6 +111,14 @@ struct TEntJwwSolid {
 };
 
 constexpr std::uint16_t kSolidOwnColor = 10;
+// Solids whose corner fields hold an elliptic arc (101, and 111 with another full-turn mode) or a
+// ring between two ellipses (105; 106 with the inner ellipse as much flatter as the outer one).
+constexpr std::uint8_t kArcSolid = 101;
+constexpr std::uint8_t kRingSolid = 105;
+constexpr std::uint8_t kEvenRingSolid = 106;
+constexpr std::uint8_t kArcSolidAnyMode = 111;
+// An arc solid of style 101 is a full ellipse when the integer part of its mode is this.
+constexpr double kFullArcSolidMode = 100;
 
 // Block insert; rotation in radians.
 struct TEntJwwBlock {

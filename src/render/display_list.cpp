@@ -44,13 +44,6 @@ constexpr std::uint16_t kFirstSxfColour = 101;
 constexpr std::uint16_t kLastStandardSxfColour = 116;
 constexpr std::uint16_t kLastSxfColour = 356;
 
-// Pen styles of solids that hold an arc or a ring (see the placement of solids).
-constexpr std::uint8_t kArcSolid = 101;
-constexpr std::uint8_t kRingSolid = 105;
-constexpr std::uint8_t kEvenRingSolid = 106;
-constexpr std::uint8_t kArcSolidAnyMode = 111;
-constexpr double kFullArcSolidMode = 100;
-constexpr std::uint16_t kVerticalText = 0x20;
 
 Rgb FromColorRef(std::uint32_t c) {
   return {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF), static_cast<std::uint8_t>((c >> 16) & 0xFF)};
@@ -126,7 +119,7 @@ class Resolver {
     const Vec2 u{std::cos(a), std::sin(a)};
     const Vec2 start{t.startX, t.startY};
     double w = t.sizeX, h = t.sizeY;
-    if (t.common.flags & kVerticalText) std::swap(w, h);
+    if (t.common.flags & kTextSizesExchanged) std::swap(w, h);
     TextItem item;
     item.text = DisplayText(t.text);
     item.font = DisplayText(t.fontName);
