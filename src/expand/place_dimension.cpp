@@ -41,24 +41,15 @@ TEntJwwSen PlacedSubLine(const TEntJwwSen& source, const FigurePlacement& p, boo
 }
 
 TEntJwwTen PlacedSubPoint(const TEntJwwTen& source, const FigurePlacement& p, bool place) {
+  if (place) return PlacedPoint(source, p);
   TEntJwwTen r = source;
   PlaceCommon(r.common, p);
-  if (!place) {
-    // Without the extra parts even the scale is 0, not the usual 1.
-    r.x = r.y = 0;
-    r.pointFlag = 0;
-    r.code = 0;
-    r.angle = 0;
-    r.scale = 0;
-    return r;
-  }
-  const PointMarker m =
-      TransformPointEntity(source.common.penStyle, {{source.x, source.y}, source.code, source.angle, source.scale}, p.transform);
-  r.x = m.at.x;
-  r.y = m.at.y;
-  r.code = m.code;
-  r.angle = m.angle;
-  r.scale = m.scale;
+  // Without the extra parts even the scale is 0, not the usual 1.
+  r.x = r.y = 0;
+  r.pointFlag = 0;
+  r.code = 0;
+  r.angle = 0;
+  r.scale = 0;
   return r;
 }
 
@@ -131,14 +122,7 @@ void PlaceDimensionFields(TEntJwwSunpou& r, const TEntJwwSunpou& source, const F
   }
   out.angle = DirectionAngle(placed.end - placed.start) * kDegreesPerRadian;
   if (exchanged) std::swap(placed.width, placed.height);
-  out.startX = placed.start.x;
-  out.startY = placed.start.y;
-  out.endX = placed.end.x;
-  out.endY = placed.end.y;
-  out.textKind = placed.kind;
-  out.sizeX = placed.width;
-  out.sizeY = placed.height;
-  out.spacing = placed.spacing;
+  StoreFrame(out, placed);
 
   KeepFinite(p.degeneracies, r.line.startX, r.line.startY, r.line.endX, r.line.endY, out.startX, out.startY, out.endX, out.endY,
              out.sizeX, out.sizeY, out.spacing, out.angle, r.subLine1.startX, r.subLine1.startY, r.subLine1.endX,

@@ -73,6 +73,18 @@ struct TextFrame {
   std::uint32_t kind = 0;
 };
 
+// A text's baseline, kind, sizes and gap as the frame gives them.
+inline void StoreFrame(TEntJwwMoji& t, const TextFrame& f) {
+  t.startX = f.start.x;
+  t.startY = f.start.y;
+  t.endX = f.end.x;
+  t.endY = f.end.y;
+  t.textKind = f.kind;
+  t.sizeX = f.width;
+  t.sizeY = f.height;
+  t.spacing = f.spacing;
+}
+
 // The baseline moved, sizes and gap measured anew in the drawing, start and end exchanged
 // under a mirror so that the text reads forward, sizes rounded to 4 decimals (at least 1e-4).
 TextFrame TransformTextFrame(const TextFrame& source, const Placement& t);

@@ -86,14 +86,7 @@ void PlaceTextFields(TEntJwwMoji& r, const TEntJwwMoji& source, const FigurePlac
     r.angle = direction * kDegreesPerRadian;
   }
   if (exchanged) std::swap(placed.width, placed.height);
-  r.startX = placed.start.x;
-  r.startY = placed.start.y;
-  r.endX = placed.end.x;
-  r.endY = placed.end.y;
-  r.textKind = placed.kind;
-  r.sizeX = placed.width;
-  r.sizeY = placed.height;
-  r.spacing = placed.spacing;
+  StoreFrame(r, placed);
   KeepFinite(p.degeneracies, r.startX, r.startY, r.endX, r.endY, r.sizeX, r.sizeY, r.spacing, r.angle);
 }
 
