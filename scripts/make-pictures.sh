@@ -2,7 +2,8 @@
 # Remakes the bundled sample drawing and the pictures of the README from the sources:
 # samples/part-figures.jww, docs/main-window.png, docs/progress-window.png,
 # docs/preview-before-after.png, docs/part-figures-before.png, docs/part-figures-after.png and,
-# when the shared real drawings are there, docs/real-sample-plan.png.
+# when the shared real drawings are there, docs/real-sample-plan.png and
+# docs/real-sample-before-after.png.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -26,5 +27,10 @@ cli="$root/build/src/cli/quorrin-cli"
 plan="$root/../shared/samples/v600-plan-with-solids.jww"
 if [ -f "$plan" ]; then
   "$cli" render "$plan" "$root/docs/real-sample-plan.png"
+  # The window's preview of the real drawing before and after its conversion.
+  shots="$(mktemp -d)"
+  "$root/build/src/gui/quorrin" --screenshot "$shots" "$plan"
+  cp "$shots/preview-before-after.png" "$root/docs/real-sample-before-after.png"
+  rm -rf "$shots"
 fi
 echo "Remade samples/part-figures.jww and the pictures in docs/."
