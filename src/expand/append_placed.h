@@ -18,18 +18,17 @@ void FailPlacementStorageAfter(std::int64_t appends);
 namespace detail {
 // Throws std::bad_alloc when the failure set for tests is due.
 void CheckPlacementStorageLimit();
-}  // namespace detail
 
-// Appends the record and its entry; on a failure to get storage, restores both counts and
-// returns false.
-template <class T>
-bool AppendPlaced(TJwwData& d, std::vector<T>& records, EntityKind kind, T&& record) {
+// Runs `add`, which appends one record to `records`, then appends its drawing-order entry; on a
+// failure to get storage, restores both counts and returns false.
+template <class T, class Add>
+bool AppendWithEntry(TJwwData& d, std::vector<T>& records, EntityKind kind, Add add) {
   const std::size_t count = records.size();
   const std::size_t entries = d.entityIndex.size();
   if (count >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
   try {
-    detail::CheckPlacementStorageLimit();
-    records.push_back(std::move(record));
+    CheckPlacementStorageLimit();
+    add();
     d.entityIndex.push_back({kind, static_cast<std::int32_t>(count)});
     return true;
   } catch (const std::bad_alloc&) {
@@ -37,6 +36,14 @@ bool AppendPlaced(TJwwData& d, std::vector<T>& records, EntityKind kind, T&& rec
     d.entityIndex.resize(entries);
     return false;
   }
+}
+}  // namespace detail
+
+// Appends the record and its entry; on a failure to get storage, restores both counts and
+// returns false.
+template <class T>
+bool AppendPlaced(TJwwData& d, std::vector<T>& records, EntityKind kind, T&& record) {
+  return detail::AppendWithEntry(d, records, kind, [&] { records.push_back(std::move(record)); });
 }
 
 // As AppendPlaced for records costly to copy twice: the source is copied once, into its place at
@@ -50,20 +57,10 @@ bool AppendPlacedFrom(TJwwData& d, std::vector<T>& records, EntityKind kind, con
     place(r);
     return AppendPlaced(d, records, kind, std::move(r));
   }
-  const std::size_t count = records.size();
-  const std::size_t entries = d.entityIndex.size();
-  if (count >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
-  try {
-    detail::CheckPlacementStorageLimit();
+  return detail::AppendWithEntry(d, records, kind, [&] {
     records.push_back(source);
     place(records.back());
-    d.entityIndex.push_back({kind, static_cast<std::int32_t>(count)});
-    return true;
-  } catch (const std::bad_alloc&) {
-    records.resize(count);
-    d.entityIndex.resize(entries);
-    return false;
-  }
+  });
 }
 
 }  // namespace quorrin
