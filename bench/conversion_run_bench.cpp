@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/conversion_run.h"
+#include "platform/memory_hints.h"
 #include "support/jww_bytes.h"
 
 namespace quorrin {
@@ -121,4 +122,11 @@ BENCHMARK(BM_ConvertBatch)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond
 }  // namespace
 }  // namespace quorrin
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  quorrin::KeepFreedMemoryForReuse();  // as the programs do at their start
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,27 +1,27 @@
 #include "app/conversion_run.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
-#include "util/atomic_file.h"
-#include "app/file_copy.h"
-#include "app/memory_policy.h"
-#include "app/platform_folders.h"
 #include "app/verify_output.h"
 #include "jww/jww_file.h"
+#include "platform/atomic_file.h"
+#include "platform/file_copy.h"
+#include "platform/file_status.h"
+#include "platform/folders.h"
+#include "platform/input_file.h"
+#include "platform/memory_hints.h"
+#include "platform/path_text.h"
 
 namespace quorrin {
 
@@ -41,14 +41,14 @@ class Places {
   std::string Key(const fs::path& p) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(p, ec);
-    if (ec) return p.lexically_normal().string();
+    if (ec) return PathToUtf8(p.lexically_normal());
     const fs::path parent = absolute.parent_path();
     auto found = folders_.find(parent.native());
     if (found == folders_.end()) {
       const fs::path resolved = fs::weakly_canonical(parent, ec);
       found = folders_.emplace(parent.native(), ec ? parent : resolved).first;
     }
-    return (found->second / absolute.filename()).lexically_normal().string();
+    return PathToUtf8((found->second / absolute.filename()).lexically_normal());
   }
 
   // The keys under which a source can be reached: its own place and, through links, the file it reads.
@@ -56,7 +56,7 @@ class Places {
     std::set<std::string> keys = {Key(p)};
     std::error_code ec;
     const fs::path file = fs::canonical(p, ec);
-    if (!ec) keys.insert(file.string());
+    if (!ec) keys.insert(PathToUtf8(file));
     return keys;
   }
 
@@ -72,19 +72,17 @@ bool Meet(const std::set<std::string>& a, const std::set<std::string>& b) {
 
 // Why a file that failed the signature check failed it.
 void ExplainNoSignature(const fs::path& source, EntryResult& e) {
-  std::FILE* f = std::fopen(source.c_str(), "rb");
-  if (f == nullptr) {
+  InputFile f;
+  if (!f.Open(source)) {
     e.outcome = EntryOutcome::kLoadFailed;
-    e.reason = std::string("cannot be opened: ") + std::strerror(errno);
+    e.reason = "cannot be opened: " + f.error().text;
     return;
   }
   char head[8];
-  const std::size_t n = std::fread(head, 1, sizeof head, f);
-  const bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) {
+  const std::size_t n = f.ReadAt(0, head, sizeof head);
+  if (f.error()) {
     e.outcome = EntryOutcome::kLoadFailed;
-    e.reason = "cannot be read";
+    e.reason = "cannot be read: " + f.error().text;
     return;
   }
   e.outcome = EntryOutcome::kNotADrawing;
@@ -183,15 +181,17 @@ class Run {
       if (!r_.entries[i].IsJww()) continue;
       sourceKeys_[i] = places.SourceKeys(sources_[i]);
       for (const std::string& k : sourceKeys_[i]) lastSourceWithKey_[k] = i;
-      const fs::path source(sources_[i]);
+      const fs::path source = PathFromUtf8(sources_[i]);
       targets_[i] = r_.destination.sourceFolderMode ? source : r_.destination.folder / source.filename();
+      // Before anything is written, so that no temporary file of this run is taken for a leftover.
+      leftovers_.Scan(targets_[i].parent_path());
       for (const std::string& k : sourceKeys_[i]) meet(i, k);
       targetKeys_[i] = places.Key(targets_[i]);
       meet(i, targetKeys_[i]);
       meet(i, places.Key(BackupPath(targets_[i])));
       std::error_code ec;
       const fs::path resolved = fs::canonical(targets_[i], ec);
-      if (!ec) meet(i, resolved.string());
+      if (!ec) meet(i, PathToUtf8(resolved));
     }
     for (std::size_t i = 0; i < n; ++i) group_[i] = groups.Find(i);
     memory_.resize(n);
@@ -202,7 +202,7 @@ class Run {
   void SyncWrittenFolders() const {
     std::set<fs::path> folders;
     for (const EntryResult& e : r_.entries)
-      if (!e.target.empty() && (e.outcome == EntryOutcome::kConverted || !e.backup.empty())) folders.insert(fs::path(e.target).parent_path());
+      if (!e.target.empty() && (e.outcome == EntryOutcome::kConverted || !e.backup.empty())) folders.insert(PathFromUtf8(e.target).parent_path());
     for (const fs::path& folder : folders) SyncFolder(folder);
   }
 
@@ -217,7 +217,7 @@ class Run {
       if (!r_.entries[i].IsJww()) continue;
       o_.ShowFile(r_.entries[i].source);
       o_.Pause(kShowFilePauseMs);
-      Convert(i, job, [this](const std::string& status) { o_.SetStatus(status); });
+      ConvertGuarded(i, job, [this](const std::string& status) { o_.SetStatus(status); });
       o_.AfterFile(r_.entries[i]);
     }
   }
@@ -304,15 +304,7 @@ class Run {
       signal_.notify_all();
       lock.unlock();
       std::vector<std::string> statuses;
-      try {
-        Convert(i, job, [&statuses](const std::string& status) { statuses.push_back(status); });
-      } catch (const std::exception& x) {
-        // Nothing of a file's may end the run: the entry says what happened instead.
-        r_.entries[i].outcome = EntryOutcome::kLoadFailed;
-        r_.entries[i].reason = std::string("an unexpected error: ") + x.what();
-        job.drawing->boundImages.Release();
-        job.drawing->Clear();
-      }
+      ConvertGuarded(i, job, [&statuses](const std::string& status) { statuses.push_back(status); });
       lock.lock();
       statuses_[i] = std::move(statuses);
       done_[i] = true;
@@ -321,39 +313,34 @@ class Run {
     }
   }
 
-  // The work of one entry; `status` shows a status text.
-  template <class ShowStatus>
-  void Convert(std::size_t i, Job& job, ShowStatus status) {
+  // The work of one entry, whatever goes wrong with it: nothing of a file's may end the run, so an
+  // error that escapes the conversion becomes the entry's outcome. `status` shows a status text.
+  using ShowStatus = std::function<void(const std::string&)>;
+
+  void ConvertGuarded(std::size_t i, Job& job, const ShowStatus& status) {
+    try {
+      Convert(i, job, status);
+    } catch (const std::exception& x) {
+      r_.entries[i].outcome = EntryOutcome::kLoadFailed;
+      r_.entries[i].reason = std::string("an unexpected error: ") + x.what();
+      job.drawing->boundImages.Release();
+      job.drawing->Clear();
+    }
+  }
+
+  void Convert(std::size_t i, Job& job, const ShowStatus& status) {
     const auto started = std::chrono::steady_clock::now();
     EntryResult& e = r_.entries[i];
     TargetMemory& memory = memory_[group_[i]];
     const std::size_t n = i + 1, count = sources_.size();
-    const fs::path source(sources_[i]);
     const fs::path& target = targets_[i];
-    e.target = target.string();
+    e.target = PathToUtf8(target);
+    status(ConvertStatus(n, count, e.source));
     if (!Refused(i, memory)) {
-      std::error_code ec;
-      bool go = true;
-      if (fs::exists(target, ec)) {
-        const fs::path backup = BackupPath(target);
-        status(BackupStatus(n, count, e.target));
-        std::string why;
-        if (!CopyFileKeepDate(target, backup, &why)) {
-          // What stands at the target would be lost without its copy: it stays.
-          e.outcome = EntryOutcome::kBackupFailed;
-          e.reason = "the existing " + e.target + " could not be copied aside (" + why + "); it was not replaced";
-          go = false;
-        } else {
-          e.backup = backup.string();
-          // A copy of a file that stood there before the run, not of an output of this run.
-          if (!memory.writtenBy.contains(targetKeys_[i])) memory.originalInBackup.insert(targetKeys_[i]);
-        }
-      }
-      if (go) {
-        status(ConvertStatus(n, count, e.source));
-        ConvertFile(source, target, e, job);
-        if (e.outcome == EntryOutcome::kConverted) memory.writtenBy[targetKeys_[i]] = i;
-      }
+      ConvertFile(PathFromUtf8(e.source), target, e, job, [&] { status(BackupStatus(n, count, e.target)); });
+      // A copy of a file that stood there before the run, not of an output of this run.
+      if (!e.backup.empty() && !memory.writtenBy.contains(targetKeys_[i])) memory.originalInBackup.insert(targetKeys_[i]);
+      if (e.outcome == EntryOutcome::kConverted) memory.writtenBy[targetKeys_[i]] = i;
     }
     // The images go first: clearing the drawing forgets their list.
     job.drawing->boundImages.Release();
@@ -393,27 +380,57 @@ class Run {
     return false;
   }
 
-  void ConvertFile(const fs::path& source, const fs::path& target, EntryResult& e, Job& job) {
+  // Why a target that exists cannot be replaced, or nothing when it can.
+  static std::optional<std::string> Unreplaceable(const fs::path& target, const std::string& name) {
+    switch (KindOfPath(target)) {
+      case PathKind::kMissing:
+        return std::nullopt;
+      case PathKind::kFolder:
+        return name + " is a folder; nothing was written";
+      case PathKind::kOther:
+        return name + " is not a regular file; nothing was written";
+      case PathKind::kFile:
+        if (IsReadOnlyFile(target)) return "the target " + name + " is read-only; it was not replaced";
+        return std::nullopt;
+    }
+    return std::nullopt;
+  }
+
+  // Reads, expands, writes and checks one drawing. An output that equals what stands at its target
+  // already (a drawing converted before) replaces nothing; otherwise the output is written beside
+  // the target and checked there, what stands at the target is copied aside, and only then is the
+  // target replaced.
+  // `backingUp` shows that what stands at the target is being copied aside.
+  void ConvertFile(const fs::path& source, const fs::path& target, EntryResult& e, Job& job, const std::function<void()>& backingUp) {
     TJwwData& d = *job.drawing;
-    std::error_code ec;
-    const fs::file_status status = fs::status(source, ec);
-    if (!fs::exists(status)) {
-      e.outcome = EntryOutcome::kLoadFailed;
-      e.reason = "cannot be opened: no such file";
+    switch (KindOfPath(source)) {
+      case PathKind::kMissing:
+        e.outcome = EntryOutcome::kLoadFailed;
+        e.reason = "cannot be opened: no such file";
+        return;
+      case PathKind::kFolder:
+        e.outcome = EntryOutcome::kNotADrawing;
+        e.reason = "a folder, not a drawing";
+        return;
+      case PathKind::kOther:
+        e.outcome = EntryOutcome::kNotADrawing;
+        e.reason = "not a regular file (a device, a pipe or a socket)";
+        return;
+      case PathKind::kFile:
+        break;
+    }
+    if (const auto why = Unreplaceable(target, e.target)) {
+      e.outcome = EntryOutcome::kTargetNotWritable;
+      e.reason = *why;
       return;
     }
-    if (!fs::is_regular_file(status)) {
-      e.outcome = EntryOutcome::kNotADrawing;
-      e.reason = fs::is_directory(status) ? "a folder, not a drawing" : "not a plain file";
-      return;
-    }
-    if (!TJwwData::CheckSignature(source.string())) {
+    if (!TJwwData::CheckSignature(e.source)) {
       ExplainNoSignature(source, e);
       return;
     }
     SourceSnapshot before;
     try {
-      if (!d.LoadFromFile(source.string())) {
+      if (!d.LoadFromFile(e.source)) {
         e.outcome = EntryOutcome::kLoadFailed;
         e.reason = "cannot be read: " + d.lastError;
         return;
@@ -443,7 +460,20 @@ class Run {
       e.reason = std::string("cannot be written: ") + x.what();
       return;
     }
-    // Written beside the target and checked there; only an output that passes replaces the target.
+    const fs::path backup = BackupPath(target);
+    leftovers_.Remove(target);
+    leftovers_.Remove(backup);
+
+    const bool targetExists = KindOfPath(target) == PathKind::kFile;
+    if (targetExists && SameAsFile(target, bytes, job.check.fileBytes)) {
+      // Converted before: the file at the target is the output. It is checked where it stands,
+      // and neither it nor its backup is touched.
+      if (!Check(e.target, bytes, d, before, e, job)) return;
+      e.unchanged = true;
+      e.outcome = EntryOutcome::kConverted;
+      return;
+    }
+
     AtomicFile out;
     if (!out.Open(target) || !out.Write(bytes.data(), bytes.size())) {
       e.outcome = EntryOutcome::kWriteFailed;
@@ -451,11 +481,44 @@ class Run {
       return;
     }
     out.StartFlush();
-    if (options_.beforeVerify) options_.beforeVerify(out.TempPath());
+    if (options_.beforeVerify) options_.beforeVerify(PathToUtf8(out.TempPath()));
+    if (!Check(PathToUtf8(out.TempPath()), bytes, d, before, e, job)) return;
+
+    if (targetExists) {
+      backingUp();
+      std::string why;
+      if (!CopyFileKeepDate(target, backup, &why)) {
+        // What stands at the target would be lost without its copy: it stays.
+        e.outcome = EntryOutcome::kBackupFailed;
+        e.reason = "the existing " + e.target + " could not be copied aside (" + why + "); it was not replaced";
+        return;
+      }
+      e.backup = PathToUtf8(backup);
+    }
+    if (!out.Commit(ReplaceRule::kKeepTarget)) {
+      const bool notWritable = out.errorKind() == SystemErrorKind::kReadOnly || out.errorKind() == SystemErrorKind::kInUse ||
+                               out.errorKind() == SystemErrorKind::kIsFolder || out.errorKind() == SystemErrorKind::kNotAFile;
+      e.outcome = notWritable ? EntryOutcome::kTargetNotWritable : EntryOutcome::kWriteFailed;
+      e.reason = "cannot be written: " + out.error() + "; " + e.target + " was left as it was";
+      return;
+    }
+    e.outcome = EntryOutcome::kConverted;
+  }
+
+  // True when the file at `path` holds exactly `bytes`; `scratch` keeps its storage between calls.
+  static bool SameAsFile(const fs::path& path, std::string_view bytes, std::string& scratch) {
+    InputFile f;
+    if (!f.Open(path) || f.size() != bytes.size()) return false;
+    return ReadWholeFile(path, scratch) && scratch == bytes;
+  }
+
+  // Reads the file at `path` back and checks it against the source; false, with the entry's
+  // outcome set, when it fails.
+  bool Check(const std::string& path, std::string_view bytes, const TJwwData& d, const SourceSnapshot& before, EntryResult& e, Job& job) {
     const auto checkStarted = std::chrono::steady_clock::now();
     VerifyResult check;
     try {
-      check = VerifyOutput(out.TempPath(), bytes, d, before, e.expansion, job.check);
+      check = VerifyOutput(path, bytes, d, before, e.expansion, job.check);
     } catch (const std::exception& x) {
       check.problem = std::string("the check itself failed: ") + x.what();
     }
@@ -463,15 +526,10 @@ class Run {
     if (!check.ok) {
       e.outcome = EntryOutcome::kVerifyFailed;
       e.reason = "the output failed its check: " + check.problem + "; " + e.target + " was left as it was";
-      return;
-    }
-    if (!out.Commit(ModeForReplacing(target))) {
-      e.outcome = EntryOutcome::kWriteFailed;
-      e.reason = "cannot be written: " + out.error();
-      return;
+      return false;
     }
     e.entitiesAfter = check.entitiesAfter;
-    e.outcome = EntryOutcome::kConverted;
+    return true;
   }
 
   void Count() {
@@ -498,6 +556,7 @@ class Run {
   std::vector<std::set<std::string>> sourceKeys_;
   std::map<std::string, std::size_t> lastSourceWithKey_;
   std::vector<TargetMemory> memory_;  // per group, at the index of the group's first entry
+  LeftoverTemporaries leftovers_;     // temporary files that earlier runs, cut off, left beside the targets
 
   // Shared with the jobs of a parallel run, under mutex_; signal_ tells of every change.
   std::mutex mutex_;
@@ -514,7 +573,7 @@ class Run {
 constexpr const char* kInstead = "each drawing is written over its source instead, which is first copied aside as ._JWW";
 
 std::string Missing(const std::string& what, const fs::path& p) {
-  return "the " + what + " " + p.string() + " does not exist; " + kInstead;
+  return "the " + what + " " + PathToUtf8(p) + " does not exist; " + kInstead;
 }
 
 }  // namespace
@@ -527,6 +586,7 @@ const char* OutcomeName(EntryOutcome outcome) {
     case EntryOutcome::kDuplicate: return "listed twice";
     case EntryOutcome::kTargetInUse: return "target in use";
     case EntryOutcome::kBackupFailed: return "backup failed";
+    case EntryOutcome::kTargetNotWritable: return "target not writable";
     case EntryOutcome::kNotADrawing: return "not a drawing";
     case EntryOutcome::kLoadFailed: return "load failed";
     case EntryOutcome::kExpandFailed: return "expansion failed";
@@ -584,7 +644,7 @@ ResolvedDestination ResolveDestination(const Destination& destination) {
         r.sourceFolderMode = true;
         r.fallbackReason = "no destination folder is named; " + std::string(kInstead);
       } else {
-        useFolder(fs::path(destination.namedFolder), "folder");
+        useFolder(PathFromUtf8(destination.namedFolder), "folder");
       }
       break;
   }
@@ -595,7 +655,6 @@ unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()
 
 RunResult RunConversion(std::vector<std::string> sources, const Destination& destination, TJwwData& drawing,
                         RunObserver& observer, const RunOptions& options) {
-  KeepFreedMemoryForReuse();
   return Run(std::move(sources), drawing, observer, options).Go(destination);
 }
 
@@ -610,7 +669,7 @@ std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& s
 std::string DoneStatus(std::size_t count) { return "変換完了(" + std::to_string(count) + ")"; }
 
 std::string FileExtension(const fs::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = PathToUtf8(path.filename());
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
@@ -623,7 +682,7 @@ bool HasJwwExtension(const fs::path& path) {
 }
 
 fs::path BackupPath(const fs::path& target) {
-  const std::string name = target.filename().string();
+  const std::string name = PathToUtf8(target.filename());
   const std::size_t dot = name.rfind('.');
   return target.parent_path() / ((dot == std::string::npos ? name : name.substr(0, dot)) + "._JWW");
 }

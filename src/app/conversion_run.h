@@ -1,6 +1,8 @@
-// The conversion run: every JWW drawing of a list is backed up where it would be replaced, read,
-// stripped of its part figures, written beside its target and checked there (verify_output.h);
-// only an output that passes replaces the target, one that fails is reported.
+// The conversion run: every JWW drawing of a list is read, stripped of its part figures, written
+// beside its target and checked there (verify_output.h); only an output that passes replaces the
+// target, after what stood there is copied aside ("._JWW"), and one that fails is reported. An
+// output that equals what stands at its target already (a drawing converted before, a run
+// repeated) replaces nothing and touches no backup.
 //
 // The run is the same for the window and the command line; each drives it through a RunObserver.
 // With one job it runs to its end on the calling thread, file after file. With more, the files are
@@ -55,6 +57,7 @@ enum class EntryOutcome {
   kDuplicate,     // the same file as an earlier entry, which converted it already
   kTargetInUse,   // the target was written earlier in this run, or is a later entry's source: not replaced
   kBackupFailed,  // an existing target could not be copied aside: it was not replaced
+  kTargetNotWritable,  // the target is read-only, held open by another program, or not a plain file: not replaced
   kNotADrawing,   // the file does not begin with "JwwData."
   kLoadFailed,    // cannot be opened or read, or its content is not a drawing this program reads
   kExpandFailed,  // the part figures could not be dissolved
@@ -70,6 +73,9 @@ struct EntryResult {
   std::string reason;  // why, for an entry that was not converted
   std::string target;  // where the drawing went, or would have gone
   std::string backup;  // the copy made of what stood at the target; empty when none was made
+  // Converted, and the output equals what stood at the target already (a drawing converted
+  // before): nothing was written and no backup made.
+  bool unchanged = false;
   std::int32_t version = 0;  // the format version read and written
   ExpansionReport expansion{};
   std::size_t entitiesBefore = 0;  // top-level entities of the source as read
@@ -96,7 +102,7 @@ struct RunResult {
 };
 
 // How the run reports. Every call comes on the run's thread, in this order for each JWW entry:
-// ShowFile, Pause, SetStatus ("バックアップ中(" when a target is copied aside, then "変換中("),
+// ShowFile, Pause, SetStatus ("変換中(", then "バックアップ中(" when a target is copied aside),
 // AfterFile. StopRequested is asked before every entry, JWW or not.
 class RunObserver {
  public:

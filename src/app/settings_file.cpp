@@ -1,16 +1,11 @@
 #include "app/settings_file.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <fstream>
 
-#include "util/atomic_file.h"
-#include "util/encoding.h"
+#include "platform/atomic_file.h"
+#include "platform/file_status.h"
+#include "platform/text_encoding.h"
 #include "util/text_values.h"
 
 namespace quorrin {
@@ -71,10 +66,8 @@ bool SaveSettings(const std::filesystem::path& path, const TSettings& s) {
   std::error_code ec;
   const std::filesystem::path folder = path.parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  // A settings file made read-only is one its user wants kept as it is (the mode bits are asked,
-  // not access(), which grants everything to the superuser).
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0) return false;
+  // A settings file made read-only is one its user wants kept as it is.
+  if (IsReadOnlyFile(path)) return false;
 
   std::string text;
   auto line = [&text](const std::string& value) { text += value + "\r\n"; };

@@ -1,9 +1,5 @@
 #include "app/verify_output.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <exception>
@@ -12,6 +8,8 @@
 
 #include "jww/block_usage.h"
 #include "jww/jww_file.h"
+#include "platform/input_file.h"
+#include "platform/path_text.h"
 
 namespace quorrin {
 
@@ -64,35 +62,6 @@ bool IsLive(const TEntJwwRef& e) { return e.kind >= kLine && e.kind <= kBlockIns
 const char* KindName(std::uint32_t kind) {
   static const char* const names[] = {"removed entry", "line", "arc", "point", "text", "dimension", "solid", "block insert"};
   return kind <= kBlockInsert ? names[kind] : "entry of an unknown kind";
-}
-
-// Reads the whole file into `bytes`, whose storage is kept from call to call.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
-    if (fd >= 0) ::close(fd);
-    why = "it cannot be opened again";
-    return false;
-  }
-  bytes.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  // A file that grew after the size was taken is not what was written either.
-  char more;
-  const bool longer = got == bytes.size() && ::read(fd, &more, 1) > 0;
-  ::close(fd);
-  if (got < bytes.size()) {
-    why = "it cannot be read again";
-    return false;
-  }
-  if (longer) bytes.push_back(more);
-  return true;
 }
 
 using Expected = ExpectedEntity;
@@ -296,9 +265,9 @@ VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const
                           const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch) {
   VerifyResult r;
   std::string& onDisk = scratch.fileBytes;
-  std::string why;
-  if (!ReadWholeFile(path, onDisk, why)) {
-    r.problem = "the output " + why;
+  SystemError why;
+  if (!ReadWholeFile(PathFromUtf8(path), onDisk, &why)) {
+    r.problem = "the output cannot be read again: " + why.text;
     return r;
   }
   if (onDisk != bytes) {

@@ -1,21 +1,20 @@
 // convert: the conversion run over the files given, reported line by line on the terminal.
 #include "cli/command_convert.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <ostream>
-
 #include <algorithm>
 #include <charconv>
+#include <ostream>
 
 #include "app/conversion_run.h"
-#include "app/platform_folders.h"
 #include "app/settings_file.h"
 #include "cli/run_report.h"
 #include "jww/model.h"
 #include "jww/string_forms.h"
+#include "platform/atomic_file.h"
+#include "platform/file_status.h"
+#include "platform/folders.h"
+#include "platform/interrupt.h"
+#include "platform/path_text.h"
 
 namespace quorrin::cli {
 
@@ -59,38 +58,8 @@ constexpr const char* kHelp =
     "Exit codes: 0 every drawing converted, 1 a drawing could not be converted, a file given does\n"
     "not exist or the report could not be written, 2 usage error, 130 stopped by Ctrl-C.\n";
 
-// Ctrl-C: the first asks the run to stop, the second ends the process at once.
-std::atomic<int> interrupts{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-extern "C" void OnInterrupt(int) {
-  if (interrupts.fetch_add(1) == 0) {
-    static const char kNote[] = "\nquorrin-cli: stopping once the files under way are finished (Ctrl-C again to quit at once)\n";
-    const ssize_t ignored = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
-    (void)ignored;
-    return;
-  }
-  ::_exit(kExitStopped);
-}
-
-// Installs the Ctrl-C handler for the run and puts the previous one back afterwards.
-class InterruptGuard {
- public:
-  InterruptGuard() {
-    interrupts = 0;
-    struct sigaction sa {};
-    sa.sa_handler = OnInterrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &sa, &previous_);
-  }
-  ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  struct sigaction previous_ {};
-};
+// Said at the first Ctrl-C; the second ends the process at once.
+constexpr const char* kInterruptNote = "\nquorrin-cli: stopping once the files under way are finished (Ctrl-C again to quit at once)\n";
 
 std::string Plural(std::size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
@@ -166,7 +135,7 @@ bool FindDrawings(const fs::path& folder, std::vector<std::string>& sources, std
     if (HasJwwExtension(it->path()) && it->is_regular_file(fileError)) found.push_back(it->path());
   }
   std::sort(found.begin(), found.end());
-  for (const fs::path& p : found) sources.push_back(p.string());
+  for (const fs::path& p : found) sources.push_back(PathToUtf8(p));
   return true;
 }
 
@@ -177,15 +146,18 @@ class TerminalObserver : public RunObserver {
   void RunStarting(const ResolvedDestination& where) override {
     if (!where.fallbackReason.empty()) io_.out << "Note: " << where.fallbackReason << ".\n";
     else if (where.sourceFolderMode) io_.out << "Each drawing is replaced in its own folder, with its backup beside it.\n";
-    else io_.out << "Destination: " << where.folder.string() << '\n';
+    else io_.out << "Destination: " << PathToUtf8(where.folder) << '\n';
     io_.out.flush();
   }
   void ShowFile(const std::string&) override {}
   void Pause(std::uint32_t) override {}  // the pause is for a window to be seen; a terminal needs none
   void SetStatus(const std::string& text) override { io_.out << text << std::endl; }
-  bool StopRequested() override { return interrupts.load() > 0; }
+  bool StopRequested() override { return InterruptRequested(); }
   void AfterFile(const EntryResult& e) override {
-    if (e.outcome == EntryOutcome::kConverted) {
+    if (e.outcome == EntryOutcome::kConverted && e.unchanged) {
+      io_.out << "  already converted: " << e.target << " (version " << e.version
+              << ") holds this drawing's conversion already; nothing was written or copied aside\n";
+    } else if (e.outcome == EntryOutcome::kConverted) {
       io_.out << "  written: " << e.target << " (version " << e.version << ")";
       io_.out << "; " << DescribeExpansion(e.expansion) << '\n';
     } else if (e.outcome == EntryOutcome::kDuplicate) {
@@ -263,18 +235,19 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
 
   Destination destination;
   if (dest) {
-    std::error_code ec;
     if (*dest == "desktop") destination.kind = DestinationKind::kDesktop;
     else if (*dest == "documents") destination.kind = DestinationKind::kDocuments;
     else if (*dest == "source") destination.kind = DestinationKind::kSourceFolder;
     else if (dest->empty()) return UsageError(io, "--dest needs a destination: desktop, documents, source or a folder");
-    else if (!fs::is_directory(*dest, ec)) return UsageError(io, "the destination folder \"" + *dest + "\" does not exist");
+    else if (const PathKind kind = KindOfPath(PathFromUtf8(*dest)); kind != PathKind::kFolder)
+      return UsageError(io, "the destination \"" + *dest + "\" " +
+                                (kind == PathKind::kMissing ? "does not exist" : kind == PathKind::kFile ? "is a file, not a folder" : "is not a folder"));
     else destination = {DestinationKind::kNamedFolder, *dest};
   }
 
-  // Read at the start and written at the end, as the window does; a run never changes its content.
-  const TSettings settings = LoadSettings(setup.settingsPath, setup.exeFolder);
-  if (!dest) destination = DestinationFromSettings(settings);
+  // The window's destination choice is read, never written: a run from a terminal leaves the
+  // window's settings as they are.
+  if (!dest) destination = DestinationFromSettings(LoadSettings(setup.settingsPath, setup.exeFolder));
 
   std::vector<std::string> sources;
   Skipped skipped;
@@ -285,19 +258,20 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
     ++count;
   };
   for (const std::string& f : files) {
-    std::error_code ec;
-    if (recursive && fs::is_directory(f, ec)) {
+    const PathKind kind = KindOfPath(PathFromUtf8(f));
+    if (recursive && kind == PathKind::kFolder) {
       std::string why;
       const std::size_t before = sources.size();
-      if (!FindDrawings(f, sources, &why)) skip(f, why, skipped.missing);
+      if (!FindDrawings(PathFromUtf8(f), sources, &why)) skip(f, why, skipped.missing);
       else if (sources.size() == before) io.out << "No .jww files in " << f << ".\n";
-    } else if (!HasJwwExtension(f)) {
-      skip(f, fs::is_directory(f, ec) ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", skipped.notJww);
-    } else if (!fs::exists(f, ec)) {
+    } else if (!HasJwwExtension(PathFromUtf8(f))) {
+      skip(f, kind == PathKind::kFolder ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", skipped.notJww);
+    } else if (kind == PathKind::kMissing) {
       skip(f, "no such file", skipped.missing);
-    } else if (!fs::is_regular_file(f, ec)) {
-      skip(f, fs::is_directory(f, ec) ? "not a file (a folder; give --recursive to convert the drawings in it)" : "not a file",
-           skipped.missing);
+    } else if (kind == PathKind::kFolder) {
+      skip(f, "not a file (a folder; give --recursive to convert the drawings in it)", skipped.missing);
+    } else if (kind == PathKind::kOther) {
+      skip(f, "not a regular file (a device, a pipe or a socket)", skipped.missing);
     } else {
       sources.push_back(f);
     }
@@ -308,7 +282,7 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
   if (sources.empty()) {
     io.out << "Nothing to convert: none of the files given is an existing .jww drawing." << std::endl;
   } else {
-    InterruptGuard guard;
+    InterruptGuard guard(kExitStopped, kInterruptNote);
     TerminalObserver observer(io);
     TJwwData drawing;
     RunOptions options;
@@ -321,14 +295,13 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
   if (code == kExitOk && skipped.missing > 0) code = kExitFailed;
   if (reportPath) {
     std::string why;
-    if (WriteFileAtomically(*reportPath, RunReportJson(r, skippedFiles, jobs), &why)) {
+    if (WriteFileAtomically(PathFromUtf8(*reportPath), RunReportJson(r, skippedFiles, jobs), &why)) {
       io.out << "Report: " << *reportPath << std::endl;
     } else {
       Complain(io, "the report was not written: " + why);
       if (code == kExitOk) code = kExitFailed;
     }
   }
-  SaveSettings(setup.settingsPath, settings);  // a settings file that cannot be written stops nothing
   return code;
 }
 
@@ -337,7 +310,7 @@ int RunConvert(const std::vector<std::string>& args, Streams io) {
   // Named after the program rather than this executable, so that the window and the command line
   // installed side by side share one settings file.
   ConvertSetup setup;
-  setup.exeFolder = exe.empty() ? std::string() : exe.parent_path().string() + "/";
+  setup.exeFolder = exe.empty() ? std::string() : PathToUtf8(exe.parent_path()) + "/";
   setup.settingsPath = SettingsPath(exe.empty() ? fs::path() : exe.parent_path() / "quorrin");
   return RunConvertWith(args, io, setup);
 }

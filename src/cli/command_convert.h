@@ -13,7 +13,7 @@ constexpr int kExitStopped = 130;  // the run was stopped by Ctrl-C
 
 // What the command takes from its surroundings; RunConvert fills it from the running executable.
 struct ConvertSetup {
-  std::filesystem::path settingsPath;  // read at the start, written at the end; empty: none
+  std::filesystem::path settingsPath;  // the window's settings, read for the destination and never written; empty: none
   std::string exeFolder;               // the open dialog's folder when there is no settings file
 };
 

@@ -4,8 +4,9 @@
 
 #include "cli/cli_command.h"
 #include "cli/drawing_io.h"
-#include "cli/run_report.h"
 #include "expand/expand_part_figures.h"
+#include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "render/display_list.h"
 #include "render/svg_writer.h"
 #ifdef QUORRIN_PNG
@@ -85,7 +86,7 @@ int RunRender(const std::vector<std::string>& args, Streams io) {
   } else {
     render::SvgOptions options;
     options.widthPixels = width;
-    written = WriteFileAtomically(out, render::WriteSvg(list, options), &why);
+    written = WriteFileAtomically(PathFromUtf8(out), render::WriteSvg(list, options), &why);
   }
   if (!written) {
     Complain(io, out + ": " + why);

@@ -1,14 +1,24 @@
 #include "cli/drawing_io.h"
 
-#include <filesystem>
+#include "platform/file_status.h"
+#include "platform/input_file.h"
+#include "platform/path_text.h"
 
 namespace quorrin::cli {
 
 std::string LoadDrawing(const std::string& path, TJwwData& d) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return "no such file";
-  if (std::filesystem::is_directory(path, ec)) return "is a folder, not a drawing";
-  if (!TJwwData::CheckSignature(path)) return "not a JWW drawing: it does not begin with \"JwwData.\" (or cannot be read)";
+  // Asked without opening the file: a pipe named like a drawing would block an open.
+  switch (KindOfPath(PathFromUtf8(path))) {
+    case PathKind::kMissing: return "no such file";
+    case PathKind::kFolder: return "is a folder, not a drawing";
+    case PathKind::kOther: return "is not a regular file (a device, a pipe or a socket), not a drawing";
+    case PathKind::kFile: break;
+  }
+  if (!TJwwData::CheckSignature(path)) {
+    InputFile f;
+    if (!f.Open(PathFromUtf8(path))) return "cannot be opened: " + f.error().text;
+    return "not a JWW drawing: it does not begin with \"JwwData.\"";
+  }
   if (!d.LoadFromFile(path)) return "cannot be read: " + d.lastError;
   return {};
 }

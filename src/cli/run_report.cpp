@@ -39,6 +39,8 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
       continue;
     }
     json.Field("target", e.target).Field("backup", e.backup);
+    // Converted before: the target holds this entry's output already and was left alone.
+    if (e.unchanged) json.Field("unchanged", true).Field("detail", "already converted");
     if (e.version != 0) json.Field("version", e.version);
     json.Key("partFigures").BeginArray();
     for (const FigureReport& f : e.expansion.figures) {

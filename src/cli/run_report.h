@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "util/atomic_file.h"
 #include "app/conversion_run.h"
 
 namespace quorrin::cli {

@@ -21,7 +21,7 @@
 #include <system_error>
 
 #include "app/conversion_run.h"
-#include "app/platform_folders.h"
+#include "platform/folders.h"
 #include "gui/dialogs.h"
 #include "gui/esc_key.h"
 #include "gui/form2.h"

@@ -12,10 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/platform_folders.h"
 #include "gui/form1.h"
 #include "gui/gui_font.h"
 #include "gui/screenshot.h"
+#include "platform/folders.h"
+#include "platform/memory_hints.h"
 
 int main(int argc, char** argv) {
   // Started with arguments where there is no display (a terminal over ssh, a script): the work
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
       std::getenv("WAYLAND_DISPLAY") == nullptr)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
+  quorrin::KeepFreedMemoryForReuse();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorrin"));
   QApplication::setFont(quorrin::gui::GuiFont(13));

@@ -1,10 +1,7 @@
 #include "jww/archive.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 
 #include "jww/common_rules.h"
 #include "jww/string_forms.h"
@@ -20,17 +17,11 @@ constexpr std::uint16_t kLongLength = 0xFFFF;
 }  // namespace
 
 void InArchive::Refill(std::size_t n, const char* what) {
-  if (fd_ < 0) Fail(std::string("cut short in a ") + what);  // memory holds everything there is
+  if (file_ == nullptr) Fail(std::string("cut short in a ") + what);  // memory holds everything there is
   constexpr std::size_t kWindow = 1 << 20;
   const std::size_t want = std::min(std::max(n, kWindow), remaining());
   if (buffer_.size() < want) buffer_.resize(want);
-  std::size_t got = 0;
-  while (got < want) {
-    const ssize_t r = ::pread(fd_, buffer_.data() + got, want - got, static_cast<off_t>(pos_ + got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<std::size_t>(r);
-  }
+  const std::size_t got = file_->ReadAt(pos_, buffer_.data(), want);
   if (got < n) Fail(std::string("cut short in a ") + what + " (the file could not be read to its end)");
   window_ = buffer_.data();
   windowStart_ = pos_;

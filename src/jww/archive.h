@@ -17,7 +17,8 @@
 
 #include "jww/jww_string.h"
 #include "jww/model.h"
-#include "util/atomic_file.h"
+#include "platform/atomic_file.h"
+#include "platform/input_file.h"
 
 namespace quorrin {
 
@@ -59,10 +60,9 @@ class InArchive {
 
   // Reads bytes held in memory.
   InArchive(const std::uint8_t* data, std::size_t size) : window_(data), windowEnd_(size), size_(size) {}
-  // Reads an open file of `size` bytes through a window of its own, so that a drawing is never
-  // held in memory twice (as bytes and as the model). A file that shrinks while it is read
-  // reads as cut short.
-  InArchive(int fd, std::size_t size) : fd_(fd), size_(size) {}
+  // Reads an open file through a window of its own, so that a drawing is never held in memory
+  // twice (as bytes and as the model). A file that shrinks while it is read reads as cut short.
+  explicit InArchive(InputFile& file) : file_(&file), size_(static_cast<std::size_t>(file.size())) {}
 
   std::int32_t version = 0;
 
@@ -119,7 +119,7 @@ class InArchive {
   // Moves the file window to start at pos_ and hold at least n bytes.
   void Refill(std::size_t n, const char* what);
 
-  int fd_ = -1;
+  InputFile* file_ = nullptr;
   std::vector<std::uint8_t> buffer_;  // the file window's storage
   const std::uint8_t* window_ = nullptr;
   std::size_t windowStart_ = 0, windowEnd_ = 0;  // file positions the window holds

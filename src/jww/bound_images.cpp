@@ -1,42 +1,15 @@
 #include "jww/bound_images.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "platform/folders.h"
 #include "util/sjis.h"
 
 namespace quorrin {
 
 namespace {
-
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "quorrin-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a private work folder in " + base.string());
-    path_ = pattern;
-  }
-  // Only the process that made the folder removes it: a child made by fork shares it.
-  ~PrivateFolder() {
-    if (::getpid() != owner_) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  pid_t owner_ = ::getpid();
-};
 
 std::atomic<unsigned> nextFolderNumber{0};
 
@@ -52,11 +25,6 @@ void RemoveQuietly(const std::filesystem::path& p) {
 }
 
 }  // namespace
-
-const std::filesystem::path& ProcessWorkFolder() {
-  static const PrivateFolder folder;
-  return folder.path();
-}
 
 const std::filesystem::path& TBoundImages::WorkFolder() {
   if (workFolder_.empty()) {

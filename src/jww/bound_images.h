@@ -53,8 +53,4 @@ class TBoundImages {
 // (the file system sees those whatever character they belong to), and it is neither "." nor "..".
 bool IsPlainFileName(std::string_view name);
 
-// The process's private work folder: made on first use under the system's temporary folder
-// (mkdtemp, readable by this user only) and removed with everything in it when the process ends.
-const std::filesystem::path& ProcessWorkFolder();
-
 }  // namespace quorrin

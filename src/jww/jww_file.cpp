@@ -1,25 +1,21 @@
 #include "jww/jww_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "jww/archive.h"
 #include "jww/header_io.h"
 #include "jww/object_stream.h"
+#include "platform/atomic_file.h"
+#include "platform/input_file.h"
+#include "platform/path_text.h"
 
 namespace quorrin {
 
 namespace {
 
 constexpr char kSignature[] = "JwwData.";
-
-std::string SystemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 void WriteTo(OutArchive& out, TJwwData& d, std::int32_t version) {
   d.header.signature = kSignature;
@@ -76,35 +72,32 @@ std::string WriteDrawing(TJwwData& d, std::int32_t version) {
 }
 
 bool TJwwData::CheckSignature(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+  InputFile f;
+  if (!f.Open(PathFromUtf8(path))) return false;
   std::uint8_t head[kSignatureSize];
-  const std::size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
+  const std::size_t n = f.ReadAt(0, head, sizeof head);
   return HasSignature(head, n);
 }
 
 bool TJwwData::LoadFromFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
+  InputFile f;
+  if (!f.Open(PathFromUtf8(path))) {
     Reset();
-    lastError = SystemError("cannot open");
-    if (fd >= 0) ::close(fd);
+    lastError = "cannot be opened: " + f.error().text;
     return false;
   }
-  InArchive in(fd, static_cast<std::size_t>(st.st_size));
-  const bool ok = ReadFrom(*this, in);
-  ::close(fd);
-  return ok;
+  InArchive in(f);
+  return ReadFrom(*this, in);
 }
 
 // The drawing is written to a temporary file beside the target, flushed to the disk, and only
 // then renamed over the target: a write that fails or is cut off leaves the target as it was.
 bool TJwwData::SaveToFile(const std::string& path, std::int32_t version) {
   lastError.clear();
+  const std::filesystem::path target = PathFromUtf8(path);
+  RemoveLeftoverTemporaries(target);
   AtomicFile file;
-  if (!file.Open(path)) {
+  if (!file.Open(target)) {
     lastError = file.error();
     return false;
   }
@@ -119,7 +112,7 @@ bool TJwwData::SaveToFile(const std::string& path, std::int32_t version) {
     lastError = e.what();
     return false;
   }
-  if (!file.Commit(ModeForReplacing(path))) {
+  if (!file.Commit(ReplaceRule::kKeepTarget)) {
     lastError = file.error();
     return false;
   }

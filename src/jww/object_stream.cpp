@@ -1,7 +1,5 @@
 #include "jww/object_stream.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,6 +9,7 @@
 #include "jww/common_rules.h"
 #include "jww/entity_records.h"
 #include "jww/image_section.h"
+#include "platform/memory_hints.h"
 
 namespace quorrin {
 
@@ -40,13 +39,7 @@ template <class T>
 void ReserveMore(std::vector<T>& v, std::size_t n) {
   if (n == 0) return;
   v.reserve(v.size() + n);
-  constexpr std::size_t kHugePage = 2 << 20;
-  const std::size_t bytes = v.capacity() * sizeof(T);
-  if (bytes < 2 * kHugePage) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
-  const std::uintptr_t from = (begin + kHugePage - 1) / kHugePage * kHugePage;
-  const std::uintptr_t to = (begin + bytes) / kHugePage * kHugePage;
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  AdviseHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
 class StreamReader {

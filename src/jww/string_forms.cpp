@@ -1,6 +1,6 @@
 #include "jww/string_forms.h"
 
-#include "util/encoding.h"
+#include "platform/text_encoding.h"
 #include "util/sjis.h"
 
 namespace quorrin {

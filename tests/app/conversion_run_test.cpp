@@ -126,15 +126,16 @@ TEST(ConversionRun, ReplacingInPlaceCopiesTheFileAsideFirstWithItsDateAndWritabl
     const fs::path a = f.in / "a.jww";
     WriteFileBytes(a, PartFigureDrawing());
     SetWriteTime(a, 1000000001, 500000000);
-    ::chmod(a.c_str(), 0444);
+    ::chmod(a.c_str(), 0640);
     const Outcome o = Convert({a.string()}, c.sourceFolderMode ? SourceFolder() : Named(f.in));
-    EXPECT_EQ(o.observer.statuses, (std::vector<std::string>{"バックアップ中(1/1) " + a.string(),
-                                                             "変換中(1/1) " + a.string(), "変換完了(1)"}));
+    EXPECT_EQ(o.observer.statuses, (std::vector<std::string>{"変換中(1/1) " + a.string(),
+                                                             "バックアップ中(1/1) " + a.string(), "変換完了(1)"}));
     EXPECT_TRUE(IsConvertedDrawing(a));
     EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
     const struct stat st = StatOf(f.in / "a._JWW");
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000001);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "a backup is never read-only";
+    EXPECT_EQ(StatOf(a).st_mode & 07777, 0640u) << "the replaced drawing keeps its permissions";
     EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a._JWW", "a.jww"}));
   }
 }
@@ -246,10 +247,9 @@ TEST(ConversionRun, FilesThatCannotBeReadAreShownAndPassedOver) {
     EXPECT_NE(std::find(o.observer.statuses.begin(), o.observer.statuses.end(), ConvertStatus(i + 1, list.size(), list[i])),
               o.observer.statuses.end());
   }
-  EXPECT_EQ(o.observer.statuses.front(), "バックアップ中(1/6) " + (f.out / "text.jww").string())
-      << "the target of a file that is no drawing is still copied aside";
-  EXPECT_EQ(ReadFileBytes(f.out / "text.jww"), "the drawing that stood there") << "and left as it was";
-  EXPECT_EQ(Names(f.out), (std::vector<std::string>{"good.jww", "text._JWW", "text.jww"}));
+  EXPECT_EQ(ReadFileBytes(f.out / "text.jww"), "the drawing that stood there")
+      << "the target of a file that is no drawing is left as it was";
+  EXPECT_EQ(Names(f.out), (std::vector<std::string>{"good.jww", "text.jww"})) << "and not copied aside: nothing replaces it";
   EXPECT_EQ(o.result.failed, 5u);
   EXPECT_EQ(o.result.finalStatus, "変換完了(6)");
 }
@@ -329,8 +329,7 @@ TEST(ConversionRun, AFailedWriteLeavesTheSourceAsItWas) {
   EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kWriteFailed);
   EXPECT_NE(o.result.entries[0].reason.find("cannot be written"), std::string::npos) << o.result.entries[0].reason;
   EXPECT_EQ(ReadFileBytes(f.in / "a.jww"), source);
-  EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), source);
-  EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a._JWW", "a.jww"})) << "no partial file stays behind";
+  EXPECT_EQ(Names(f.in), std::vector<std::string>{"a.jww"}) << "no partial file stays behind, and no copy was needed";
 }
 
 TEST(ConversionRunDeathTest, AWriteKilledHalfWayLeavesTheSourceAsItWas) {
@@ -347,7 +346,7 @@ TEST(ConversionRunDeathTest, AWriteKilledHalfWayLeavesTheSourceAsItWas) {
   };
   EXPECT_EXIT(convertWithLowLimit(), ::testing::KilledBySignal(SIGXFSZ), "");
   EXPECT_EQ(ReadFileBytes(f.in / "a.jww"), source);
-  EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), source);
+  EXPECT_FALSE(fs::exists(f.in / "a._JWW")) << "killed while writing the output, before anything needed copying aside";
 }
 
 TEST(ConversionRun, BoundImagesLeaveTheWorkFolderAfterEachFile) {

@@ -79,7 +79,8 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetLeftAsItWas) {
     }
     EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "the run goes on: " << r.entries[1].reason;
     EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()),
-              c.inPlace ? 4 : c.standing ? 3 : 1) << "no temporary file is left: only the drawings and their backups";
+              c.inPlace ? 3 : c.standing ? 2 : 1)
+        << "no temporary file is left, and nothing was copied aside for the output that failed: the drawings and b's backup";
     EXPECT_EQ(r.failed, 1u);
     EXPECT_EQ(r.converted, 1u);
     EXPECT_NE(std::find(observer.calls.begin(), observer.calls.end(), "after check failed"), observer.calls.end());

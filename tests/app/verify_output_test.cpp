@@ -218,7 +218,7 @@ TEST(VerifyOutput, AFileDamagedOnTheDiskIsCaught) {
   fs::remove(gone.path);
   const VerifyResult r = Check(gone);
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.problem.find("cannot be opened again"), std::string::npos) << r.problem;
+  EXPECT_NE(r.problem.find("cannot be read again: no such file"), std::string::npos) << r.problem;
 }
 
 }  // namespace

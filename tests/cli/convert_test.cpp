@@ -71,19 +71,40 @@ TEST(ConvertCli, SaysWhatItDidLineByLine) {
   EXPECT_EQ(r.code, 1) << "one drawing failed";
   const std::string out = f.out.string();
   EXPECT_EQ(r.out, "Destination: " + out + "\n" +
-                       "バックアップ中(1/2) " + out + "/a.jww\n" +
                        "変換中(1/2) " + f.In("a.jww") + "\n" +
+                       "バックアップ中(1/2) " + out + "/a.jww\n" +
                        "  written: " + out + "/a.jww (version 600); part figures dissolved: 1 (\"P@@SFIGORGFLAG@@1\" to group 1, 1 insert)\n" +
                        "  backup of the file it replaced: " + out + "/a._JWW\n" +
-                       "バックアップ中(2/2) " + out + "/b.jww\n" +
                        "変換中(2/2) " + f.In("b.jww") + "\n" +
-                       "  backup made: " + out + "/b._JWW (" + out + "/b.jww is unchanged)\n" +
                        "変換完了(2)\n" +
                        "1 drawing converted, 1 failed; part figures dissolved: 1 (1 insert).\n");
   EXPECT_EQ(r.err, "quorrin-cli: " + f.In("b.jww") + ": not converted: not a JWW drawing: it does not begin with \"JwwData.\"\n");
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
   EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there");
   EXPECT_EQ(ReadFileBytes(f.out / "b.jww"), "another drawing that stood there");
+  EXPECT_FALSE(fs::exists(f.out / "b._JWW")) << "nothing replaces b.jww, so nothing is copied aside";
+}
+
+// Run twice over the same drawings, in place: the second run says they were converted already,
+// and the backups of the first keep the originals.
+TEST(ConvertCli, ARepeatedRunSaysAlreadyConverted) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  ASSERT_EQ(Convert({"--dest", "source", f.In("a.jww")}, f.settings).code, 0);
+  const fs::path report = f.dir / "report.json";
+  const ConvertRun r = Convert({"--dest", "source", "--report", report.string(), f.In("a.jww")}, f.settings);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Each drawing is replaced in its own folder, with its backup beside it.\n"
+                   "変換中(1/1) " + f.In("a.jww") + "\n" +
+                   "  already converted: " + f.In("a.jww") + " (version 600) holds this drawing's conversion already; nothing was written or copied aside\n" +
+                   "変換完了(1)\n" +
+                   "1 drawing converted, 0 failed; part figures dissolved: 0.\n" +
+                   "Report: " + report.string() + "\n");
+  EXPECT_NE(ReadFileBytes(report).find("\"outcome\":\"converted\",\"target\":\"" + f.In("a.jww") +
+                                       "\",\"backup\":\"\",\"unchanged\":true,\"detail\":\"already converted\""),
+            std::string::npos)
+      << ReadFileBytes(report);
+  EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
 }
 
 TEST(ConvertCli, ExitCodesAndSkippedArguments) {
@@ -107,6 +128,7 @@ TEST(ConvertCli, ExitCodesAndSkippedArguments) {
       {{"--dest"}, 2, "--dest needs a destination"},
       {{"--dest=", f.In("a.jww")}, 2, "--dest needs a destination"},
       {{"--dest", (f.dir / "nowhere").string(), f.In("a.jww")}, 2, "nowhere\" does not exist"},
+      {{"--dest", f.In("a.jww"), f.In("a.jww")}, 2, "a.jww\" is a file, not a folder"},
       {{"--fast", f.In("a.jww")}, 2, "unknown option \"--fast\""},
   };
   for (const Case& c : cases) {
@@ -135,23 +157,23 @@ TEST(ConvertCli, UsesTheSavedDestinationAndNeverChangesIt) {
   const ConvertRun r = Convert({f.In("a.jww")}, f.settings);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww")) << "the named folder of the settings";
-  EXPECT_EQ(ReadFileBytes(f.settings), saved) << "read and written back unchanged";
+  EXPECT_EQ(ReadFileBytes(f.settings), saved) << "read, never written";
 
   fs::create_directory(f.dir / "other");
   EXPECT_EQ(Convert({"--dest", (f.dir / "other").string(), f.In("a.jww")}, f.settings).code, 0);
   EXPECT_TRUE(fs::exists(f.dir / "other" / "a.jww"));
   EXPECT_EQ(ReadFileBytes(f.settings), saved) << "--dest is for one run only";
 
-  // No settings file: the defaults are written, the desktop chosen.
+  // No settings file: the defaults (the desktop) apply, and none is made.
   fs::remove(f.settings);
   EXPECT_EQ(Convert({"--dest", "source", f.In("a.jww")}, f.settings).code, 0);
-  EXPECT_EQ(ReadFileBytes(f.settings), "192\r\n107\r\n194\r\n107\r\n416\r\n219\r\n1\r\n0\r\n0\r\n0\r\n\r\n/opt/quorrin/\r\n");
+  EXPECT_FALSE(fs::exists(f.settings)) << "a run from a terminal writes no settings";
 
-  // A settings file that cannot be written stops nothing.
+  // A settings path that cannot be read stops nothing.
   WriteFileBytes(f.dir / "plain", "x");
-  const ConvertRun unwritable = Convert({"--dest", f.out.string(), f.In("a.jww")}, f.dir / "plain" / "quorrin.dat");
-  EXPECT_EQ(unwritable.code, 0) << unwritable.err;
-  EXPECT_EQ(unwritable.err, "");
+  const ConvertRun unreadable = Convert({"--dest", f.out.string(), f.In("a.jww")}, f.dir / "plain" / "quorrin.dat");
+  EXPECT_EQ(unreadable.code, 0) << unreadable.err;
+  EXPECT_EQ(unreadable.err, "");
 }
 
 TEST(ConvertCli, SavedDestinationThatIsGoneFallsBackAndSaysSo) {
@@ -180,7 +202,6 @@ TEST(ConvertCli, CtrlCStopsAfterTheFileUnderWay) {
   EXPECT_EQ(r.out.find("変換中(2/2)"), std::string::npos) << r.out;
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww")) << "the file under way is finished";
   EXPECT_EQ(Names(f.out), std::vector<std::string>{"a.jww"});
-  EXPECT_TRUE(fs::exists(f.settings)) << "the settings are written after a stop too";
 
   struct sigaction after {};
   sigaction(SIGINT, nullptr, &after);
@@ -223,7 +244,7 @@ Program RunProgram(const fs::path& exe, const std::vector<std::string>& args, co
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(stdoutFile)};
 }
 
-TEST(ConvertProgram, KeepsItsSettingsBesideItselfAndConvertsToTheSavedDesktop) {
+TEST(ConvertProgram, ReadsTheWindowsSettingsBesideItselfAndWritesNone) {
   Folders f;
   const fs::path bin = f.dir / "portable";
   const fs::path home = f.dir / "home";
@@ -232,17 +253,21 @@ TEST(ConvertProgram, KeepsItsSettingsBesideItselfAndConvertsToTheSavedDesktop) {
   fs::copy_file(QUORRIN_CLI_PATH, bin / "quorrin-cli");
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
 
-  const Program first = RunProgram(bin / "quorrin-cli", {"convert", "--dest", f.out.string(), f.In("a.jww")}, home, f.dir / "stdout");
+  // No settings file: the desktop, and none is made.
+  const Program first = RunProgram(bin / "quorrin-cli", {"convert", f.In("a.jww")}, home, f.dir / "stdout");
   EXPECT_EQ(first.code, 0) << first.out;
-  EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
-  EXPECT_EQ(ReadFileBytes(bin / "quorrin.dat"),
-            "192\r\n107\r\n194\r\n107\r\n416\r\n219\r\n1\r\n0\r\n0\r\n0\r\n\r\n" + bin.string() + "/\r\n");
+  EXPECT_NE(first.out.find("Destination: " + (home / "Desktop").string() + "\n"), std::string::npos) << first.out;
+  EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
+  EXPECT_FALSE(fs::exists(bin / "quorrin.dat"));
 
-  // Without --dest: the desktop, as the settings say.
+  // The window's settings beside the program name the folder; they stay as they are.
+  const std::string saved = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n" + f.out.string() + "\r\n\r\n";
+  WriteFileBytes(bin / "quorrin.dat", saved);
   const Program second = RunProgram(bin / "quorrin-cli", {"convert", f.In("a.jww")}, home, f.dir / "stdout");
   EXPECT_EQ(second.code, 0) << second.out;
-  EXPECT_NE(second.out.find("Destination: " + (home / "Desktop").string() + "\n"), std::string::npos) << second.out;
-  EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
+  EXPECT_NE(second.out.find("Destination: " + f.out.string() + "\n"), std::string::npos) << second.out;
+  EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
+  EXPECT_EQ(ReadFileBytes(bin / "quorrin.dat"), saved);
 }
 
 }  // namespace

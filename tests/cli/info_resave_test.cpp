@@ -1,11 +1,13 @@
 // quorrin-cli info and resave, run in-process on drawings spelled byte by byte.
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/cli_command.h"
 #include "cli_run.h"
 #include "jww_test_util.h"
 #include "support/jww_bytes.h"
+#include "support/pipe_watch.h"
 
 namespace quorrin::test {
 namespace {
@@ -96,6 +98,68 @@ TEST(Cli, ExitCodesAndReasons) {
   const CliRun help = Cli({"--help"});
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("resave IN OUT"), std::string::npos);
+}
+
+// Every command refuses at once, and says why, what is not a drawing in a plain file: a pipe
+// named like one (which would block a program that opened it), a folder, a missing file; and
+// writes over nothing that is not a plain file.
+TEST(Cli, EveryCommandRefusesWhatIsNotAPlainFile) {
+  TempFolder dir;
+  WriteFileBytes(dir / "a.jww", Drawing());
+  ASSERT_EQ(::mkfifo((dir / "pipe.jww").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((dir / "out.jww").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "folder.jww");
+  const std::string a = (dir / "a.jww").string(), out = (dir / "o.jww").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  std::vector<Case> cases;
+  for (const char* name : {"pipe.jww", "folder.jww", "gone.jww"}) {
+    const std::string in = (dir / name).string();
+    const std::string why = name == std::string("pipe.jww")     ? "is not a regular file"
+                            : name == std::string("folder.jww") ? "is a folder"
+                                                                : "no such file";
+    cases.push_back({{"info", in}, in + ": " + why});
+    cases.push_back({{"info", "--json", in}, in + ": " + why});
+    cases.push_back({{"expand", in, out}, in + ": " + why});
+    cases.push_back({{"resave", in, out}, in + ": " + why});
+    cases.push_back({{"render", in, (dir / "o.svg").string()}, in + ": " + why});
+  }
+  for (const char* verb : {"expand", "resave"}) {
+    cases.push_back({{verb, a, (dir / "out.jww").string()}, "out.jww: cannot be written: cannot replace " + (dir / "out.jww").string() + ": not a regular file"});
+    cases.push_back({{verb, a, (dir / "folder.jww").string()}, "folder.jww: cannot be written: cannot replace " + (dir / "folder.jww").string() + ": is a folder"});
+  }
+  PipeWatch watchIn(dir / "pipe.jww"), watchOut(dir / "out.jww");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const CliRun r = Cli(c.args);
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(watchIn.Freed() || watchOut.Freed()) << "a command waited on a pipe";
+  EXPECT_EQ(std::filesystem::status(dir / "out.jww").type(), std::filesystem::file_type::fifo) << "the pipe is not replaced";
+  EXPECT_FALSE(std::filesystem::exists(dir / "o.jww"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "o.svg"));
+}
+
+// A drawing the user may not read is named as such, not as "not a drawing". The superuser reads
+// everything, so the test gives up its rights in a child process first.
+TEST(CliDeathTest, ADrawingThatCannotBeOpenedSaysWhy) {
+  TempFolder dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  WriteFileBytes(dir / "a.jww", Drawing());
+  ::chmod((dir / "a.jww").c_str(), 0);
+  for (const char* verb : {"info", "expand"}) {
+    SCOPED_TRACE(verb);
+    const auto run = [&] {
+      if (::geteuid() == 0 && ::setuid(65534) != 0) _exit(3);
+      const CliRun r = Cli({verb, (dir / "a.jww").string(), (dir / "o.jww").string()});
+      std::fputs(r.err.c_str(), stderr);
+      _exit(r.code);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "a.jww: cannot be opened: permission denied");
+  }
 }
 
 }  // namespace

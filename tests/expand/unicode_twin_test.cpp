@@ -8,7 +8,7 @@
 #include "jww_test_util.h"
 #include "layout_fields.h"
 #include "support/jww_bytes.h"
-#include "util/encoding.h"
+#include "platform/text_encoding.h"
 
 namespace quorrin {
 namespace {

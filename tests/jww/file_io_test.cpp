@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "jww/image_section.h"
+#include "platform/folders.h"
 #include "jww/jww_file.h"
 #include "jww_test_util.h"
 #include "support/jww_bytes.h"

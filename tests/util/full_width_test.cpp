@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "util/encoding.h"
+#include "platform/text_encoding.h"
 
 namespace quorrin {
 namespace {

@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-#include "app/file_copy.h"
+#include "platform/file_copy.h"
 #include "run_fixtures.h"
 
 namespace quorrin::test {

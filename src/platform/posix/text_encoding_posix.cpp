@@ -1,4 +1,5 @@
-#include "util/encoding.h"
+// Code page 932 through iconv.
+#include "platform/text_encoding.h"
 
 #include <iconv.h>
 

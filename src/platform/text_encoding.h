@@ -1,4 +1,5 @@
-// Conversions between code page 932 and Unicode (iconv).
+// Conversions between code page 932 and Unicode: iconv on Linux, the system's own code page 932
+// conversions on Windows.
 //
 // Characters that the target cannot hold are never dropped silently: they become a visible
 // substitute (U+FFFD in Unicode, "？" in code page 932) and the caller is told.

@@ -1,14 +1,16 @@
-#include "app/platform_folders.h"
-
+// The XDG user directories, /proc/self/exe, and a private work folder made with mkdtemp.
 #include <pwd.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <sstream>
-#include <string>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
+
+#include "platform/folders.h"
 
 namespace quorrin {
 
@@ -25,22 +27,6 @@ std::optional<std::filesystem::path> AbsoluteEnv(const char* name) {
 std::string ReadText(const std::filesystem::path& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
-// The shell-quoted value after key=, without its quotes and with backslash escapes undone.
-std::optional<std::string> QuotedValue(std::string_view line) {
-  if (line.size() < 2 || line.front() != '"') return std::nullopt;
-  std::string value;
-  for (std::size_t i = 1; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '"') return value;
-    if (c == '\\' && i + 1 < line.size()) {
-      value.push_back(line[++i]);
-      continue;
-    }
-    value.push_back(c);
-  }
-  return std::nullopt;  // no closing quote
 }
 
 std::optional<std::filesystem::path> UserDir(const char* key, const char* fallbackName) {
@@ -61,6 +47,29 @@ bool WritableFolder(const std::filesystem::path& folder) {
   return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "quorrin-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a private work folder in " + base.string());
+    path_ = pattern;
+  }
+  // Only the process that made the folder removes it: a child made by fork shares it.
+  ~PrivateFolder() {
+    if (::getpid() != owner_) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  pid_t owner_ = ::getpid();
+};
+
 }  // namespace
 
 std::optional<std::filesystem::path> HomeFolder() {
@@ -80,31 +89,6 @@ std::optional<std::filesystem::path> ConfigFolder() {
   return std::nullopt;
 }
 
-std::optional<std::filesystem::path> ParseUserDirsEntry(const std::string& fileText, const std::string& key,
-                                                        const std::filesystem::path& home) {
-  std::optional<std::filesystem::path> found;
-  std::istringstream lines(fileText);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    std::string_view rest = std::string_view(line).substr(start);
-    if (rest.substr(0, key.size()) != key || rest.substr(key.size(), 1) != "=") continue;
-    const auto value = QuotedValue(rest.substr(key.size() + 1));
-    if (!value) continue;
-    constexpr std::string_view kHome = "$HOME";
-    if (value->compare(0, kHome.size(), kHome) == 0 && (value->size() == kHome.size() || (*value)[kHome.size()] == '/')) {
-      const std::string tail = value->substr(kHome.size());
-      found = tail.find_first_not_of('/') == std::string::npos ? home : home / std::filesystem::path(tail).relative_path();
-    } else if (!value->empty() && value->front() == '/') {
-      found = std::filesystem::path(*value);
-    }
-    // Anything else is not a form this file may hold; a later line for the same key may still.
-  }
-  return found;
-}
-
 std::optional<std::filesystem::path> DesktopFolder() { return UserDir("XDG_DESKTOP_DIR", "Desktop"); }
 
 std::optional<std::filesystem::path> DocumentsFolder() { return UserDir("XDG_DOCUMENTS_DIR", "Documents"); }
@@ -122,6 +106,11 @@ std::filesystem::path SettingsPath(const std::filesystem::path& exePath) {
   }
   if (const auto config = ConfigFolder()) return *config / "quorrin" / "quorrin.dat";
   return {};
+}
+
+const std::filesystem::path& ProcessWorkFolder() {
+  static const PrivateFolder folder;
+  return folder.path();
 }
 
 }  // namespace quorrin

@@ -1,7 +1,7 @@
 // The user's folders from the XDG user directories, and where the settings file goes.
 #include <gtest/gtest.h>
 
-#include "app/platform_folders.h"
+#include "platform/folders.h"
 #include "run_fixtures.h"
 
 namespace quorrin::test {
@@ -65,7 +65,7 @@ TEST(SettingsPath, BesideTheExecutableWhenItsFolderIsWritableElseInTheConfigFold
 }
 
 TEST(ExecutablePath, NamesThisProgram) {
-  EXPECT_EQ(ExecutablePath().filename(), "app_tests");
+  EXPECT_EQ(ExecutablePath().filename(), "platform_tests");
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// Files that replace their target whole or not at all.
+//
+// The bytes go to a temporary file beside the target, are flushed to the disk, and the file is
+// then put in the target's place in one step. A write that fails, or a process killed half-way,
+// leaves whatever stood at the target as it was; at worst a hidden temporary file remains, which
+// the next write of the same target removes (RemoveLeftoverTemporaries).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_time.h"
+#include "platform/system_error.h"
+
+namespace quorrin {
+
+enum class ReplaceRule {
+  // A drawing, a report, the settings: the new file keeps the permissions of the one it replaces,
+  // and a target marked read-only is not replaced.
+  kKeepTarget,
+  // A backup: always writable by its owner, never read-only; it replaces even a read-only file.
+  kWritableCopy,
+};
+
+class AtomicFile {
+ public:
+  AtomicFile() = default;
+  ~AtomicFile();  // a temporary file not committed is removed
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  // Makes the temporary file beside `target`. New files get the permissions the system gives a
+  // new file (the umask applies).
+  bool Open(const std::filesystem::path& target);
+  bool Write(const void* data, std::size_t size);
+  // Lets the system start writing the file to the disk while the caller does other work.
+  void StartFlush();
+  // The file will carry this last-write time (a backup keeps its original's).
+  bool SetLastWriteTime(const FileTime& time);
+  // The temporary file, for reading back what was written before it is committed.
+  const std::filesystem::path& TempPath() const { return temp_; }
+  // Flushes the file to the disk and puts it in the target's place. A target that is not a plain
+  // file is never replaced, nor, under kKeepTarget, one marked read-only.
+  bool Commit(ReplaceRule rule);
+
+  // Why the last call failed, in words naming the file ("cannot replace /a/b.jww: the file is
+  // read-only"), and what kind of failure it was.
+  const std::string& error() const { return error_; }
+  SystemErrorKind errorKind() const { return errorKind_; }
+
+ private:
+  bool Fail(const std::string& what, const SystemError& why);
+  void Discard();
+
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+#ifdef _WIN32
+  void* handle_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+  std::string error_;
+  SystemErrorKind errorKind_ = SystemErrorKind::kNone;
+};
+
+// Writes `bytes` as the whole new content of `path` (kKeepTarget), removing first what an earlier
+// write of `path` that was cut off left beside it.
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* why);
+
+// Flushes a folder's entries (made or renamed files) to the disk, where the system needs that.
+void SyncFolder(const std::filesystem::path& folder);
+
+// The name of the temporary file for a target named `targetName`: "." + the name + "." + six
+// letters or digits, or, when that would be too long for a file name, ".quorrin-" + sixteen hex
+// digits of a hash of the name + "." + six letters or digits.
+std::string TemporaryName(std::string_view targetName, std::string_view suffix);
+// True when `entryName` is a name that TemporaryName gives for `targetName` (any suffix).
+bool IsTemporaryNameFor(std::string_view entryName, std::string_view targetName);
+
+// Removes the temporary files of `target` that earlier writes left beside it (a killed process,
+// a power cut); the number removed. Nothing else is touched.
+std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& target);
+
+// The same for a run that writes many targets: the folders are listed once, before the run writes
+// anything (so that no temporary file of its own is ever taken for a leftover), and each target's
+// leftovers are removed when it is written. Safe to call from several threads.
+class LeftoverTemporaries {
+ public:
+  // Lists each folder once; later calls for a folder already listed do nothing.
+  void Scan(const std::filesystem::path& folder);
+  // Removes the leftovers of `target` found by Scan; the number removed.
+  std::size_t Remove(const std::filesystem::path& target);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::filesystem::path, std::vector<std::string>> found_;  // folder -> names of candidate files
+};
+
+}  // namespace quorrin

@@ -1,0 +1,126 @@
+// Replacing files whole on POSIX systems: a temporary file beside the target, fsync, rename.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+
+#include "platform/atomic_file.h"
+#include "platform/path_text.h"
+
+namespace quorrin {
+
+namespace {
+
+std::string FolderText(const std::filesystem::path& folder) { return folder.empty() ? std::string(".") : PathToUtf8(folder); }
+
+// Six letters or digits, different for every call in this process and unlikely to repeat across
+// processes; a name that exists already is simply tried again.
+std::string RandomSuffix() {
+  static std::atomic<std::uint64_t> counter{0};
+  std::uint64_t x = counter.fetch_add(1) + static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull +
+                    static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  x ^= x >> 30, x *= 0xBF58476D1CE4E5B9ull, x ^= x >> 27, x *= 0x94D049BB133111EBull, x ^= x >> 31;  // splitmix64
+  static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string s(6, 'x');
+  for (char& c : s) {
+    c = kChars[x % 62];
+    x /= 62;
+  }
+  return s;
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+bool AtomicFile::Fail(const std::string& what, const SystemError& why) {
+  error_ = what + ": " + why.text;
+  errorKind_ = why.kind;
+  return false;
+}
+
+bool AtomicFile::Open(const std::filesystem::path& target) {
+  Discard();
+  target_ = target;
+  const std::string targetName = PathToUtf8(target.filename());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, RandomSuffix()));
+    // Made with the permissions of any new file: the kernel applies the umask.
+    fd_ = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      temp_ = temp;
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  return Fail("cannot create a file in " + FolderText(target.parent_path()), LastSystemError());
+}
+
+bool AtomicFile::Write(const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Fail("cannot write " + PathToUtf8(target_), n == 0 ? MakeSystemError(SystemErrorKind::kNoSpace) : LastSystemError());
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void AtomicFile::StartFlush() {
+#ifdef __linux__
+  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+bool AtomicFile::SetLastWriteTime(const FileTime& time) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)}};
+  return ::futimens(fd_, times) == 0;
+}
+
+bool AtomicFile::Commit(ReplaceRule rule) {
+  const std::string name = PathToUtf8(target_);
+  struct stat target;
+  const bool exists = ::stat(target_.c_str(), &target) == 0;
+  if (exists && !S_ISREG(target.st_mode))
+    return Fail("cannot replace " + name, MakeSystemError(S_ISDIR(target.st_mode) ? SystemErrorKind::kIsFolder : SystemErrorKind::kNotAFile));
+  if (rule == ReplaceRule::kKeepTarget) {
+    if (exists) {
+      const bool noWriteBits = (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+      if (noWriteBits || (::geteuid() != 0 && ::access(target_.c_str(), W_OK) != 0))
+        return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kReadOnly));
+      ::fchmod(fd_, target.st_mode & 07777);
+    }
+  } else {
+    struct stat own;
+    if (::fstat(fd_, &own) == 0) ::fchmod(fd_, (own.st_mode & 07777) | S_IRUSR | S_IWUSR);
+  }
+  if (::fsync(fd_) != 0) return Fail("cannot write " + name, LastSystemError());
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return Fail("cannot write " + name, LastSystemError());
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return Fail("cannot replace " + name, LastSystemError());
+  temp_.clear();
+  return true;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(FolderText(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace quorrin

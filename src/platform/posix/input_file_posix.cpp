@@ -1,0 +1,102 @@
+// Reading plain files with open and pread.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/input_file.h"
+
+namespace quorrin {
+
+namespace {
+
+FileTime TimeOf(const struct stat& st) {
+  return {static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::uint32_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
+
+InputFile::~InputFile() { Close(); }
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), lastWrite_(other.lastWrite_), error_(std::move(other.error_)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+    size_ = other.size_;
+    lastWrite_ = other.lastWrite_;
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+bool InputFile::IsOpen() const { return fd_ >= 0; }
+
+void InputFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool InputFile::Open(const std::filesystem::path& path) {
+  Close();
+  error_ = {};
+  size_ = 0;
+  // Non-blocking, so that opening a pipe returns at once; the check below refuses it.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = LastSystemError();
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd_, &st) != 0) {
+    error_ = LastSystemError();
+    Close();
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error_ = MakeSystemError(S_ISDIR(st.st_mode) ? SystemErrorKind::kIsFolder : SystemErrorKind::kNotAFile);
+    Close();
+    return false;
+  }
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  lastWrite_ = TimeOf(st);
+  return true;
+}
+
+std::size_t InputFile::ReadAt(std::uint64_t offset, void* data, std::size_t n) {
+  std::size_t got = 0;
+  auto* p = static_cast<char*>(data);
+  while (got < n) {
+    const ssize_t r = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) error_ = LastSystemError();
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, SystemError* error) {
+  InputFile f;
+  if (!f.Open(path)) {
+    if (error) *error = f.error();
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(f.size()));
+  const std::size_t got = f.ReadAt(0, bytes.data(), bytes.size());
+  if (f.error()) {
+    if (error) *error = f.error();
+    return false;
+  }
+  bytes.resize(got);
+  // A file that grew after its size was taken is read to its new end.
+  char more[4096];
+  for (std::size_t n; (n = f.ReadAt(bytes.size(), more, sizeof more)) > 0;) bytes.append(more, n);
+  return true;
+}
+
+}  // namespace quorrin

@@ -1,0 +1,24 @@
+#include "platform/system_error.h"
+
+namespace quorrin {
+
+std::string DescribeSystemError(SystemErrorKind kind, const std::string& detail) {
+  switch (kind) {
+    case SystemErrorKind::kNone: return {};
+    case SystemErrorKind::kNotFound: return "no such file or folder";
+    case SystemErrorKind::kPermissionDenied: return "permission denied";
+    case SystemErrorKind::kReadOnly: return "the file is read-only";
+    case SystemErrorKind::kInUse: return "another program has the file open";
+    case SystemErrorKind::kIsFolder: return "is a folder";
+    case SystemErrorKind::kNotAFile: return "not a regular file (a device, a pipe or a socket)";
+    case SystemErrorKind::kNoSpace: return "no space left on the disk";
+    case SystemErrorKind::kTooLong: return "the name is too long";
+    case SystemErrorKind::kReservedName: return "a name the system keeps for a device";
+    case SystemErrorKind::kOther: return detail.empty() ? std::string("a system error") : detail;
+  }
+  return detail;
+}
+
+SystemError MakeSystemError(SystemErrorKind kind, const std::string& detail) { return {kind, DescribeSystemError(kind, detail)}; }
+
+}  // namespace quorrin

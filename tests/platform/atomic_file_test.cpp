@@ -1,0 +1,89 @@
+// Files replaced whole: the temporary names, the rules for what may be replaced, and the removal
+// of what a cut-off write left behind.
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "run_fixtures.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TemporaryNames, AreHiddenBesideTheTargetAndKnownAgain) {
+  const std::string longName(250, 'x');
+  const struct {
+    std::string entry, target;
+    bool ours;
+  } cases[] = {
+      {".a.jww.Ab12Z9", "a.jww", true},
+      {".a.jww.000000", "a.jww", true},
+      {".a.jww.Ab12Z", "a.jww", false},     // five characters
+      {".a.jww.Ab12Z90", "a.jww", false},   // seven
+      {".a.jww.Ab-2Z9", "a.jww", false},    // not a letter or digit
+      {"a.jww.Ab12Z9", "a.jww", false},     // not hidden
+      {".b.jww.Ab12Z9", "a.jww", false},    // another target's
+      {".A.jww.Ab12Z9", "a.jww", false},    // names are compared exactly
+      {".図面.jww.Ab12Z9", "図面.jww", true},
+      {TemporaryName(longName, "Ab12Z9"), longName, true},
+      {TemporaryName(longName, "Ab12Z9"), longName + "y", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    EXPECT_EQ(IsTemporaryNameFor(c.entry, c.target), c.ours);
+  }
+  EXPECT_EQ(TemporaryName("a.jww", "Ab12Z9"), ".a.jww.Ab12Z9");
+  const std::string hashed = TemporaryName(longName, "Ab12Z9");
+  EXPECT_LE(hashed.size(), 255u) << "a name the file system takes";
+  EXPECT_TRUE(hashed.starts_with(".quorrin-")) << hashed;
+}
+
+TEST(AtomicFile, WhatMayBeReplaced) {
+  TempFolder dir;
+  const auto write = [&](const fs::path& target, ReplaceRule rule) {
+    AtomicFile f;
+    const bool ok = f.Open(target) && f.Write("new", 3) && f.Commit(rule);
+    return std::make_pair(ok, f.error());
+  };
+  WriteFileBytes(dir / "ro.jww", "old");
+  ::chmod((dir / "ro.jww").c_str(), 0444);
+  auto [ok, why] = write(dir / "ro.jww", ReplaceRule::kKeepTarget);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(why, "cannot replace " + (dir / "ro.jww").string() + ": the file is read-only");
+  EXPECT_EQ(ReadFileBytes(dir / "ro.jww"), "old");
+
+  std::tie(ok, why) = write(dir / "ro.jww", ReplaceRule::kWritableCopy);
+  EXPECT_TRUE(ok) << why << ": a backup replaces even a read-only one";
+  EXPECT_EQ(ReadFileBytes(dir / "ro.jww"), "new");
+  EXPECT_NE(StatOf(dir / "ro.jww").st_mode & S_IWUSR, 0u);
+
+  fs::create_directory(dir / "folder.jww");
+  std::tie(ok, why) = write(dir / "folder.jww", ReplaceRule::kWritableCopy);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(why.find("is a folder"), std::string::npos) << why;
+
+  std::tie(ok, why) = write(dir / "missing" / "a.jww", ReplaceRule::kKeepTarget);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(why, "cannot create a file in " + (dir / "missing").string() + ": no such file or folder");
+
+  {
+    AtomicFile abandoned;
+    ASSERT_TRUE(abandoned.Open(dir / "b.jww"));
+    ASSERT_TRUE(abandoned.Write("half", 4));
+  }
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder.jww", "ro.jww"})) << "an uncommitted file is removed";
+}
+
+TEST(AtomicFile, AWriteRemovesWhatAnEarlierCutOffWriteOfItsTargetLeft) {
+  TempFolder dir;
+  WriteFileBytes(dir / ".a.jww.Zz0099", "half");
+  WriteFileBytes(dir / ".b.jww.Zz0099", "another's");
+  std::string why;
+  ASSERT_TRUE(WriteFileAtomically(dir / "a.jww", "whole", &why)) << why;
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{".b.jww.Zz0099", "a.jww"}));
+}
+
+}  // namespace
+}  // namespace quorrin::test
