@@ -5,11 +5,12 @@
 // repeated) replaces nothing and touches no backup.
 //
 // The run is the same for the window and the command line; each drives it through a RunObserver.
-// With one job it runs to its end on the calling thread, file after file. With more, the files are
-// converted on worker threads, each with a drawing of its own, while the calling thread hands out
-// the entries in list order and reports each entry, in list order, once it is done; entries that
-// share a target, a backup or a source are converted one after the other in list order, so that
-// every file comes out as with one job. A window calls it from its event loop: the observer's
+// It comes in three pieces: the plan (run_plan.h: targets, backups, the entries that meet on a
+// file), the conversion of one file (convert_file.h), and the scheduler (run_scheduler.h: jobs,
+// the order of reports, stop requests). With one job it runs to its end on the calling thread,
+// file after file; with more, entries that share a target, a backup or a source are converted one
+// after the other in list order, so that every file comes out as with one job. A window calls it
+// from its event loop: the observer's
 // Pause lets the window process its events (PauseWithMessages), AfterFile lets it process them once
 // more, and StopRequested answers from a flag that its Esc key or close request sets. The caller
 // must not let a second run start, or the drawing be destroyed, while one is running; the list is
@@ -145,7 +146,7 @@ unsigned DefaultJobs();
 // Runs over the list; `drawing` is the first job's drawing, and is left empty. n and N in the
 // status texts count every entry of the list, whether it names a drawing or not. Never throws for
 // a file's sake: whatever goes wrong with one file is that file's outcome, and the run goes on.
-RunResult RunConversion(std::vector<std::string> sources, const Destination& destination, TJwwData& drawing,
+RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, TJwwData& drawing,
                         RunObserver& observer, const RunOptions& options = {});
 
 // Status texts, UTF-8.

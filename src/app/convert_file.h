@@ -1,0 +1,40 @@
+// The conversion of one drawing of a run: read, dissolve its part figures, write the output
+// beside its target and check it there, copy what stands at the target aside, and put the output
+// in its place. An output that equals what stands at its target already (a drawing converted
+// before) replaces nothing and copies nothing aside.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/conversion_run.h"
+#include "app/run_plan.h"
+#include "app/verify_output.h"
+#include "jww/model.h"
+#include "platform/atomic_file.h"
+
+namespace quorrin {
+
+// What one job of a run keeps from file to file: the drawing converted and the check's
+// read-back drawing and buffers, so that a file does not ask the system for fresh memory.
+struct ConversionWorkspace {
+  TJwwData* drawing = nullptr;  // cleared after each file
+  VerifyScratch check;
+};
+
+struct ConvertFileHooks {
+  // Called when what stands at the target is about to be copied aside (a status line).
+  std::function<void()> backingUp;
+  // Called after the output is written and before it is checked, with its path: lets a test
+  // damage the output.
+  std::function<void(const std::string& path)> beforeVerify;
+  // Temporary files that an earlier run, cut off, left beside the targets; removed before the
+  // target is written. May be null.
+  LeftoverTemporaries* leftovers = nullptr;
+};
+
+// Converts the planned entry. Never throws: whatever goes wrong with the file is its outcome.
+// The workspace's drawing and its bound images are cleared before it returns.
+EntryResult ConvertFile(const PlannedEntry& entry, ConversionWorkspace& workspace, const ConvertFileHooks& hooks);
+
+}  // namespace quorrin

@@ -1,0 +1,139 @@
+#include "app/run_plan.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/path_text.h"
+
+namespace quorrin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Names for the places paths stand at: the folder resolved, then the path's own name. Two paths
+// with the same key are one directory entry, so replacing the one replaces the other. Each folder
+// is resolved once: the entries of a batch mostly share a few folders.
+class Places {
+ public:
+  std::string Key(const fs::path& p) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(p, ec);
+    if (ec) return PathToUtf8(p.lexically_normal());
+    const fs::path parent = absolute.parent_path();
+    auto found = folders_.find(parent.native());
+    if (found == folders_.end()) {
+      const fs::path resolved = fs::weakly_canonical(parent, ec);
+      found = folders_.emplace(parent.native(), ec ? parent : resolved).first;
+    }
+    return PathToUtf8((found->second / absolute.filename()).lexically_normal());
+  }
+
+  // The keys under which a source can be reached: its own place and, through links, the file it reads.
+  std::set<std::string> SourceKeys(const fs::path& p) {
+    std::set<std::string> keys = {Key(p)};
+    std::error_code ec;
+    const fs::path file = fs::canonical(p, ec);
+    if (!ec) keys.insert(PathToUtf8(file));
+    return keys;
+  }
+
+ private:
+  std::map<fs::path::string_type, fs::path> folders_;
+};
+
+bool Meet(const std::set<std::string>& a, const std::set<std::string>& b) {
+  return std::any_of(a.begin(), a.end(), [&](const std::string& k) { return b.contains(k); });
+}
+
+// Union-find over the entries of a run: entries that meet on a file go into one group.
+class Groups {
+ public:
+  explicit Groups(std::size_t n) : parent_(n) {
+    for (std::size_t i = 0; i < n; ++i) parent_[i] = i;
+  }
+  std::size_t Find(std::size_t i) {
+    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+    return i;
+  }
+  void Join(std::size_t a, std::size_t b) {
+    a = Find(a);
+    b = Find(b);
+    if (a != b) parent_[std::max(a, b)] = std::min(a, b);
+  }
+
+ private:
+  std::vector<std::size_t> parent_;
+};
+
+}  // namespace
+
+RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestination& destination) {
+  RunPlan plan;
+  plan.destination = destination;
+  const std::size_t n = sources.size();
+  plan.entries.resize(n);
+  Places places;
+  Groups groups(n);
+  std::map<std::string, std::size_t> firstWithKey;
+  std::map<std::string, std::size_t> lastSourceWithKey;
+  std::set<fs::path> folders;
+  const auto meet = [&](std::size_t i, const std::string& key) {
+    const auto [it, added] = firstWithKey.emplace(key, i);
+    if (!added) groups.Join(it->second, i);
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    PlannedEntry& e = plan.entries[i];
+    e.source = sources[i];
+    e.sourcePath = PathFromUtf8(sources[i]);
+    e.jww = HasJwwExtension(e.sourcePath);
+    if (!e.jww) continue;
+    e.sourceKeys = places.SourceKeys(e.sourcePath);
+    for (const std::string& k : e.sourceKeys) lastSourceWithKey[k] = i;
+    e.target = destination.sourceFolderMode ? e.sourcePath : destination.folder / e.sourcePath.filename();
+    e.backup = BackupPath(e.target);
+    folders.insert(e.target.parent_path());
+    for (const std::string& k : e.sourceKeys) meet(i, k);
+    e.targetKey = places.Key(e.target);
+    meet(i, e.targetKey);
+    meet(i, places.Key(e.backup));
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(e.target, ec);
+    if (!ec) meet(i, PathToUtf8(resolved));
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    PlannedEntry& e = plan.entries[i];
+    e.group = groups.Find(i);
+    if (!e.jww) continue;
+    const auto s = lastSourceWithKey.find(e.targetKey);
+    if (s != lastSourceWithKey.end() && s->second > i && !Meet(plan.entries[s->second].sourceKeys, e.sourceKeys)) e.laterSource = s->second;
+  }
+  plan.targetFolders.assign(folders.begin(), folders.end());
+  return plan;
+}
+
+std::optional<Refusal> TargetLedger::RefusalFor(const RunPlan& plan, std::size_t i) const {
+  const PlannedEntry& e = plan.entries[i];
+  const std::string target = PathToUtf8(e.target);
+  if (const auto w = writtenBy_.find(e.targetKey); w != writtenBy_.end()) {
+    const std::size_t k = w->second;
+    if (Meet(plan.entries[k].sourceKeys, e.sourceKeys))
+      return Refusal{EntryOutcome::kDuplicate, "the same file as entry " + std::to_string(k + 1) + ", which was converted already"};
+    if (originalInBackup_.contains(e.targetKey))
+      return Refusal{EntryOutcome::kTargetInUse, target + " was written in this run already, from " + plan.entries[k].source +
+                                                     ", and its backup holds the file that stood there before; it was not replaced"};
+  }
+  if (e.laterSource)
+    return Refusal{EntryOutcome::kTargetInUse,
+                   target + " is entry " + std::to_string(*e.laterSource + 1) + " of the list, not converted yet; it was not replaced"};
+  return std::nullopt;
+}
+
+void TargetLedger::Record(const RunPlan& plan, std::size_t i, const EntryResult& result) {
+  const std::string& key = plan.entries[i].targetKey;
+  // A copy of a file that stood there before the run, not of an output of this run.
+  if (!result.backup.empty() && !writtenBy_.contains(key)) originalInBackup_.insert(key);
+  if (result.outcome == EntryOutcome::kConverted) writtenBy_[key] = i;
+}
+
+}  // namespace quorrin

@@ -1,0 +1,67 @@
+// The plan of a conversion run, made before anything is written: where each drawing of the list
+// goes, where what stands there is copied aside, and which entries meet on a file (the same
+// source, a shared target or backup, a target that is another entry's source) and so must be
+// converted one after the other, in list order.
+//
+// Whether an entry may replace its target can also depend on what earlier entries of its group
+// did in this run; the TargetLedger of the group answers that as the run goes.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/conversion_run.h"
+
+namespace quorrin {
+
+struct PlannedEntry {
+  std::string source;  // the list entry as given
+  bool jww = false;    // names a drawing (".jww" in any case); the others are passed over
+  std::filesystem::path sourcePath;
+  std::filesystem::path target;
+  std::filesystem::path backup;    // the target with its extension replaced by "._JWW"
+  std::string targetKey;           // the target's place, resolved: two entries with one key share the file
+  std::set<std::string> sourceKeys;  // the source's places: its own and, through links, the file it reads
+  std::size_t group = 0;           // the first entry of the entries it meets on a file
+  // The target is the source of this later entry (another file): it is left for that entry.
+  std::optional<std::size_t> laterSource;
+};
+
+struct RunPlan {
+  ResolvedDestination destination;
+  std::vector<PlannedEntry> entries;  // one per list entry, in list order
+  std::vector<std::filesystem::path> targetFolders;  // every folder a target lies in, once each
+};
+
+RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestination& destination);
+
+// Why an entry is not converted, decided before it is begun.
+struct Refusal {
+  EntryOutcome outcome;
+  std::string reason;
+};
+
+// What a run wrote so far at the targets of one group of entries. Entries of different groups
+// never meet on a file, so each group has a ledger of its own, and its entries run in list order.
+class TargetLedger {
+ public:
+  // Why entry `i` must not replace its target, or nothing when it may. A target is not replaced
+  // when the drawing it would lose is kept nowhere else: a file listed twice is converted once; a
+  // target that this run wrote already is replaced (its output going to the backup, as for any
+  // target) unless the backup holds the file that stood there before the run; and a target that
+  // is the source of an entry still to come is left for that entry.
+  std::optional<Refusal> RefusalFor(const RunPlan& plan, std::size_t i) const;
+  // Notes what entry `i` did at its target.
+  void Record(const RunPlan& plan, std::size_t i, const EntryResult& result);
+
+ private:
+  std::map<std::string, std::size_t> writtenBy_;
+  std::set<std::string> originalInBackup_;  // targets whose backup holds what stood there before the run
+};
+
+}  // namespace quorrin

@@ -1,0 +1,20 @@
+// The scheduler of a conversion run: which job converts which entry and when, in what order the
+// observer hears of them, and where a stop request ends the run.
+//
+// With one job everything happens on the calling thread, file after file, and the observer sees
+// each step as it happens. With more, the entries are converted on worker threads, each job with
+// a workspace of its own, while the calling thread hands them out in list order and reports each
+// one, in list order, once it is done; entries of one group (run_plan.h) are converted one after
+// the other, so that every file comes out as with one job.
+#pragma once
+
+#include "app/conversion_run.h"
+#include "app/run_plan.h"
+
+namespace quorrin {
+
+// Converts the planned entries; fills result.entries and result.stopped. `drawing` is the first
+// job's drawing, left empty.
+void RunPlannedEntries(const RunPlan& plan, TJwwData& drawing, RunObserver& observer, const RunOptions& options, RunResult& result);
+
+}  // namespace quorrin
