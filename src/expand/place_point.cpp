@@ -8,7 +8,7 @@ namespace quorrin {
 
 PointMarker TransformPointEntity(std::uint8_t penStyle, const PointMarker& source, const Placement& t) {
   PointMarker r;
-  r.at = TransformPoint(t, source.at);
+  r.at = Apply(t, source.at);
   if (penStyle == kMarkerPointStyle) {
     r.code = source.code;
     // The direction the definition's x axis takes in the drawing; the marker's size does not

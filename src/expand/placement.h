@@ -36,14 +36,11 @@ constexpr double kTinyInsertScale = 1e-8;
 
 inline Vec2 Apply(const Placement& p, Vec2 v) { return {p.m11 * v.x + p.m12 * v.y + p.tx, p.m21 * v.x + p.m22 * v.y + p.ty}; }
 inline Vec2 Linear(const Placement& p, Vec2 v) { return {p.m11 * v.x + p.m12 * v.y, p.m21 * v.x + p.m22 * v.y}; }
-inline Vec2 Offset(const Placement& p) { return {p.tx, p.ty}; }
 inline double Determinant(const Placement& p) { return p.m11 * p.m22 - p.m12 * p.m21; }
 
 // Within this, an entry of the linear part counts as that of the identity.
 constexpr double kIdentityTolerance = 1e-14;
 bool IsIdentityLinear(const Placement& p);
-
-inline Vec2 TransformPoint(const Placement& p, Vec2 v) { return Apply(p, v); }
 
 struct Segment {
   Vec2 start;

@@ -61,6 +61,4 @@ void SizeHeaderTables(THeaderTables& t, bool keep) {
   SizeTo(t.realTable10, 10, keep);
 }
 
-void CopyCommon(const TEntJwwCommon& source, TEntJwwCommon& dest) { dest = source; }
-
 }  // namespace quorrin

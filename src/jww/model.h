@@ -227,6 +227,5 @@ class TJwwData : public TEntityArrays, public THeaderTables {
 
 };
 
-void CopyCommon(const TEntJwwCommon& source, TEntJwwCommon& dest);
 
 }  // namespace quorrin

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "jww/image_section.h"
-#include "platform/folders.h"
 #include "jww/jww_file.h"
 #include "jww_test_util.h"
 #include "support/jww_bytes.h"
@@ -99,39 +98,6 @@ TEST(BoundImages, AnImageThatCannotBeKeptFailsTheLoad) {
   d.boundImages.SetWorkFolder(outer / "missing-folder");
   EXPECT_FALSE(Reads(d, WithImages({{"a.bmp", "data"}}, {"a.bmp"})));
   EXPECT_NE(d.lastError.find("a.bmp"), std::string::npos) << d.lastError;
-}
-
-TEST(BoundImages, TheProcessWorkFolderIsPrivateAndRemovedAtExit) {
-  const std::filesystem::path folder = ProcessWorkFolder();
-  EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
-  struct stat st;
-  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-
-  // A process of its own (this test program, run for the helper test below) extracts an image
-  // into its folder, says where, and ends.
-  const std::string command = "/proc/" + std::to_string(::getpid()) +
-                              "/exe --gtest_also_run_disabled_tests --gtest_filter=BoundImages.DISABLED_ExtractIntoTheProcessFolder 2>&1";
-  std::FILE* child = ::popen(command.c_str(), "r");
-  ASSERT_NE(child, nullptr);
-  std::string output;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, child)) output.append(buf, n);
-  ASSERT_EQ(::pclose(child), 0) << output;
-  const std::size_t at = output.find("work folder: ");
-  ASSERT_NE(at, std::string::npos) << output;
-  const std::filesystem::path childFolder = output.substr(at + 13, output.find('\n', at) - at - 13);
-  EXPECT_EQ(childFolder.parent_path(), std::filesystem::temp_directory_path());
-  EXPECT_NE(childFolder, folder);
-  EXPECT_FALSE(std::filesystem::exists(childFolder)) << "the folder went with the process";
-  EXPECT_TRUE(std::filesystem::exists(folder));
-}
-
-TEST(BoundImages, DISABLED_ExtractIntoTheProcessFolder) {
-  TJwwData d;
-  ASSERT_TRUE(Reads(d, WithImages({{"a.bmp", "data"}}, {"a.bmp"})));
-  ASSERT_TRUE(std::filesystem::exists(d.boundImages.WorkPath(d.boundImages.images[0])));
-  std::cout << "work folder: " << ProcessWorkFolder().string() << std::endl;
 }
 
 TEST(SaveToFile, AFolderThatDoesNotExistLeavesNothing) {

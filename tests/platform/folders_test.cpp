@@ -64,6 +64,26 @@ TEST(SettingsPath, BesideTheExecutableWhenItsFolderIsWritableElseInTheConfigFold
   EXPECT_EQ(SettingsPath({}), dir / "cfg" / "quorrin" / "quorrin.dat");
 }
 
+TEST(ProcessWorkFolder, IsPrivateAndGoesWithItsProcess) {
+  const std::filesystem::path folder = ProcessWorkFolder();
+  EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
+  EXPECT_EQ(StatOf(folder).st_mode & 0777, 0700u) << "readable by this user only";
+
+  std::FILE* child = ::popen(QUORRIN_WORK_FOLDER_PROBE " 2>&1", "r");
+  ASSERT_NE(child, nullptr);
+  std::string output;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, child)) output.append(buf, n);
+  ASSERT_EQ(::pclose(child), 0) << output;
+  const std::string prefix = "work folder: ";
+  ASSERT_TRUE(output.starts_with(prefix)) << output;
+  const std::filesystem::path childFolder = output.substr(prefix.size(), output.find('\n') - prefix.size());
+  EXPECT_EQ(childFolder.parent_path(), std::filesystem::temp_directory_path());
+  EXPECT_NE(childFolder, folder) << "each process has a folder of its own";
+  EXPECT_FALSE(std::filesystem::exists(childFolder)) << "the folder, with the file left in it, went with the process";
+  EXPECT_TRUE(std::filesystem::exists(folder));
+}
+
 TEST(ExecutablePath, NamesThisProgram) {
   EXPECT_EQ(ExecutablePath().filename(), "platform_tests");
 }
