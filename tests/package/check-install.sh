@@ -83,8 +83,8 @@ fi
 home="$work/home"
 # A clean session of that user: no display, its own home and configuration folders.
 user_env() {
-  as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_RUNTIME_DIR -u SOURCE_DATE_EPOCH \
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" LC_ALL=C.UTF-8 "$@"
+  as_user env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u SOURCE_DATE_EPOCH \
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" LC_ALL=C.UTF-8 "$@"
 }
 
 # ---- the package -------------------------------------------------------------------------------
@@ -168,7 +168,8 @@ if [ ! -x "$bin/quorrin-cli" ]; then
 fi
 [ "$(id -u)" -eq 0 ] || chmod a-w "$bin"
 
-mkdir -p "$home/Desktop" "$work/in" "$work/out"
+mkdir -p "$home/Desktop" "$home/runtime" "$work/in" "$work/out"
+chmod 700 "$home/runtime"
 cp "$sample" "$work/in/part-figures.jww"
 user_owns "$home" "$work/in" "$work/out"
 
@@ -231,7 +232,7 @@ if [ "$gui" -eq 1 ]; then
     appstreamcli validate --no-net "$file" || return 1
     # The newest release the record names is the version being packaged.
     local newest
-    newest=$(grep -o '<release [^>]*version="[^"]*"' "$file" | head -n 1 | sed 's/.*version="//; s/"$//')
+    newest=$(grep -m 1 -o '<release [^>]*version="[^"]*"' "$file" | sed 's/.*version="//; s/"$//')
     [ "$newest" = "$version" ] || fail "the newest release in the metainfo is $newest, the package is $version"
   }
   check "appstreamcli validate passes on the metainfo" metainfo
@@ -247,25 +248,27 @@ if [ "$gui" -eq 1 ]; then
   }
   check "the icon renders at 16 and 48 pixels" icon
 
-  # Whether a process runs this very file (the scratch root's path is this run's alone).
-  running() {
+  # The processes that run this very file (the scratch root's path is this run's alone).
+  pids_of() {
     local exe
     for exe in /proc/[0-9]*/exe; do
-      [ "$(readlink "$exe" 2>/dev/null)" = "$1" ] && return 0
+      [ "$(readlink "$exe" 2>/dev/null)" = "$1" ] && basename "$(dirname "$exe")"
     done
-    return 1
   }
+  running() { [ -n "$(pids_of "$1")" ]; }
   # A drawing dropped on the launcher arrives through %F; quorrin converts it at once into the
   # destination of a first start (the desktop) and closes.
   launcher() {
     cp "$sample" "$work/in/dropped.jww" && user_owns "$work/in/dropped.jww"
-    (cd "$work" && user_env PATH="$bin:$PATH" gio launch "$share/applications/$app_id.desktop" "$work/in/dropped.jww") || return 1
+    # The program's output goes to a file: it outlives gio, and would hold this check's pipe open.
+    (cd "$work" && user_env PATH="$bin:$PATH" gio launch "$share/applications/$app_id.desktop" "$work/in/dropped.jww" \
+      </dev/null >"$work/launch.log" 2>&1) || { cat "$work/launch.log"; return 1; }
     local target="$home/Desktop/dropped.jww" waited=0
     while [ ! -f "$target" ] && [ "$waited" -lt "$launch_seconds" ]; do
       sleep 1
       waited=$((waited + 1))
     done
-    [ -f "$target" ] || fail "nothing at $target after ${launch_seconds}s"
+    [ -f "$target" ] || fail "nothing at $target after ${launch_seconds}s; the program said: $(cat "$work/launch.log")"
     [ "$(head -c 8 "$target")" = "JwwData." ] || fail "$target does not start with JwwData."
     # It closes by itself once the drawing is written.
     while running "$bin/quorrin" && [ "$waited" -lt "$launch_seconds" ]; do
@@ -275,6 +278,8 @@ if [ "$gui" -eq 1 ]; then
     ! running "$bin/quorrin" || fail "quorrin is still running after ${launch_seconds}s"
   }
   check "a drawing handed to the menu entry is converted at once" launcher
+  # A failed launch may have left the window open, off-screen: it is this check's own to end.
+  for pid in $(pids_of "$bin/quorrin"); do kill "$pid" 2>/dev/null; done
 
   # The file type from the package, in databases of the scratch root alone, made as the
   # triggers of shared-mime-info and desktop-file-utils make them when the package is installed.
@@ -305,7 +310,9 @@ if [ "$gui" -eq 1 ]; then
       echo "$file: $got"
     done
     # The file manager's offer: the menu entry is registered for the type.
-    in_scratch gio mime "$jww_type" | grep -qx "[[:space:]]*$app_id.desktop" || fail "no application registered for $jww_type"
+    local registered
+    registered=$(in_scratch gio mime "$jww_type") || fail "gio mime $jww_type: $registered"
+    grep -qx "[[:space:]]*$app_id.desktop" <<<"$registered" || fail "no application registered for $jww_type: $registered"
   }
   check "the JWW file type is known by content, not by the name alone" mime_types
 fi
