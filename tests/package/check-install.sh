@@ -230,6 +230,8 @@ if [ "$gui" -eq 1 ]; then
   metainfo() {
     local file="$share/metainfo/$app_id.metainfo.xml"
     appstreamcli validate --no-net "$file" || return 1
+    # The whole tree: the record's launchable names the installed menu entry.
+    appstreamcli validate-tree --no-net "$root" || return 1
     # The newest release the record names is the version being packaged.
     local newest
     newest=$(grep -m 1 -o '<release [^>]*version="[^"]*"' "$file" | sed 's/.*version="//; s/"$//')
