@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORRIN_GUI=ON -DQUORRIN_TESTS=ON >/dev/null
+# The normal build also checks the install and the Debian package made from it.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORRIN_GUI=ON -DQUORRIN_TESTS=ON -DQUORRIN_PACKAGE_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 

@@ -5,12 +5,14 @@
 //                                closes (also when none of them was usable)
 //   quorrin --screenshot DIR [FILE...]
 //                                writes pictures of both windows to DIR and exits
+//   quorrin --help | --version   answers on stdout and exits, without a display
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "gui/form1.h"
 #include "gui/gui_font.h"
@@ -18,7 +20,38 @@
 #include "platform/folders.h"
 #include "platform/memory_hints.h"
 
+namespace {
+
+// Read by help2man to make the manual page, so it keeps help2man's shape: usage lines, a summary,
+// then options each starting with "--". Plain ASCII, as a manual page is not sure of its encoding.
+constexpr const char* kHelp =
+    "Usage: quorrin [FILE...]\n"
+    "  or:  quorrin --screenshot DIR [FILE...]\n"
+    "Dissolves the SXF part figures of JWW drawings (Jw_cad) into plain entities, in a window.\n"
+    "\n"
+    "Without FILE the main window opens: add drawings, choose where the converted drawings go and\n"
+    "start the conversion. Given FILEs, the .jww drawings among them are converted at once, without\n"
+    "a question, into the destination chosen last in the window, and the program closes; without a\n"
+    "display this is done off-screen.\n"
+    "\n"
+    "Options:\n"
+    "  --screenshot DIR  write pictures of both windows to DIR and exit\n"
+    "  --help            show this text and exit\n"
+    "  --version         show the program's version and exit\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before Qt starts, so that they work where no window could open (help2man at build time).
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("quorrin " QUORRIN_VERSION "\n", stdout);
+    return 0;
+  }
+
   // Started with arguments where there is no display (a terminal over ssh, a script): the work
   // needs no screen, so it is done off-screen rather than refused.
   if (argc > 1 && std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr &&
@@ -28,6 +61,8 @@ int main(int argc, char** argv) {
   quorrin::KeepFreedMemoryForReuse();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quorrin"));
+  // Lets the desktop match the window to its menu entry and icon (the installed desktop file's name).
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorrin.Quorrin"));
   QApplication::setFont(quorrin::gui::GuiFont(13));
   // The file dialogs speak the desktop's language where Qt's own translations are installed.
   QTranslator qtTexts;
