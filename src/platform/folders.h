@@ -20,9 +20,11 @@ std::optional<std::filesystem::path> DocumentsFolder();
 std::filesystem::path ExecutablePath();
 
 // Where the settings file lives for a program whose executable is exePath: beside it, named after
-// it with the extension ".dat", when that folder is writable (so a copy unzipped anywhere keeps its
-// settings); otherwise in the user's own configuration folder ($XDG_CONFIG_HOME/quorrin/quorrin.dat,
-// or %APPDATA%\Quorrin\quorrin.dat). Empty when neither can be told.
+// it with the extension ".dat", when that folder is writable and is not one of the system's own
+// program folders (so a copy unzipped anywhere keeps its settings, an installed one does not write
+// into /usr/bin even for the superuser); otherwise in the user's own configuration folder
+// ($XDG_CONFIG_HOME/quorrin/quorrin.dat, or %APPDATA%\Quorrin\quorrin.dat). Empty when neither
+// can be told.
 std::filesystem::path SettingsPath(const std::filesystem::path& exePath);
 
 // The process's private work folder: made on first use under the system's temporary folder,

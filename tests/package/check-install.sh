@@ -203,7 +203,6 @@ settings_rule() {
   beside=$(find "$bin" -name '*.dat')
   [ -z "$beside" ] || fail "settings written into the installed folder: $beside"
 }
-check "settings of the installed program go to \$XDG_CONFIG_HOME/quorrin/quorrin.dat" settings_rule
 
 if [ "$gui" -eq 1 ]; then
   # Qt would stop on a platform plugin that does not exist: these answer before Qt starts.
@@ -280,6 +279,8 @@ if [ "$gui" -eq 1 ]; then
     ! running "$bin/quorrin" || fail "quorrin is still running after ${launch_seconds}s"
   }
   check "a drawing handed to the menu entry is converted at once" launcher
+  # The window writes its settings when it closes: into the user's folder, not the program's.
+  check "settings of the installed program go to \$XDG_CONFIG_HOME/quorrin/quorrin.dat" settings_rule
   # A failed launch may have left the window open, off-screen: it is this check's own to end.
   for pid in $(pids_of "$bin/quorrin"); do kill "$pid" 2>/dev/null; done
 

@@ -62,6 +62,9 @@ TEST(SettingsPath, BesideTheExecutableWhenItsFolderIsWritableElseInTheConfigFold
   EXPECT_EQ(SettingsPath(dir / "tool.exe"), dir / "tool.dat");
   EXPECT_EQ(SettingsPath(dir / "no-such-folder" / "quorrin"), dir / "cfg" / "quorrin" / "quorrin.dat");
   EXPECT_EQ(SettingsPath({}), dir / "cfg" / "quorrin" / "quorrin.dat");
+  // An installed program: its folder is the system's, even where this user (the superuser) may write.
+  EXPECT_EQ(SettingsPath("/usr/bin/quorrin"), dir / "cfg" / "quorrin" / "quorrin.dat");
+  EXPECT_EQ(SettingsPath("/usr/local/bin/quorrin"), dir / "cfg" / "quorrin" / "quorrin.dat");
 }
 
 TEST(ProcessWorkFolder, IsPrivateAndGoesWithItsProcess) {

@@ -47,6 +47,16 @@ bool WritableFolder(const std::filesystem::path& folder) {
   return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// The system's own program folders (an installed package's /usr/bin, say): the superuser may
+// write there, but settings do not belong there.
+bool IsSystemProgramFolder(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::string p = std::filesystem::weakly_canonical(folder, ec).string() + "/";
+  for (const char* system : {"/usr/", "/bin/", "/sbin/", "/lib/", "/lib64/", "/snap/"})
+    if (p.starts_with(system)) return true;
+  return false;
+}
+
 class PrivateFolder {
  public:
   PrivateFolder() {
@@ -100,7 +110,7 @@ std::filesystem::path ExecutablePath() {
 }
 
 std::filesystem::path SettingsPath(const std::filesystem::path& exePath) {
-  if (!exePath.empty() && WritableFolder(exePath.parent_path())) {
+  if (!exePath.empty() && WritableFolder(exePath.parent_path()) && !IsSystemProgramFolder(exePath.parent_path())) {
     std::filesystem::path p = exePath;
     return p.replace_extension(".dat");
   }
