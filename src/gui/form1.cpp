@@ -1,6 +1,7 @@
 #include "gui/form1.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,10 +18,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
-#include <exception>
-#include <system_error>
 
-#include "app/conversion_run.h"
 #include "platform/folders.h"
 #include "gui/dialogs.h"
 #include "gui/esc_key.h"
@@ -28,8 +26,6 @@
 #include "gui/gui_font.h"
 #include "gui/list_lines.h"
 #include "gui/window_colours.h"
-#include "gui/window_run_observer.h"
-#include "jww/model.h"
 #include "render_qt/drawing_preview.h"
 
 namespace quorrin::gui {
@@ -55,34 +51,12 @@ class TDestinationOption : public QRadioButton {
   }
 };
 
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString PathText(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-// A path that may be listed: a file (not a folder) that exists, named ".jww" in any case.
-bool IsListableDrawing(const QString& path) {
-  if (path.isEmpty()) return false;
-  const std::string bytes = PathBytes(path);
-  std::error_code ec;
-  return HasJwwExtension(bytes) && fs::is_regular_file(bytes, ec);
-}
-
-bool IsFolder(const QString& path) {
-  std::error_code ec;
-  return !path.isEmpty() && fs::is_directory(PathBytes(path), ec);
-}
-
-QString WithTrailingSlash(QString folder) {
-  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-  return folder;
-}
-
-// A window whose saved place lies off every screen (a monitor since removed) comes back to its
-// first place rather than staying out of reach.
-QPoint PlaceOnSomeScreen(QPoint place, QPoint fallback) {
-  const QRect titleBar(place, QSize(100, 20));
-  for (const QScreen* screen : QGuiApplication::screens())
-    if (screen->geometry().intersects(titleBar)) return place;
-  return fallback;
+WindowSessionSetup SessionSetup(const TForm1Setup& setup) {
+  WindowSessionSetup session{setup.settingsPath, setup.exeFolder, {}};
+  for (const QString& argument : setup.commandLine) session.commandLine.push_back(argument.toStdString());
+  return session;
 }
 
 template <class Control>
@@ -121,9 +95,11 @@ TForm1Setup SetupForExecutable(const fs::path& exePath) {
 TForm1::TForm1(TForm1Setup setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      setup_(std::move(setup)) {
-  if (setup_.dialogs == nullptr) ownDialogs_ = std::make_unique<TQtDialogs>();
-  dialogs_ = setup_.dialogs ? setup_.dialogs : ownDialogs_.get();
+      session_(std::make_unique<WindowSession>(SessionSetup(setup), static_cast<WindowFace&>(*this))),
+      converting(session_->converting),
+      abortRequested(session_->abortRequested) {
+  if (setup.dialogs == nullptr) ownDialogs_ = std::make_unique<TQtDialogs>();
+  dialogs_ = setup.dialogs ? setup.dialogs : ownDialogs_.get();
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Quorrin Ver.1.00"));
   setFont(GuiFont(13));
@@ -215,7 +191,7 @@ void TForm1::ShowPreview() {
 void TForm1::UpdatePreview() {
   if (preview_ == nullptr || !preview_->isVisible()) return;
   const QListWidgetItem* item = ListBox1->currentItem();
-  preview_->ShowFile(item ? PathBytes(item->text()) : std::string());
+  preview_->ShowFile(item ? item->text().toStdString() : std::string());
 }
 
 QString TForm1::StatusText() const { return statusText_->text(); }
@@ -226,39 +202,9 @@ void TForm1::SetStatusText(const QString& text) {
   statusText_->repaint();
 }
 
-TSettings TForm1::CurrentSettings() const {
-  TSettings s;
-  s.mainLeft = x();
-  s.mainTop = y();
-  s.progressLeft = Form2->x();
-  s.progressTop = Form2->y();
-  const QSize progress = Form2->OuterSize();
-  s.progressWidth = progress.width();
-  s.progressHeight = progress.height();
-  s.destDesktop = RadioButton1->isChecked();
-  s.destDocuments = RadioButton2->isChecked();
-  s.destSourceFolder = RadioButton3->isChecked();
-  s.destNamedFolder = RadioButton4->isChecked();
-  s.namedFolder = PathBytes(Edit1->text());
-  // Empty when the open dialog was not confirmed since the start: the next start then opens it
-  // in the platform's default folder.
-  s.openFolder = PathBytes(confirmedOpenFolder_);
-  return s;
-}
+TSettings TForm1::CurrentSettings() const { return session_->CurrentSettings(); }
 
-void TForm1::ApplySettings(const TSettings& s) {
-  move(PlaceOnSomeScreen({s.mainLeft, s.mainTop}, kFirstPlace));
-  Form2->move(PlaceOnSomeScreen({s.progressLeft, s.progressTop}, kFirstProgressPlace));
-  Form2->SetOuterSize({s.progressWidth, s.progressHeight});
-  // Set one by one, without the exclusivity of a click: the settings may have all four off.
-  const bool checked[] = {s.destDesktop, s.destDocuments, s.destSourceFolder, s.destNamedFolder};
-  QRadioButton* options[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
-  for (int i = 0; i < 4; ++i) options[i]->setChecked(false);
-  for (int i = 0; i < 4; ++i)
-    if (checked[i]) options[i]->setChecked(true);
-  Edit1->setText(PathText(s.namedFolder));
-  openFolder_ = PathText(s.openFolder);
-}
+void TForm1::ApplySettings(const TSettings& settings) { session_->ApplySettings(settings); }
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -266,21 +212,9 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-  if (shown_) return;
-  shown_ = true;
-  converting = false;
-  abortRequested = false;
+  if (session_->Shown()) return;
   setAcceptDrops(true);
-  if (!setup_.settingsPath.empty()) ApplySettings(LoadSettings(setup_.settingsPath, setup_.exeFolder));
-  else openFolder_ = PathText(setup_.exeFolder);
-  jwwData = std::make_unique<TJwwData>();
-
-  ListBox1->clear();
-  for (const QString& argument : setup_.commandLine)
-    if (IsListableDrawing(argument)) ListBox1->addItem(argument);
-  const bool finished = ListBox1->count() == 0 || RunConversion();
-  // After a run that an error ended, the window stays, to be seen with its message.
-  if (!setup_.commandLine.isEmpty() && finished) close();
+  session_->FormShow();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -295,21 +229,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCloseQuery(bool& canClose) {
-  if (converting) {
-    abortRequested = true;
-    canClose = false;
-  }
+  if (!session_->FormCloseQuery()) canClose = false;
 }
 
-void TForm1::FormClose() {
-  if (closed_) return;
-  closed_ = true;
-  if (!setup_.settingsPath.empty()) SaveSettings(setup_.settingsPath, CurrentSettings());  // failure changes nothing
-  ListBox1->clear();
-  if (jwwData) jwwData->boundImages.Release();
-  jwwData.reset();
-  Form2->hide();
-}
+void TForm1::FormClose() { session_->FormClose(); }
 
 bool TForm1::AcceptsDrop(const QMimeData* mime) const { return !converting && mime != nullptr && mime->hasUrls(); }
 
@@ -331,89 +254,130 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::WMDropFiles(const QStringList& paths) {
-  if (converting) return;
-  for (const QString& path : paths)
-    if (IsListableDrawing(path)) ListBox1->addItem(path);
+  std::vector<std::string> utf8;
+  for (const QString& path : paths) utf8.push_back(path.toStdString());
+  session_->WMDropFiles(utf8);
 }
 
-void TForm1::Button1Click() {
-  if (converting) return;
-  const QString start = IsFolder(Edit1->text()) ? Edit1->text() : PathText(setup_.exeFolder);
-  const std::optional<QString> chosen = dialogs_->ChooseFolderFile(this, start);
-  if (!chosen) return;
-  Edit1->setText(WithTrailingSlash(QFileInfo(*chosen).absolutePath()));
+void TForm1::Button1Click() { session_->Button1Click(); }
+void TForm1::Button2Click() { session_->Button2Click(); }
+void TForm1::Button3Click() { session_->Button3Click(); }
+void TForm1::Button4Click() { session_->Button4Click(); }
+void TForm1::Button5Click() { session_->Button5Click(); }
+void TForm1::Button6Click() { session_->Button6Click(); }
+void TForm1::ListBox1DblClick() { session_->ListBox1DblClick(); }
+bool TForm1::RunConversion() { return session_->RunConversion(); }
+
+// WindowFace: what the session's handlers do to the widgets.
+
+std::vector<std::string> TForm1::ListEntries() const {
+  std::vector<std::string> entries;
+  for (int i = 0; i < ListBox1->count(); ++i) entries.push_back(ListBox1->item(i)->text().toStdString());
+  return entries;
 }
 
-void TForm1::Button2Click() {
-  if (converting) return;
-  const QStringList files = dialogs_->ChooseDrawings(this, openFolder_);
-  if (files.isEmpty()) return;
-  for (const QString& file : files) ListBox1->addItem(file);
-  openFolder_ = WithTrailingSlash(QFileInfo(files.first()).absolutePath());
-  confirmedOpenFolder_ = openFolder_;
+std::vector<bool> TForm1::ListSelection() const {
+  std::vector<bool> selected;
+  for (int i = 0; i < ListBox1->count(); ++i) selected.push_back(ListBox1->item(i)->isSelected());
+  return selected;
 }
 
-void TForm1::Button3Click() {
-  if (converting) return;
-  for (int i = ListBox1->count() - 1; i >= 0; --i)
-    if (ListBox1->item(i)->isSelected()) delete ListBox1->takeItem(i);
-}
+void TForm1::AppendListEntry(const std::string& path) { ListBox1->addItem(Text(path)); }
 
-void TForm1::Button6Click() {
-  if (converting) return;
-  ListBox1->clear();
-}
+void TForm1::RemoveListEntry(std::size_t row) { delete ListBox1->takeItem(static_cast<int>(row)); }
 
-void TForm1::Button4Click() {
-  if (converting) return;
-  if (ListBox1->count() == 0) {
-    SetStatusText(QStringLiteral("変換するファイルを指定して下さい"));
-    Button2->setFocus();
-    return;
-  }
-  if (dialogs_->ConfirmRun(this)) RunConversion();
-}
+void TForm1::ClearList() { ListBox1->clear(); }
 
-void TForm1::Button5Click() { close(); }
-
-void TForm1::ListBox1DblClick() {
+std::optional<std::string> TForm1::FocusedListEntry() const {
   const QListWidgetItem* item = ListBox1->currentItem();
-  if (item == nullptr || !IsListableDrawing(item->text())) return;
-  dialogs_->OpenInRegisteredProgram(QFileInfo(item->text()).absoluteFilePath());
+  if (item == nullptr) return std::nullopt;
+  return item->text().toStdString();
 }
+
+void TForm1::ShowProgress() {
+  Form2->show();
+  Form2->ListBox1->clear();
+}
+
+void TForm1::AppendProgressLine(const std::string& line) { Form2->AddLine(Text(line)); }
+
+void TForm1::HideProgress() { Form2->hide(); }
+
+void TForm1::SetStatus(const std::string& text) { SetStatusText(Text(text)); }
+
+void TForm1::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+bool TForm1::IsEscDown() { return escKey_->Held(); }
 
 void TForm1::SetRunControlsEnabled(bool enabled) {
   for (QPushButton* button : {Button1, Button2, Button3, Button4, Button6}) button->setEnabled(enabled);
 }
 
-bool TForm1::RunConversion() {
-  if (converting || !jwwData) return false;
-  converting = true;
-  abortRequested = false;
-  SetRunControlsEnabled(false);
+void TForm1::FocusAddButton() { Button2->setFocus(); }
 
-  std::vector<std::string> sources;
-  for (int i = 0; i < ListBox1->count(); ++i) sources.push_back(PathBytes(ListBox1->item(i)->text()));
-  TWindowRunObserver observer(
-      *Form2, [this](const std::string& text) { SetStatusText(QString::fromStdString(text)); },
-      [this] { return escKey_->Held(); }, abortRequested);
-  bool failed = false;
-  try {
-    quorrin::RunConversion(sources, DestinationFromSettings(CurrentSettings()), *jwwData, observer);
-  } catch (const std::exception& error) {
-    // The run promises not to throw for a file's sake; what is left is the program's own trouble
-    // (out of memory): the drawing is emptied and the user told.
-    failed = true;
-    jwwData->boundImages.Release();
-    jwwData->Clear();
-    Form2->hide();
-    SetStatusText(QString());
-    dialogs_->ShowError(this, QString::fromLocal8Bit(error.what()));
-  }
-  SetRunControlsEnabled(true);
-  converting = false;
-  if (failed) show();
-  return !failed;
+TSettings TForm1::WindowSettings() const {
+  TSettings s;
+  s.mainLeft = x();
+  s.mainTop = y();
+  s.progressLeft = Form2->x();
+  s.progressTop = Form2->y();
+  const QSize progress = Form2->OuterSize();
+  s.progressWidth = progress.width();
+  s.progressHeight = progress.height();
+  s.destDesktop = RadioButton1->isChecked();
+  s.destDocuments = RadioButton2->isChecked();
+  s.destSourceFolder = RadioButton3->isChecked();
+  s.destNamedFolder = RadioButton4->isChecked();
+  s.namedFolder = Edit1->text().toStdString();
+  return s;
 }
+
+void TForm1::ApplyWindowSettings(const TSettings& s) {
+  move(s.mainLeft, s.mainTop);
+  Form2->move(s.progressLeft, s.progressTop);
+  Form2->SetOuterSize({s.progressWidth, s.progressHeight});
+  // Set one by one, without the exclusivity of a click: the settings may have all four off.
+  const bool checked[] = {s.destDesktop, s.destDocuments, s.destSourceFolder, s.destNamedFolder};
+  QRadioButton* options[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+  for (int i = 0; i < 4; ++i) options[i]->setChecked(false);
+  for (int i = 0; i < 4; ++i)
+    if (checked[i]) options[i]->setChecked(true);
+  Edit1->setText(Text(s.namedFolder));
+}
+
+std::vector<ScreenRect> TForm1::Screens() const {
+  std::vector<ScreenRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect g = screen->geometry();
+    screens.push_back({g.x(), g.y(), g.width(), g.height()});
+  }
+  return screens;
+}
+
+std::string TForm1::NamedFolderText() const { return Edit1->text().toStdString(); }
+
+void TForm1::SetNamedFolderText(const std::string& text) { Edit1->setText(Text(text)); }
+
+bool TForm1::ConfirmRun() { return dialogs_->ConfirmRun(this); }
+
+std::optional<std::string> TForm1::ChooseFolderFile(const std::string& startFolder) {
+  const std::optional<QString> chosen = dialogs_->ChooseFolderFile(this, Text(startFolder));
+  if (!chosen) return std::nullopt;
+  return chosen->toStdString();
+}
+
+std::vector<std::string> TForm1::ChooseDrawings(const std::string& startFolder) {
+  std::vector<std::string> files;
+  for (const QString& file : dialogs_->ChooseDrawings(this, Text(startFolder))) files.push_back(file.toStdString());
+  return files;
+}
+
+void TForm1::OpenInRegisteredProgram(const std::string& path) { dialogs_->OpenInRegisteredProgram(Text(path)); }
+
+void TForm1::ShowError(const std::string& text) { dialogs_->ShowError(this, Text(text)); }
+
+void TForm1::CloseWindow() { close(); }
+
+void TForm1::ShowWindow() { show(); }
 
 }  // namespace quorrin::gui

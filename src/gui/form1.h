@@ -1,19 +1,23 @@
 // Form1: the main window. The list of drawings to convert, the choice of destination, and the
 // button that starts a conversion run; with its progress window Form2.
 //
-// While a run is under way the window keeps handling events in the run's pauses. So that the run
-// cannot be pulled from under itself, the buttons that change the list, open a dialog or start a
-// run (Button1 to Button4 and Button6) are disabled until it ends, and dropped files are refused.
-// The destination controls stay free: the run resolved its destination at its start.
+// What the handlers do lives in the app layer's window session (app/window_session.h), which the
+// native Windows window shares; this window forwards its events there and implements WindowFace
+// with Qt's widgets. While a run is under way the buttons that change the list, open a dialog or
+// start a run (Button1 to Button4 and Button6) are disabled, and dropped files are refused.
 #pragma once
 
 #include <QStringList>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/settings_file.h"
+#include "app/window_face.h"
+#include "app/window_session.h"
 
 class QGroupBox;
 class QLabel;
@@ -23,10 +27,6 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
-
-namespace quorrin {
-class TJwwData;
-}
 
 namespace quorrin::render {
 class ConversionPreview;
@@ -48,7 +48,7 @@ struct TForm1Setup {
 // Where a program installed as exePath keeps its settings, and its folder.
 TForm1Setup SetupForExecutable(const std::filesystem::path& exePath);
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private WindowFace {
   Q_OBJECT
 
  public:
@@ -73,8 +73,12 @@ class TForm1 : public QWidget {
   QStatusBar* StatusBar1 = nullptr;
   TForm2* Form2 = nullptr;  // the progress window, owned by this one
 
-  bool converting = false;
-  bool abortRequested = false;
+  // The session's state, under the names the handlers use.
+ private:
+  std::unique_ptr<WindowSession> session_;  // before the references bound to it
+ public:
+  bool& converting;
+  bool& abortRequested;
 
   QString StatusText() const;
   void SetStatusText(const QString& text);  // shown and repainted at once
@@ -106,7 +110,7 @@ class TForm1 : public QWidget {
   void ApplySettings(const TSettings& settings);
 
   // True once FormClose has run: the program is over.
-  bool Closed() const { return closed_; }
+  bool Closed() const { return session_->Closed(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -117,22 +121,41 @@ class TForm1 : public QWidget {
 
  private:
   void BuildControls();
-  void SetRunControlsEnabled(bool enabled);
   bool AcceptsDrop(const QMimeData* mime) const;
   void UpdatePreview();
 
-  TForm1Setup setup_;
+  // WindowFace.
+  std::vector<std::string> ListEntries() const override;
+  std::vector<bool> ListSelection() const override;
+  void AppendListEntry(const std::string& path) override;
+  void RemoveListEntry(std::size_t row) override;
+  void ClearList() override;
+  std::optional<std::string> FocusedListEntry() const override;
+  void ShowProgress() override;
+  void AppendProgressLine(const std::string& line) override;
+  void HideProgress() override;
+  void SetStatus(const std::string& text) override;
+  void ProcessMessages() override;
+  bool IsEscDown() override;
+  void SetRunControlsEnabled(bool enabled) override;
+  void FocusAddButton() override;
+  TSettings WindowSettings() const override;
+  void ApplyWindowSettings(const TSettings& settings) override;
+  std::vector<ScreenRect> Screens() const override;
+  std::string NamedFolderText() const override;
+  void SetNamedFolderText(const std::string& text) override;
+  bool ConfirmRun() override;
+  std::optional<std::string> ChooseFolderFile(const std::string& startFolder) override;
+  std::vector<std::string> ChooseDrawings(const std::string& startFolder) override;
+  void OpenInRegisteredProgram(const std::string& path) override;
+  void ShowError(const std::string& text) override;
+  void CloseWindow() override;
+  void ShowWindow() override;
+
   std::unique_ptr<TDialogs> ownDialogs_;
   TDialogs* dialogs_ = nullptr;
   EscKeyTracker* escKey_ = nullptr;
   QLabel* statusText_ = nullptr;
-  std::unique_ptr<TJwwData> jwwData;
-  // The folder the open dialog starts in: from the settings, then the folder of the files last
-  // chosen in it.
-  QString openFolder_;           // where the open dialog starts
-  QString confirmedOpenFolder_;  // the folder of the files last confirmed there since the start; kept in the settings
-  bool shown_ = false;
-  bool closed_ = false;
   render::ConversionPreview* preview_ = nullptr;  // made when first asked for; a window of its own
 };
 

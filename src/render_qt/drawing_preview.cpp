@@ -3,7 +3,6 @@
 #include <QGridLayout>
 #include <QPainter>
 
-#include "expand/expand_part_figures.h"
 #include "render_qt/qt_painter.h"
 
 namespace quorrin::render {
@@ -33,27 +32,6 @@ void DrawingPreview::paintEvent(QPaintEvent*) {
   Paint(painter, list_, area);
   painter.setPen(QColor(160, 160, 160));
   painter.drawRect(area);
-}
-
-BeforeAndAfter MakeBeforeAndAfter(const TJwwData& drawing) {
-  BeforeAndAfter r;
-  r.before = Resolve(drawing);
-  TJwwData copy = drawing;
-  // The copy shares no image files with the drawing: it has no images of its own to delete.
-  copy.boundImages.images.clear();
-  const ExpansionReport report = ExpandPartFigures(copy);
-  r.insertsDissolved = report.InsertsDissolved();
-  r.after = Resolve(copy);
-  return r;
-}
-
-bool LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out, std::string* why) {
-  TJwwData d;
-  const bool ok = d.LoadFromFile(path);
-  if (ok) out = MakeBeforeAndAfter(d);
-  else if (why) *why = d.lastError;
-  d.boundImages.Release();
-  return ok;
 }
 
 ConversionPreview::ConversionPreview(QWidget* parent)

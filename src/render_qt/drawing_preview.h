@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <string>
 
+#include "render/before_after.h"
 #include "render/display_list.h"
 
 namespace quorrin::render {
@@ -26,20 +27,6 @@ class DrawingPreview : public QWidget {
   DisplayList list_;
   bool hasDrawing_ = false;
 };
-
-// A drawing as it is and as a conversion would write it.
-struct BeforeAndAfter {
-  DisplayList before;
-  DisplayList after;
-  std::size_t insertsDissolved = 0;
-};
-
-// Resolves the drawing, then a copy of it with its part figures dissolved in memory (nothing is
-// written).
-BeforeAndAfter MakeBeforeAndAfter(const TJwwData& drawing);
-
-// Reads the file and makes both lists; false with a reason when it cannot be read.
-bool LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out, std::string* why);
 
 class ConversionPreview : public QWidget {
  public:

@@ -1,0 +1,89 @@
+// The window rules shared by both windows.
+#include "app/window_rules.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/conversion_run.h"
+#include "platform/path_text.h"
+
+namespace quorrin {
+
+namespace fs = std::filesystem;
+
+const char* const kEmptyListStatus = "変換するファイルを指定して下さい";
+const char* const kConfirmRunText = "変換を開始します。よろしいですか？";
+const char* const kConfirmRunCaption = "確認";
+
+namespace {
+// The title bar's part that must show on a screen for the window to be found again.
+constexpr int kVisibleTitleWidth = 100;
+constexpr int kVisibleTitleHeight = 20;
+
+constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
+
+bool EndsWithSeparator(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == kSeparator); }
+}  // namespace
+
+bool IsListableDrawing(const std::string& path) {
+  if (path.empty()) return false;
+  const fs::path p = PathFromUtf8(path);
+  std::error_code ec;
+  return HasJwwExtension(p) && fs::is_regular_file(p, ec);
+}
+
+std::vector<std::string> ListableDrawings(const std::vector<std::string>& paths) {
+  std::vector<std::string> listed;
+  for (const std::string& path : paths)
+    if (IsListableDrawing(path)) listed.push_back(path);
+  return listed;
+}
+
+std::vector<std::size_t> RowsToRemove(const std::vector<bool>& selected) {
+  std::vector<std::size_t> rows;
+  for (std::size_t i = selected.size(); i-- > 0;)
+    if (selected[i]) rows.push_back(i);
+  return rows;
+}
+
+std::string WithTrailingSeparator(std::string folder) {
+  if (!EndsWithSeparator(folder)) folder += kSeparator;
+  return folder;
+}
+
+std::string FolderPart(const std::string& file) {
+  std::error_code ec;
+  fs::path p = PathFromUtf8(file);
+  const fs::path absolute = fs::absolute(p, ec);
+  if (!ec) p = absolute;
+  return WithTrailingSeparator(PathToUtf8(p.parent_path()));
+}
+
+std::string FolderChoiceStart(const std::string& namedFolder, const std::string& exeFolder) {
+  std::error_code ec;
+  if (!namedFolder.empty() && fs::is_directory(PathFromUtf8(namedFolder), ec)) return namedFolder;
+  return exeFolder;
+}
+
+WindowPlace PlaceOnSomeScreen(WindowPlace place, WindowPlace fallback, const std::vector<ScreenRect>& screens) {
+  for (const ScreenRect& s : screens) {
+    // Overlap of the title bar [place, place + size) with the screen, in 64 bits: a settings file
+    // may hold any 32-bit place.
+    const long long l = place.left, t = place.top;
+    const bool across = l < static_cast<long long>(s.left) + s.width && l + kVisibleTitleWidth > s.left;
+    const bool down = t < static_cast<long long>(s.top) + s.height && t + kVisibleTitleHeight > s.top;
+    if (across && down) return place;
+  }
+  return fallback;
+}
+
+void OpenDialogFolder::Confirmed(const std::string& firstFile) {
+  start_ = FolderPart(firstFile);
+  confirmed_ = start_;
+}
+
+CommandLineStart StartFromCommandLine(const std::vector<std::string>& arguments) {
+  return {ListableDrawings(arguments), !arguments.empty()};
+}
+
+}  // namespace quorrin

@@ -1,0 +1,184 @@
+// The main window's handlers and the run as a window drives it.
+#include "app/window_session.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "app/conversion_run.h"
+#include "app/pause.h"
+#include "jww/model.h"
+#include "platform/path_text.h"
+
+namespace quorrin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How a run reports to a window: the progress window lists each drawing as it is taken up, the
+// status line changes at once, and the window processes its messages in the pause after each
+// drawing is shown and once after each drawing is done. Esc is asked for at the top of each entry.
+class WindowRunObserver : public RunObserver {
+ public:
+  WindowRunObserver(WindowFace& face, bool& abortRequested) : face_(face), abortRequested_(abortRequested) {}
+
+  void RunStarting(const ResolvedDestination&) override { face_.ShowProgress(); }
+  void ShowFile(const std::string& source) override { face_.AppendProgressLine(source); }
+  void Pause(std::uint32_t ms) override { PauseWithMessages(ms, [this] { face_.ProcessMessages(); }); }
+  void SetStatus(const std::string& text) override { face_.SetStatus(text); }
+  bool StopRequested() override {
+    if (face_.IsEscDown()) abortRequested_ = true;
+    return abortRequested_;
+  }
+  void AfterFile(const EntryResult&) override { face_.ProcessMessages(); }
+  void RunEnding() override { face_.HideProgress(); }
+
+ private:
+  WindowFace& face_;
+  bool& abortRequested_;
+};
+
+}  // namespace
+
+WindowSession::WindowSession(WindowSessionSetup setup, WindowFace& face) : setup_(std::move(setup)), face_(face) {}
+
+WindowSession::~WindowSession() {
+  if (jwwData_) jwwData_->boundImages.Release();
+}
+
+TSettings WindowSession::CurrentSettings() const {
+  TSettings s = face_.WindowSettings();
+  // Empty when the open dialog was not confirmed since the start: the next start then opens it in
+  // the platform's default folder.
+  s.openFolder = openFolder_.ForSettings();
+  return s;
+}
+
+void WindowSession::ApplySettings(const TSettings& settings) {
+  const TSettings first;
+  const std::vector<ScreenRect> screens = face_.Screens();
+  TSettings placed = settings;
+  const WindowPlace main = PlaceOnSomeScreen({settings.mainLeft, settings.mainTop}, {first.mainLeft, first.mainTop}, screens);
+  const WindowPlace progress = PlaceOnSomeScreen({settings.progressLeft, settings.progressTop},
+                                                 {first.progressLeft, first.progressTop}, screens);
+  placed.mainLeft = main.left;
+  placed.mainTop = main.top;
+  placed.progressLeft = progress.left;
+  placed.progressTop = progress.top;
+  face_.ApplyWindowSettings(placed);
+  openFolder_.Loaded(settings.openFolder);
+}
+
+void WindowSession::FormShow() {
+  if (shown_) return;
+  shown_ = true;
+  converting = false;
+  abortRequested = false;
+  if (!setup_.settingsPath.empty()) ApplySettings(LoadSettings(setup_.settingsPath, setup_.exeFolder));
+  else openFolder_.Loaded(setup_.exeFolder);
+  jwwData_ = std::make_unique<TJwwData>();
+
+  face_.ClearList();
+  const CommandLineStart start = StartFromCommandLine(setup_.commandLine);
+  for (const std::string& path : start.listed) face_.AppendListEntry(path);
+  const bool finished = start.listed.empty() || RunConversion();
+  // After a run that an error ended, the window stays, to be seen with its message.
+  if (start.closeAfter && finished) face_.CloseWindow();
+}
+
+bool WindowSession::FormCloseQuery() {
+  if (!converting) return true;
+  abortRequested = true;
+  return false;
+}
+
+void WindowSession::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  if (!setup_.settingsPath.empty()) SaveSettings(setup_.settingsPath, CurrentSettings());  // failure changes nothing
+  face_.ClearList();
+  if (jwwData_) jwwData_->boundImages.Release();
+  jwwData_.reset();
+  face_.HideProgress();
+}
+
+void WindowSession::WMDropFiles(const std::vector<std::string>& paths) {
+  if (converting) return;
+  for (const std::string& path : ListableDrawings(paths)) face_.AppendListEntry(path);
+}
+
+void WindowSession::Button1Click() {
+  if (converting) return;
+  const std::optional<std::string> chosen = face_.ChooseFolderFile(FolderChoiceStart(face_.NamedFolderText(), setup_.exeFolder));
+  if (!chosen) return;
+  face_.SetNamedFolderText(FolderPart(*chosen));
+}
+
+void WindowSession::Button2Click() {
+  if (converting) return;
+  const std::vector<std::string> files = face_.ChooseDrawings(openFolder_.Start());
+  if (files.empty()) return;
+  // No extension or duplicate check: the run skips what is not a drawing.
+  for (const std::string& file : files) face_.AppendListEntry(file);
+  openFolder_.Confirmed(files.front());
+}
+
+void WindowSession::Button3Click() {
+  if (converting) return;
+  for (std::size_t row : RowsToRemove(face_.ListSelection())) face_.RemoveListEntry(row);
+}
+
+void WindowSession::Button4Click() {
+  if (converting) return;
+  if (face_.ListEntries().empty()) {
+    face_.SetStatus(kEmptyListStatus);
+    face_.FocusAddButton();
+    return;
+  }
+  if (face_.ConfirmRun()) RunConversion();
+}
+
+void WindowSession::Button5Click() { face_.CloseWindow(); }
+
+void WindowSession::Button6Click() {
+  if (converting) return;
+  face_.ClearList();
+}
+
+void WindowSession::ListBox1DblClick() {
+  const std::optional<std::string> entry = face_.FocusedListEntry();
+  if (!entry || !IsListableDrawing(*entry)) return;
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(PathFromUtf8(*entry), ec);
+  face_.OpenInRegisteredProgram(ec ? *entry : PathToUtf8(absolute));
+}
+
+bool WindowSession::RunConversion() {
+  if (converting || !jwwData_) return false;
+  converting = true;
+  abortRequested = false;
+  face_.SetRunControlsEnabled(false);
+
+  const std::vector<std::string> sources = face_.ListEntries();
+  WindowRunObserver observer(face_, abortRequested);
+  bool failed = false;
+  try {
+    quorrin::RunConversion(sources, DestinationFromSettings(CurrentSettings()), *jwwData_, observer);
+  } catch (const std::exception& error) {
+    // The run promises not to throw for a file's sake; what is left is the program's own trouble
+    // (out of memory): the drawing is emptied and the user told.
+    failed = true;
+    jwwData_->boundImages.Release();
+    jwwData_->Clear();
+    face_.HideProgress();
+    face_.SetStatus("");
+    face_.ShowError(error.what());
+  }
+  face_.SetRunControlsEnabled(true);
+  converting = false;
+  if (failed) face_.ShowWindow();
+  return !failed;
+}
+
+}  // namespace quorrin

@@ -1,0 +1,81 @@
+// The main window's handlers apart from any toolkit: the start (settings, the command-line run),
+// the close request and the close, drops, the six buttons, the double click, and the conversion
+// run as a window drives it (progress list, status line, the pause that processes the window's
+// messages, Esc, a close request that only stops the run). Each window forwards its events here
+// and implements WindowFace for what they do to its controls; the handlers keep the names the
+// windows use.
+//
+// While a run is under way the window keeps handling messages in the run's pauses. So that the run
+// cannot be pulled from under itself, every handler that changes the list, opens a dialog or starts
+// a run does nothing until it ends, and the window disables their buttons. The destination controls
+// stay free: the run resolved its destination at its start.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/settings_file.h"
+#include "app/window_face.h"
+#include "app/window_rules.h"
+
+namespace quorrin {
+
+class TJwwData;
+
+struct WindowSessionSetup {
+  std::filesystem::path settingsPath;    // empty: no settings are read or written
+  std::string exeFolder;                 // with its trailing separator
+  std::vector<std::string> commandLine;  // the arguments after the program's name, UTF-8
+};
+
+class WindowSession {
+ public:
+  WindowSession(WindowSessionSetup setup, WindowFace& face);
+  ~WindowSession();
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  bool converting = false;
+  bool abortRequested = false;
+
+  // Once, as the main window is first shown: the settings, the drawing, and with command-line
+  // arguments the run at once and the close.
+  void FormShow();
+  // A request to close: refused during a run, which it asks to stop. True when the window may close.
+  bool FormCloseQuery();
+  // The window closes: the settings are written, the list emptied, the drawing freed. Once.
+  void FormClose();
+  void WMDropFiles(const std::vector<std::string>& paths);
+  void Button1Click();  // 参照: the named folder
+  void Button2Click();  // 追加: the open dialog
+  void Button3Click();  // 削除: the selected entries
+  void Button4Click();  // 変換(&R): asks, then runs
+  void Button5Click();  // 閉じる(&X)
+  void Button6Click();  // 全消
+  void ListBox1DblClick();
+
+  // Converts every entry of the list; does nothing during a run. False when the run was not made
+  // or an error ended it (the window is then shown with the error).
+  bool RunConversion();
+
+  // The settings as the window shows them, with the open dialog's folder of this start, and the
+  // window set from settings (a place off every screen comes back to the first one).
+  TSettings CurrentSettings() const;
+  void ApplySettings(const TSettings& settings);
+
+  bool Shown() const { return shown_; }
+  bool Closed() const { return closed_; }
+  const std::string& OpenDialogStart() const { return openFolder_.Start(); }
+
+ private:
+  WindowSessionSetup setup_;
+  WindowFace& face_;
+  std::unique_ptr<TJwwData> jwwData_;
+  OpenDialogFolder openFolder_;
+  bool shown_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace quorrin

@@ -1,0 +1,25 @@
+// A drawing as it is and as a conversion would write it, resolved for a preview: both windows show
+// the current list entry this way.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "render/display_list.h"
+
+namespace quorrin::render {
+
+struct BeforeAndAfter {
+  DisplayList before;
+  DisplayList after;
+  std::size_t insertsDissolved = 0;
+};
+
+// Resolves the drawing, then a copy of it with its part figures dissolved in memory (nothing is
+// written).
+BeforeAndAfter MakeBeforeAndAfter(const TJwwData& drawing);
+
+// Reads the file (a UTF-8 path) and makes both lists; false with a reason when it cannot be read.
+bool LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out, std::string* why);
+
+}  // namespace quorrin::render

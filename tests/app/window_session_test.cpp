@@ -1,0 +1,485 @@
+// The main window's session apart from any toolkit: which paths are listed, the list rules, the
+// folder rules, the run as a window drives it (progress list, status line, pauses, Esc, a close
+// request), the settings at the start and the close, and the command-line start. A recording face
+// stands for the window.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/window_rules.h"
+#include "app/window_session.h"
+#include "platform/path_text.h"
+#include "run_fixtures.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string U(const fs::path& p) { return PathToUtf8(p); }
+const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
+
+// A window as the session sees it: controls held as plain values, and every call that shows
+// something recorded in order.
+class FakeFace : public WindowFace {
+ public:
+  std::vector<std::string> list;
+  std::vector<bool> selected;
+  std::optional<std::size_t> focused;
+  std::vector<std::string> progress;
+  bool progressVisible = false;
+  std::string status;
+  std::vector<std::string> events;  // progress, status and control calls, in order
+  TSettings window;                 // the controls' state
+  std::vector<ScreenRect> screens{{0, 0, 1920, 1080}};
+  bool controlsEnabled = true;
+
+  // Answers of the dialogs, and what they were asked.
+  bool confirmAnswer = true;
+  int confirmAsked = 0;
+  std::optional<std::string> folderAnswer;
+  std::vector<std::string> folderStarts;
+  std::vector<std::string> drawingsAnswer;
+  std::vector<std::string> drawingsStarts;
+  std::vector<std::string> opened;
+  std::vector<std::string> errors;
+  int closeAsked = 0;
+
+  // Esc as the run asks for it, one answer per question (false once they run out).
+  std::deque<bool> escAnswers;
+  // Called whenever the session lets the window process its messages.
+  std::function<void()> onMessages;
+  int messageRounds = 0;
+
+  std::vector<std::string> ListEntries() const override { return list; }
+  std::vector<bool> ListSelection() const override {
+    std::vector<bool> s = selected;
+    s.resize(list.size());
+    return s;
+  }
+  void AppendListEntry(const std::string& path) override { list.push_back(path); }
+  void RemoveListEntry(std::size_t row) override {
+    events.push_back("remove " + std::to_string(row));
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(row));
+    if (row < selected.size()) selected.erase(selected.begin() + static_cast<std::ptrdiff_t>(row));
+  }
+  void ClearList() override {
+    list.clear();
+    selected.clear();
+  }
+  std::optional<std::string> FocusedListEntry() const override {
+    if (!focused || *focused >= list.size()) return std::nullopt;
+    return list[*focused];
+  }
+  void ShowProgress() override {
+    events.push_back("show progress");
+    progressVisible = true;
+    progress.clear();
+  }
+  void AppendProgressLine(const std::string& line) override {
+    events.push_back("line " + line);
+    progress.push_back(line);
+  }
+  void HideProgress() override {
+    events.push_back("hide progress");
+    progressVisible = false;
+  }
+  void SetStatus(const std::string& text) override {
+    events.push_back("status " + text);
+    status = text;
+  }
+  void ProcessMessages() override {
+    ++messageRounds;
+    if (onMessages) onMessages();
+  }
+  bool IsEscDown() override {
+    if (escAnswers.empty()) return false;
+    const bool down = escAnswers.front();
+    escAnswers.pop_front();
+    return down;
+  }
+  void SetRunControlsEnabled(bool enabled) override {
+    events.push_back(enabled ? "enable" : "disable");
+    controlsEnabled = enabled;
+  }
+  void FocusAddButton() override { events.push_back("focus add"); }
+  TSettings WindowSettings() const override {
+    TSettings s = window;
+    s.openFolder = "not the window's";
+    return s;
+  }
+  void ApplyWindowSettings(const TSettings& s) override { window = s; }
+  std::vector<ScreenRect> Screens() const override { return screens; }
+  std::string NamedFolderText() const override { return window.namedFolder; }
+  void SetNamedFolderText(const std::string& text) override { window.namedFolder = text; }
+  bool ConfirmRun() override {
+    ++confirmAsked;
+    return confirmAnswer;
+  }
+  std::optional<std::string> ChooseFolderFile(const std::string& start) override {
+    folderStarts.push_back(start);
+    return folderAnswer;
+  }
+  std::vector<std::string> ChooseDrawings(const std::string& start) override {
+    drawingsStarts.push_back(start);
+    return drawingsAnswer;
+  }
+  void OpenInRegisteredProgram(const std::string& path) override { opened.push_back(path); }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  void CloseWindow() override { ++closeAsked; }
+  void ShowWindow() override {}
+};
+
+// Drawings in a folder of the test's, and a named folder to convert into.
+struct Folders {
+  TempFolder dir;
+  fs::path in = dir / "in";
+  fs::path out = dir / "out";
+  Folders() {
+    fs::create_directory(in);
+    fs::create_directory(out);
+  }
+  std::string Drawing(const std::string& name, const std::string& bytes = PartFigureDrawing()) const {
+    WriteFileBytes(in / PathFromUtf8(name), bytes);
+    return U(in / PathFromUtf8(name));
+  }
+};
+
+TEST(WindowRules, DropsAndCommandLinesListOnlyExistingJwwFiles) {
+  Folders d;
+  const std::string x = d.Drawing("x.JWW"), y = d.Drawing("図面.jww"), dxf = d.Drawing("e.dxf");
+  fs::create_directory(d.in / "folder");
+  fs::create_directory(d.in / "folder.jww");
+  struct Case {
+    const char* name;
+    std::vector<std::string> given;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"folders, another kind, a missing file and an empty name are left out",
+       {U(d.in / "folder"), dxf, y, U(d.in / "folder.jww"), U(d.in / "gone.jww"), "", x},
+       {y, x}},
+      {"duplicates stay, in the order given", {x, y, x}, {x, y, x}},
+      {"nothing usable", {dxf, U(d.in)}, {}},
+      {"nothing given", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ListableDrawings(c.given), c.listed);
+    const CommandLineStart start = StartFromCommandLine(c.given);
+    EXPECT_EQ(start.listed, c.listed);
+    EXPECT_EQ(start.closeAfter, !c.given.empty()) << "any argument at all closes the program afterwards";
+  }
+}
+
+TEST(WindowRules, RemoveTakesTheSelectedRowsFromTheLastToTheFirst) {
+  struct Case {
+    std::vector<bool> selected;
+    std::vector<std::size_t> rows;
+  };
+  const Case cases[] = {
+      {{false, true, true, false, true}, {4, 2, 1}},
+      {{false, false}, {}},
+      {{}, {}},
+      {{true, true, true}, {2, 1, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RowsToRemove(c.selected), c.rows);
+}
+
+TEST(WindowRules, APlaceOffEveryScreenComesBackToTheFirstPlace) {
+  const std::vector<ScreenRect> twoScreens{{0, 0, 1920, 1080}, {-1280, 0, 1280, 1024}};
+  const WindowPlace first{192, 107};
+  struct Case {
+    const char* name;
+    WindowPlace place;
+    WindowPlace expected;
+  };
+  const Case cases[] = {
+      {"on the primary screen", {300, 200}, {300, 200}},
+      {"on a screen left of the primary one", {-1000, 10}, {-1000, 10}},
+      {"the title bar just reaching into a screen", {-99, -19}, {-99, -19}},
+      {"above every screen", {10, -5000}, first},
+      {"right of every screen", {99999, 10}, first},
+      {"the extremes of a settings line", {INT32_MAX, INT32_MIN}, first},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PlaceOnSomeScreen(c.place, first, twoScreens), c.expected);
+  }
+  EXPECT_EQ(PlaceOnSomeScreen({300, 200}, first, {}), first) << "no screen known";
+}
+
+TEST(WindowRules, FolderRulesOfTheTwoDialogs) {
+  Folders d;
+  EXPECT_EQ(FolderPart(U(d.in / "a.jww")), U(d.in) + kSep);
+  EXPECT_EQ(WithTrailingSeparator(U(d.in)), U(d.in) + kSep);
+  EXPECT_EQ(WithTrailingSeparator(U(d.in) + kSep), U(d.in) + kSep);
+  EXPECT_EQ(FolderChoiceStart(U(d.out), "exe"), U(d.out));
+  EXPECT_EQ(FolderChoiceStart(U(d.dir / "missing"), "exe"), "exe");
+  EXPECT_EQ(FolderChoiceStart("", "exe"), "exe");
+
+  OpenDialogFolder open;
+  open.Loaded("from settings");
+  EXPECT_EQ(open.Start(), "from settings");
+  EXPECT_EQ(open.ForSettings(), "") << "not confirmed since the start: written empty";
+  open.Confirmed(U(d.in / "b.jww"));
+  EXPECT_EQ(open.Start(), U(d.in) + kSep);
+  EXPECT_EQ(open.ForSettings(), U(d.in) + kSep);
+}
+
+// A shown session with its settings file in the test's folder and the named folder as destination.
+struct Session {
+  Folders d;
+  fs::path settings = d.dir / "quorrin.dat";
+  std::string exeFolder = U(d.dir / "bin") + kSep;
+  FakeFace face;
+  std::unique_ptr<WindowSession> session;
+
+  explicit Session(std::vector<std::string> commandLine = {}, bool namedFolder = true) {
+    if (namedFolder) {
+      TSettings s;
+      s.SetDestination(3, true);
+      s.namedFolder = U(d.out);
+      EXPECT_TRUE(SaveSettings(settings, s));
+    }
+    session = std::make_unique<WindowSession>(WindowSessionSetup{settings, exeFolder, std::move(commandLine)}, face);
+  }
+  WindowSession& Shown() {
+    session->FormShow();
+    return *session;
+  }
+};
+
+TEST(WindowSession, ConfirmedRunShowsEachDrawingAndEndsWithTheCount) {
+  Session w;
+  WindowSession& s = w.Shown();
+  const std::string e = w.d.Drawing("e.dxf"), a = w.d.Drawing("a.jww"), bad = w.d.Drawing("bad.jww", "not a drawing");
+  WriteFileBytes(w.d.out / "a.jww", "what stood there");
+  w.face.list = {e, a, bad};
+  w.face.events.clear();
+
+  s.Button4Click();
+
+  EXPECT_EQ(w.face.confirmAsked, 1);
+  EXPECT_TRUE(IsConvertedDrawing(w.d.out / "a.jww"));
+  EXPECT_EQ(ReadFileBytes(w.d.out / "a._JWW"), "what stood there");
+  EXPECT_FALSE(fs::exists(w.d.out / "bad.jww"));
+  const std::string target = U(w.d.out / "a.jww");
+  const std::vector<std::string> expected{
+      "disable",
+      "show progress",
+      "line " + a,
+      "status 変換中(2/3) " + a,
+      "status バックアップ中(2/3) " + target,
+      "line " + bad,
+      "status 変換中(3/3) " + bad,
+      "hide progress",
+      "status 変換完了(3)",
+      "enable",
+  };
+  EXPECT_EQ(w.face.events, expected);
+  EXPECT_EQ(w.face.progress, (std::vector<std::string>{a, bad})) << "kept after the run";
+  EXPECT_GE(w.face.messageRounds, 4) << "the pause and the end of each drawing process messages";
+  EXPECT_FALSE(s.converting);
+}
+
+TEST(WindowSession, ConvertWithAnEmptyListAsksForFilesAndANoChangesNothing) {
+  Session w;
+  WindowSession& s = w.Shown();
+  w.face.events.clear();
+  s.Button4Click();
+  EXPECT_EQ(w.face.events, (std::vector<std::string>{"status 変換するファイルを指定して下さい", "focus add"}));
+  EXPECT_EQ(w.face.confirmAsked, 0);
+
+  const std::string a = w.d.Drawing("a.jww");
+  w.face.list = {a};
+  w.face.confirmAnswer = false;
+  w.face.events.clear();
+  s.Button4Click();
+  EXPECT_EQ(w.face.confirmAsked, 1);
+  EXPECT_TRUE(w.face.events.empty()) << "answered No: no run";
+  EXPECT_FALSE(fs::exists(w.d.out / "a.jww"));
+}
+
+TEST(WindowSession, EscOrACloseRequestDuringARunStopsItAfterTheFileUnderWay) {
+  struct Case {
+    const char* name;
+    std::deque<bool> esc;  // the answers at the top of each entry
+    bool closeInPause;
+  };
+  const Case cases[] = {
+      {"Esc held when the second entry starts", {false, true}, false},
+      {"a close request in the first pause", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session w;
+    WindowSession& s = w.Shown();
+    const std::string a = w.d.Drawing("a.jww"), b = w.d.Drawing("b.jww"), x = w.d.Drawing("x.jww");
+    w.face.list = {a, b};
+    w.face.escAnswers = c.esc;
+    std::vector<bool> closeAnswers;
+    std::size_t listDuringRun = 0;
+    w.face.onMessages = [&] {
+      if (c.closeInPause && closeAnswers.empty()) closeAnswers.push_back(s.FormCloseQuery());
+      // What the window's commands do while the run waits: nothing.
+      s.WMDropFiles({x});
+      s.Button2Click();
+      s.Button3Click();
+      s.Button6Click();
+      s.Button4Click();
+      EXPECT_FALSE(s.RunConversion()) << "no second run";
+      listDuringRun = w.face.list.size();
+    };
+    w.face.selected = {true, true};
+    s.Button4Click();
+    w.face.onMessages = nullptr;
+
+    EXPECT_TRUE(IsConvertedDrawing(w.d.out / "a.jww")) << "the file under way is finished";
+    EXPECT_FALSE(fs::exists(w.d.out / "b.jww"));
+    EXPECT_EQ(w.face.status, "変換を中断しました(ESC)");
+    EXPECT_EQ(w.face.progress, std::vector<std::string>{a});
+    EXPECT_EQ(listDuringRun, 2u);
+    EXPECT_EQ(w.face.confirmAsked, 1);
+    EXPECT_TRUE(w.face.drawingsStarts.empty());
+    if (c.closeInPause) {
+      EXPECT_EQ(closeAnswers, std::vector<bool>{false}) << "a close during a run is refused";
+    }
+    EXPECT_EQ(w.face.closeAsked, 0);
+    EXPECT_TRUE(s.FormCloseQuery()) << "a second close after the run closes";
+
+    // The next run starts afresh.
+    s.Button4Click();
+    EXPECT_EQ(w.face.status, "変換完了(2)");
+  }
+}
+
+TEST(WindowSession, DropRemoveClearAndOpen) {
+  Session w;
+  WindowSession& s = w.Shown();
+  const std::string a = w.d.Drawing("a.jww"), t = w.d.Drawing("notes.txt");
+  fs::create_directory(w.d.in / "folder");
+  s.WMDropFiles({U(w.d.in / "folder"), t, a, U(w.d.in / "gone.jww"), a});
+  EXPECT_EQ(w.face.list, (std::vector<std::string>{a, a}));
+
+  w.face.list = {"a", "b", "c", "d", "e"};
+  w.face.selected = {false, true, true, false, true};
+  w.face.events.clear();
+  s.Button3Click();
+  EXPECT_EQ(w.face.list, (std::vector<std::string>{"a", "d"}));
+  EXPECT_EQ(w.face.events, (std::vector<std::string>{"remove 4", "remove 2", "remove 1"}));
+  s.Button6Click();
+  EXPECT_TRUE(w.face.list.empty());
+
+  w.face.list = {a, t, U(w.d.in / "gone.jww")};
+  for (std::size_t row : {0u, 1u, 2u}) {
+    w.face.focused = row;
+    s.ListBox1DblClick();
+  }
+  w.face.focused.reset();
+  s.ListBox1DblClick();
+  EXPECT_EQ(w.face.opened, std::vector<std::string>{a}) << "only an existing drawing opens";
+}
+
+TEST(WindowSession, FolderChoiceAndOpenDialog) {
+  Session w;
+  WindowSession& s = w.Shown();
+  EXPECT_EQ(w.face.window.namedFolder, U(w.d.out));
+  w.face.folderAnswer = U(w.d.in / "anything");
+  s.Button1Click();
+  EXPECT_EQ(w.face.window.namedFolder, U(w.d.in) + kSep);
+  EXPECT_TRUE(w.face.window.destNamedFolder) << "the option is left as it was";
+  w.face.window.namedFolder = U(w.d.dir / "missing");
+  w.face.folderAnswer.reset();
+  s.Button1Click();
+  EXPECT_EQ(w.face.window.namedFolder, U(w.d.dir / "missing")) << "cancelled: unchanged";
+  EXPECT_EQ(w.face.folderStarts, (std::vector<std::string>{U(w.d.out), w.exeFolder}));
+
+  w.face.drawingsAnswer = {U(w.d.in / "b.jww"), U(w.d.in / "a.txt")};
+  s.Button2Click();
+  EXPECT_EQ(w.face.list, w.face.drawingsAnswer) << "no extension check for the dialog's files";
+  w.face.drawingsAnswer = {};
+  s.Button2Click();
+  EXPECT_EQ(w.face.drawingsStarts, (std::vector<std::string>{"", U(w.d.in) + kSep}))
+      << "first the settings' (empty) folder, then the folder last chosen";
+  EXPECT_EQ(s.CurrentSettings().openFolder, U(w.d.in) + kSep);
+}
+
+TEST(WindowSession, SettingsAreAppliedAtTheFirstShowAndWrittenAtTheClose) {
+  Session w({}, false);
+  TSettings saved;
+  saved.mainLeft = -5000;  // a monitor since removed
+  saved.mainTop = 50;
+  saved.progressLeft = 300;
+  saved.progressTop = 400;
+  saved.progressWidth = 0;
+  saved.progressHeight = 0;
+  saved.SetDestination(2, true);
+  saved.namedFolder = "named";
+  saved.openFolder = "drawings";
+  ASSERT_TRUE(SaveSettings(w.settings, saved));
+  WindowSession& s = w.Shown();
+  s.FormShow();  // once only
+  EXPECT_EQ(w.face.window.mainLeft, 192);
+  EXPECT_EQ(w.face.window.mainTop, 107);
+  EXPECT_EQ(w.face.window.progressLeft, 300);
+  EXPECT_EQ(w.face.window.progressWidth, 0) << "the window decides its smallest size";
+  EXPECT_TRUE(w.face.window.destSourceFolder);
+  EXPECT_EQ(w.face.window.namedFolder, "named");
+  EXPECT_EQ(s.OpenDialogStart(), "drawings");
+
+  w.face.window.mainLeft = 10;
+  w.face.list = {"x"};
+  ASSERT_TRUE(s.FormCloseQuery());
+  s.FormClose();
+  s.FormClose();
+  EXPECT_TRUE(s.Closed());
+  EXPECT_TRUE(w.face.list.empty());
+  TSettings expected = w.face.window;
+  expected.openFolder = "";  // the dialog was not confirmed in this start
+  EXPECT_EQ(LoadSettings(w.settings, "unused"), expected);
+
+  Session none({}, false);
+  none.Shown();
+  TSettings defaults;
+  defaults.openFolder = none.exeFolder;
+  EXPECT_EQ(none.face.window, defaults) << "no settings file: the defaults";
+  EXPECT_EQ(none.session->OpenDialogStart(), none.exeFolder);
+}
+
+TEST(WindowSession, CommandLineStartConvertsWithoutAQuestionAndCloses) {
+  Folders files;
+  const std::string a = files.Drawing("a.jww"), b = files.Drawing("b.txt");
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> converted;  // names in the output folder
+    int closes;
+  };
+  const Case cases[] = {
+      {"a drawing, another kind and a missing file", {a, b, U(files.in / "c.jww")}, {"a.jww"}, 1},
+      {"nothing usable", {b}, {}, 1},
+      {"no arguments", {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session w(c.arguments);
+    w.Shown();
+    EXPECT_EQ(w.face.confirmAsked, 0) << "no question";
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(w.d.out)) out.push_back(U(e.path().filename()));
+    EXPECT_EQ(out, c.converted);
+    EXPECT_EQ(w.face.closeAsked, c.closes);
+    if (!c.converted.empty()) {
+      EXPECT_EQ(w.face.status, "変換完了(1)");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorrin::test
