@@ -311,7 +311,7 @@ int RunConvert(const std::vector<std::string>& args, Streams io) {
   // installed side by side share one settings file.
   ConvertSetup setup;
   setup.exeFolder = exe.empty() ? std::string() : PathToUtf8(exe.parent_path()) + "/";
-  setup.settingsPath = SettingsPath(exe.empty() ? fs::path() : exe.parent_path() / "quorrin");
+  setup.settingsPath = SettingsPath(exe.empty() ? fs::path() : exe.parent_path() / PathFromUtf8("quorrin"));
   return RunConvertWith(args, io, setup);
 }
 
