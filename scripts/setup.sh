@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
   fonts-ipafont-gothic
+  # The Windows programs: cross-built with MinGW-w64 (the posix thread model), tested under Wine.
+  g++-mingw-w64-x86-64-posix wine wine64 xvfb zip
 )
 
 missing=()

@@ -1,11 +1,13 @@
 // Files on disk: bound images kept in a private work folder, and writes that either replace
 // the target whole or leave it as it was.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "jww/image_section.h"
 #include "platform/folders.h"
@@ -31,7 +33,7 @@ std::string WithImages(const std::vector<JwwFile::Image>& images, const std::vec
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(Utf8(e.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -103,25 +105,27 @@ TEST(BoundImages, AnImageThatCannotBeKeptFailsTheLoad) {
 
 TEST(BoundImages, TheProcessWorkFolderIsPrivateAndRemovedAtExit) {
   const std::filesystem::path folder = ProcessWorkFolder();
-  EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
+  EXPECT_TRUE(std::filesystem::equivalent(folder.parent_path(), std::filesystem::temp_directory_path())) << Utf8(folder);
+#ifndef _WIN32
+  // On Windows the user's temporary folder is the user's own, and the folder inherits that.
   struct stat st;
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+#endif
 
   // A process of its own (this test program, run for the helper test below) extracts an image
   // into its folder, says where, and ends.
-  const std::string command = "/proc/" + std::to_string(::getpid()) +
-                              "/exe --gtest_also_run_disabled_tests --gtest_filter=BoundImages.DISABLED_ExtractIntoTheProcessFolder 2>&1";
-  std::FILE* child = ::popen(command.c_str(), "r");
-  ASSERT_NE(child, nullptr);
-  std::string output;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, child)) output.append(buf, n);
-  ASSERT_EQ(::pclose(child), 0) << output;
+  TempFolder dir;
+  const int code = RunProgram(ThisProgram(), {"--gtest_also_run_disabled_tests", "--gtest_filter=BoundImages.DISABLED_ExtractIntoTheProcessFolder"},
+                              dir / "stdout");
+  const std::string output = ReadFileBytes(dir / "stdout");
+  ASSERT_EQ(code, 0) << output;
   const std::size_t at = output.find("work folder: ");
   ASSERT_NE(at, std::string::npos) << output;
-  const std::filesystem::path childFolder = output.substr(at + 13, output.find('\n', at) - at - 13);
-  EXPECT_EQ(childFolder.parent_path(), std::filesystem::temp_directory_path());
+  std::string line = output.substr(at + 13, output.find('\n', at) - at - 13);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::filesystem::path childFolder = U8Path(line);
+  EXPECT_TRUE(std::filesystem::equivalent(childFolder.parent_path(), std::filesystem::temp_directory_path())) << line;
   EXPECT_NE(childFolder, folder);
   EXPECT_FALSE(std::filesystem::exists(childFolder)) << "the folder went with the process";
   EXPECT_TRUE(std::filesystem::exists(folder));
@@ -131,7 +135,7 @@ TEST(BoundImages, DISABLED_ExtractIntoTheProcessFolder) {
   TJwwData d;
   ASSERT_TRUE(Reads(d, WithImages({{"a.bmp", "data"}}, {"a.bmp"})));
   ASSERT_TRUE(std::filesystem::exists(d.boundImages.WorkPath(d.boundImages.images[0])));
-  std::cout << "work folder: " << ProcessWorkFolder().string() << std::endl;
+  std::cout << "work folder: " << Utf8(ProcessWorkFolder()) << std::endl;
 }
 
 TEST(SaveToFile, AFolderThatDoesNotExistLeavesNothing) {
@@ -140,7 +144,7 @@ TEST(SaveToFile, AFolderThatDoesNotExistLeavesNothing) {
   f.Entities(1).Line(0, 0, 1, 1).BlockDefs(0);
   TJwwData d;
   ASSERT_TRUE(Reads(d, f.b.data));
-  EXPECT_FALSE(d.SaveToFile((dir / "no" / "such.jww").string(), 600));
+  EXPECT_FALSE(d.SaveToFile(Utf8(dir / "no" / "such.jww"), 600));
   EXPECT_FALSE(d.lastError.empty());
   EXPECT_TRUE(FilesIn(dir.path()).empty());
 }
@@ -148,12 +152,15 @@ TEST(SaveToFile, AFolderThatDoesNotExistLeavesNothing) {
 // A write that fails part-way (here: the file size limit of the process) leaves the target as
 // it was and no temporary file behind.
 TEST(SaveToFile, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit on the size of a process's files to make a write fail part-way";
+#else
   TempFolder dir;
   JwwFile f(600);
   f.Entities(3000);
   for (int i = 0; i < 3000; ++i) f.Line(i, 0, i, 1);
   f.BlockDefs(0);
-  const std::string target = (dir / "target.jww").string();
+  const std::string target = Utf8(dir / "target.jww");
   WriteFileBytes(target, "the old contents");
   ::chmod(target.c_str(), 0640);
 
@@ -183,6 +190,7 @@ TEST(SaveToFile, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"target.jww"});
+#endif
 }
 
 }  // namespace
@@ -206,7 +214,7 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
 
   TJwwData fromMemory, fromFile;
   ASSERT_TRUE(Reads(fromMemory, f.b.data));
-  ASSERT_TRUE(fromFile.LoadFromFile((dir / "big.jww").string())) << fromFile.lastError;
+  ASSERT_TRUE(fromFile.LoadFromFile(Utf8(dir / "big.jww"))) << fromFile.lastError;
   EXPECT_TRUE(fromFile.lines == fromMemory.lines);
   EXPECT_TRUE(fromFile.entityIndex == fromMemory.entityIndex);
   EXPECT_EQ(ReadFileBytes(fromFile.boundImages.WorkPath(fromFile.boundImages.images.at(0))), std::string(3 << 20, 'i') + "end");
@@ -217,7 +225,7 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
   // Cut short on disk, it is refused like any other damage.
   WriteFileBytes(dir / "cut.jww", f.b.data.substr(0, f.b.size() - 10));
   TJwwData cut;
-  EXPECT_FALSE(cut.LoadFromFile((dir / "cut.jww").string()));
+  EXPECT_FALSE(cut.LoadFromFile(Utf8(dir / "cut.jww")));
   EXPECT_NE(cut.lastError.find("bound image"), std::string::npos) << cut.lastError;
 }
 
@@ -233,7 +241,7 @@ TEST(SaveToFile, ATargetWithTheLongestFileNameIsWritten) {
   f.Entities(1).Line(0, 0, 1, 1).BlockDefs(0);
   TJwwData d;
   ASSERT_TRUE(Reads(d, f.b.data));
-  const std::string target = (dir / (std::string(251, 'n') + ".jww")).string();
+  const std::string target = Utf8(dir / (std::string(251, 'n') + ".jww"));
   ASSERT_TRUE(d.SaveToFile(target, 600)) << d.lastError;
   EXPECT_EQ(ReadFileBytes(target), f.b.data);
   EXPECT_EQ(FilesIn(dir.path()).size(), 1u);

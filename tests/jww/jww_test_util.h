@@ -11,6 +11,7 @@
 
 #include "jww/jww_file.h"
 #include "jww/model.h"
+#include "support/system_fixtures.h"
 
 namespace quorrin::test {
 
@@ -33,17 +34,13 @@ inline ::testing::AssertionResult Reads(TJwwData& d, const std::string& bytes) {
 // A folder of the test's own, removed at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorrin-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
+  TempFolder() : path_(MakeTempFolder()) {}
   ~TempFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
   const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / U8Path(name); }
 
  private:
   std::filesystem::path path_;
