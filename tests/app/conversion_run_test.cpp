@@ -112,7 +112,7 @@ TEST(ConversionRun, EachDestinationAndItsFallback) {
     ASSERT_EQ(o.result.entries.size(), 1u);
     const EntryResult& e = o.result.entries[0];
     EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
-    EXPECT_EQ(e.target, Utf8(dir / c.expectedFolder / "a.jww"));
+    EXPECT_EQ(U8Path(e.target), dir / c.expectedFolder / "a.jww");
     EXPECT_TRUE(IsConvertedDrawing(dir / c.expectedFolder / "a.jww"));
     EXPECT_EQ(!o.result.destination.fallbackReason.empty(), c.fallback) << o.result.destination.fallbackReason;
     if (std::string(c.expectedFolder) == "in") {
@@ -295,6 +295,7 @@ TEST(ConversionRun, ACopyThatCannotBeMadeKeepsTheTarget) {
   EXPECT_EQ(o.result.failed, 1u);
 }
 
+#ifndef _WIN32
 // A drawing whose output is much larger than itself: 40 lines placed 40 times.
 std::string GrowingDrawing() {
   JwwFile f(600);
@@ -304,6 +305,7 @@ std::string GrowingDrawing() {
   for (int i = 0; i < 40; ++i) f.Line(0, i, 10, i);
   return f.b.data;
 }
+#endif
 
 #ifndef _WIN32
 // Makes writes beyond `bytes` fail (EFBIG) for the life of the object.

@@ -89,12 +89,4 @@ inline struct stat StatOf(const std::filesystem::path& p) {
 }
 #endif
 
-// The names in a folder, sorted.
-inline std::vector<std::string> Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(Utf8(e.path().filename()));
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace quorrin::test

@@ -60,8 +60,16 @@ struct Folders {
     fs::create_directory(in);
     fs::create_directory(out);
   }
-  std::string In(const char* name) const { return Utf8(in / name); }
+  // A path below "in", with the system's own separators (the program joins paths with them).
+  std::string In(const char* name) const { return Utf8((in / U8Path(name)).make_preferred()); }
+  std::string Out(const char* name) const { return Utf8((out / U8Path(name)).make_preferred()); }
 };
+
+// Text as a JSON string holds it: a Windows path's backslashes doubled.
+std::string Json(std::string text) {
+  for (std::size_t at = 0; (at = text.find('\\', at)) != std::string::npos; at += 2) text.insert(at, 1, '\\');
+  return text;
+}
 
 TEST(ConvertCli, SaysWhatItDidLineByLine) {
   Folders f;
@@ -74,9 +82,9 @@ TEST(ConvertCli, SaysWhatItDidLineByLine) {
   const std::string out = Utf8(f.out);
   EXPECT_EQ(r.out, "Destination: " + out + "\n" +
                        "変換中(1/2) " + f.In("a.jww") + "\n" +
-                       "バックアップ中(1/2) " + out + "/a.jww\n" +
-                       "  written: " + out + "/a.jww (version 600); part figures dissolved: 1 (\"P@@SFIGORGFLAG@@1\" to group 1, 1 insert)\n" +
-                       "  backup of the file it replaced: " + out + "/a._JWW\n" +
+                       "バックアップ中(1/2) " + f.Out("a.jww") + "\n" +
+                       "  written: " + f.Out("a.jww") + " (version 600); part figures dissolved: 1 (\"P@@SFIGORGFLAG@@1\" to group 1, 1 insert)\n" +
+                       "  backup of the file it replaced: " + f.Out("a._JWW") + "\n" +
                        "変換中(2/2) " + f.In("b.jww") + "\n" +
                        "変換完了(2)\n" +
                        "1 drawing converted, 1 failed; part figures dissolved: 1 (1 insert).\n");
@@ -102,7 +110,7 @@ TEST(ConvertCli, ARepeatedRunSaysAlreadyConverted) {
                    "変換完了(1)\n" +
                    "1 drawing converted, 0 failed; part figures dissolved: 0.\n" +
                    "Report: " + Utf8(report) + "\n");
-  EXPECT_NE(ReadFileBytes(report).find("\"outcome\":\"converted\",\"target\":\"" + f.In("a.jww") +
+  EXPECT_NE(ReadFileBytes(report).find("\"outcome\":\"converted\",\"target\":\"" + Json(f.In("a.jww")) +
                                        "\",\"backup\":\"\",\"unchanged\":true,\"detail\":\"already converted\""),
             std::string::npos)
       << ReadFileBytes(report);
@@ -379,14 +387,14 @@ TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
   const std::string json = ReadFileBytes(report);
   const std::string out = Utf8(f.out);
   for (const std::string& part : std::vector<std::string>{
-           "{\"destination\":\"" + out + "\",\"jobs\":",
+           "{\"destination\":\"" + Json(out) + "\",\"jobs\":",
            ",\"stopped\":false,\"converted\":1,\"failed\":1,\"files\":[",
-           "{\"source\":\"" + f.In("gone.jww") + "\",\"outcome\":\"skipped\",\"reason\":\"no such file\"}",
-           "{\"source\":\"" + f.In("a.jww") + "\",\"outcome\":\"converted\",\"target\":\"" + out + "/a.jww\",\"backup\":\"" + out +
-               "/a._JWW\",\"version\":600,\"partFigures\":[{\"name\":\"P@@SFIGORGFLAG@@1\",\"group\":1,\"insertsDissolved\":1,"
+           "{\"source\":\"" + Json(f.In("gone.jww")) + "\",\"outcome\":\"skipped\",\"reason\":\"no such file\"}",
+           "{\"source\":\"" + Json(f.In("a.jww")) + "\",\"outcome\":\"converted\",\"target\":\"" + Json(f.Out("a.jww")) + "\",\"backup\":\"" +
+               Json(f.Out("a._JWW")) + "\",\"version\":600,\"partFigures\":[{\"name\":\"P@@SFIGORGFLAG@@1\",\"group\":1,\"insertsDissolved\":1,"
                "\"entitiesPlaced\":1,\"fate\":\"dissolved, definition emptied\"}],\"entitiesBefore\":2,\"entitiesAfter\":2,\"warnings\":[],"
                "\"seconds\":",
-           "{\"source\":\"" + f.In("bad.jww") + "\",\"outcome\":\"not a drawing\",\"reason\":\"not a JWW drawing: it does not begin with",
+           "{\"source\":\"" + Json(f.In("bad.jww")) + "\",\"outcome\":\"not a drawing\",\"reason\":\"not a JWW drawing: it does not begin with",
        }) {
     EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
   }

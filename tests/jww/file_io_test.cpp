@@ -9,6 +9,9 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+
+#include "jww/bound_images.h"
 #include "jww/image_section.h"
 #include "platform/folders.h"
 #include "jww/jww_file.h"
@@ -38,6 +41,28 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+// The names of the work files of images with these names (on Windows their bytes in hex), sorted.
+std::vector<std::string> WorkFiles(std::vector<std::string> imageNames) {
+  for (std::string& name : imageNames) name = Utf8(WorkFileName(name));
+  std::sort(imageNames.begin(), imageNames.end());
+  return imageNames;
+}
+
+TEST(BoundImages, WorkFilesAreNamedAfterTheImage) {
+#ifdef _WIN32
+  // Windows ignores case and reads names as UTF-16: the bytes spelled in hex keep every name apart.
+  EXPECT_EQ(Utf8(WorkFileName("pic.bmp")), "i7069632e626d70");
+  EXPECT_EQ(Utf8(WorkFileName("\x90\x7d.BMP")), "i907d2e424d50");
+  const std::string longName(121, 'n');
+  EXPECT_EQ(Utf8(WorkFileName(longName)).size(), 1u + 16 + 4);
+  EXPECT_NE(WorkFileName(longName), WorkFileName(longName + "m"));
+#else
+  EXPECT_EQ(WorkFileName("pic.bmp"), std::filesystem::path("pic.bmp"));
+  EXPECT_EQ(WorkFileName("\x90\x7d.BMP"), std::filesystem::path("\x90\x7d.BMP"));
+#endif
+  EXPECT_NE(WorkFileName("a.bmp"), WorkFileName("A.bmp"));
+}
+
 TEST(BoundImages, ImagesThatTextsReferToAreKeptAndWrittenBack) {
   TempFolder work;
   TJwwData d;
@@ -45,8 +70,8 @@ TEST(BoundImages, ImagesThatTextsReferToAreKeptAndWrittenBack) {
   const std::string big(5000, 'x');
   ASSERT_TRUE(Reads(d, WithImages({{"pic.bmp2.gz", "first"}, {"pic.bmp.gz", big}, {"unused.png", "u"}, {"empty.bmp", ""}},
                                    {"pic.bmp", "PIC.BMP", "empty.bmp"})));
-  EXPECT_EQ(FilesIn(work.path()), (std::vector<std::string>{"pic.bmp.gz", "pic.bmp2.gz", "unused.png"}));
-  EXPECT_EQ(ReadFileBytes(work / "pic.bmp.gz"), big);
+  EXPECT_EQ(FilesIn(work.path()), WorkFiles({"pic.bmp.gz", "pic.bmp2.gz", "unused.png"}));
+  EXPECT_EQ(ReadFileBytes(work.path() / WorkFileName("pic.bmp.gz")), big);
 
   TJwwData back;
   ASSERT_TRUE(Reads(back, WriteDrawing(d, 700)));
@@ -86,7 +111,7 @@ TEST(BoundImages, NamesThatAreNotPlainFileNamesNeverBecomePaths) {
   refs.push_back("nul.bmp");
   ASSERT_TRUE(Reads(d, WithImages(images, refs)));
   EXPECT_EQ(FilesIn(outer.path()), std::vector<std::string>{"work"}) << "nothing was made beside the work folder";
-  EXPECT_EQ(FilesIn(work), (std::vector<std::string>{"nul.bmp", "ok.bmp"}));
+  EXPECT_EQ(FilesIn(work), WorkFiles({"nul.bmp", "ok.bmp"}));
   TJwwData back;
   ASSERT_TRUE(Reads(back, WriteDrawing(d, 700)));
   ASSERT_EQ(back.boundImages.images.size(), 2u) << "only the plain names are written back";
@@ -105,7 +130,7 @@ TEST(BoundImages, AnImageThatCannotBeKeptFailsTheLoad) {
 
 TEST(BoundImages, TheProcessWorkFolderIsPrivateAndRemovedAtExit) {
   const std::filesystem::path folder = ProcessWorkFolder();
-  EXPECT_TRUE(std::filesystem::equivalent(folder.parent_path(), std::filesystem::temp_directory_path())) << Utf8(folder);
+  EXPECT_TRUE(SameFolder(folder.parent_path(), std::filesystem::temp_directory_path())) << Utf8(folder);
 #ifndef _WIN32
   // On Windows the user's temporary folder is the user's own, and the folder inherits that.
   struct stat st;
@@ -125,7 +150,7 @@ TEST(BoundImages, TheProcessWorkFolderIsPrivateAndRemovedAtExit) {
   std::string line = output.substr(at + 13, output.find('\n', at) - at - 13);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   const std::filesystem::path childFolder = U8Path(line);
-  EXPECT_TRUE(std::filesystem::equivalent(childFolder.parent_path(), std::filesystem::temp_directory_path())) << line;
+  EXPECT_TRUE(SameFolder(childFolder.parent_path(), std::filesystem::temp_directory_path())) << line;
   EXPECT_NE(childFolder, folder);
   EXPECT_FALSE(std::filesystem::exists(childFolder)) << "the folder went with the process";
   EXPECT_TRUE(std::filesystem::exists(folder));

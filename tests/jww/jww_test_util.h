@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "jww/jww_file.h"
 #include "jww/model.h"
@@ -45,5 +47,13 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The names in a folder, sorted.
+inline std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(LongForm(folder))) names.push_back(Utf8(e.path().filename()));
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace quorrin::test

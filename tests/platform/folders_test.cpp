@@ -79,10 +79,10 @@ TEST(KnownFolders, DesktopAndDocumentsAreTheShellsFolders) {
   EXPECT_TRUE(documents->is_absolute()) << Utf8(*documents);
   EXPECT_NE(*desktop, *documents);
   if (const auto expected = FolderFromEnv(L"QUORRIN_TEST_DESKTOP")) {
-    EXPECT_TRUE(std::filesystem::equivalent(*desktop, *expected)) << Utf8(*desktop) << " is not " << Utf8(*expected);
+    EXPECT_TRUE(SameFolder(*desktop, *expected)) << Utf8(*desktop) << " is not " << Utf8(*expected);
   }
   if (const auto expected = FolderFromEnv(L"QUORRIN_TEST_DOCUMENTS")) {
-    EXPECT_TRUE(std::filesystem::equivalent(*documents, *expected)) << Utf8(*documents) << " is not " << Utf8(*expected);
+    EXPECT_TRUE(SameFolder(*documents, *expected)) << Utf8(*documents) << " is not " << Utf8(*expected);
   }
   EXPECT_FALSE(HomeFolder()) << "no XDG home on Windows";
 }
@@ -115,7 +115,7 @@ TEST(SettingsPath, BesideTheExecutableWhenItsFolderIsWritableElseInTheConfigFold
 TEST(ExecutablePath, NamesThisProgram) {
   EXPECT_EQ(ExecutablePath().stem(), "platform_tests");
   EXPECT_TRUE(ExecutablePath().is_absolute());
-  EXPECT_TRUE(std::filesystem::equivalent(ExecutablePath(), ThisProgram()));
+  EXPECT_EQ(ExecutablePath(), ThisProgram());
 }
 
 }  // namespace

@@ -55,6 +55,11 @@ constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
 
 }  // namespace
 
+fs::path LongForm(const fs::path& p) {
+  const std::wstring full = fs::absolute(p).make_preferred().native();
+  return full.starts_with(L"\\\\") ? fs::path(full) : fs::path(L"\\\\?\\" + full);
+}
+
 fs::path MakeTempFolder() {
   static unsigned counter = 0;
   const fs::path base = fs::temp_directory_path();
@@ -170,6 +175,8 @@ HeldOpen::~HeldOpen() {
 }
 
 #else
+
+fs::path LongForm(const fs::path& p) { return p; }
 
 fs::path MakeTempFolder() {
   std::string pattern = (fs::temp_directory_path() / "quorrin-test-XXXXXX").string();

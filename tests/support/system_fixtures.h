@@ -20,6 +20,16 @@ namespace quorrin::test {
 inline std::string Utf8(const std::filesystem::path& p) { return PathToUtf8(p); }
 inline std::filesystem::path U8Path(const std::string& utf8) { return PathFromUtf8(utf8); }
 
+// The same folder, however spelled (a final separator, "/" or "\\"); std::filesystem::equivalent
+// cannot tell under Wine.
+inline bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
+  return (a / "").lexically_normal() == (b / "").lexically_normal();
+}
+
+// The path in the form the system's own calls take even when it is longer than 260 characters
+// (on Windows "\\?\" before an absolute path); std::filesystem's listing of folders needs it.
+std::filesystem::path LongForm(const std::filesystem::path& p);
+
 // A new empty folder under the system's temporary folder, readable by this user only.
 std::filesystem::path MakeTempFolder();
 
