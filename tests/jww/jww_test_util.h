@@ -49,11 +49,6 @@ class TempFolder {
 };
 
 // The names in a folder, sorted.
-inline std::vector<std::string> Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(LongForm(folder))) names.push_back(Utf8(e.path().filename()));
-  std::sort(names.begin(), names.end());
-  return names;
-}
+inline std::vector<std::string> Names(const std::filesystem::path& folder) { return NamesIn(folder); }
 
 }  // namespace quorrin::test

@@ -6,6 +6,7 @@
 
 #include "platform/interrupt.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <fstream>
 #include <iterator>
@@ -55,9 +56,22 @@ constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
 
 }  // namespace
 
-fs::path LongForm(const fs::path& p) {
-  const std::wstring full = fs::absolute(p).make_preferred().native();
-  return full.starts_with(L"\\\\") ? fs::path(full) : fs::path(L"\\\\?\\" + full);
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::wstring pattern = fs::absolute(folder).make_preferred().native();
+  if (!pattern.starts_with(L"\\\\")) pattern = L"\\\\?\\" + pattern;
+  if (!pattern.ends_with(L"\\")) pattern += L"\\";
+  pattern += L"*";
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE h = FindFirstFileW(pattern.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(Utf8(fs::path(name)));
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 fs::path MakeTempFolder() {
@@ -176,7 +190,12 @@ HeldOpen::~HeldOpen() {
 
 #else
 
-fs::path LongForm(const fs::path& p) { return p; }
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 fs::path MakeTempFolder() {
   std::string pattern = (fs::temp_directory_path() / "quorrin-test-XXXXXX").string();

@@ -26,9 +26,9 @@ inline bool SameFolder(const std::filesystem::path& a, const std::filesystem::pa
   return (a / "").lexically_normal() == (b / "").lexically_normal();
 }
 
-// The path in the form the system's own calls take even when it is longer than 260 characters
-// (on Windows "\\?\" before an absolute path); std::filesystem's listing of folders needs it.
-std::filesystem::path LongForm(const std::filesystem::path& p);
+// The names in a folder (not "." and ".."), sorted; also when its path is longer than 260
+// characters, which std::filesystem cannot list on Windows.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder);
 
 // A new empty folder under the system's temporary folder, readable by this user only.
 std::filesystem::path MakeTempFolder();
