@@ -4,6 +4,7 @@
 
 #include "cli/json_writer.h"
 #include "jww/string_forms.h"
+#include "platform/path_text.h"
 
 namespace quorrin::cli {
 
@@ -24,7 +25,7 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
   std::ostringstream out;
   JsonWriter json(out);
   json.BeginObject();
-  json.Field("destination", run.destination.sourceFolderMode ? std::string("each source's own folder") : run.destination.folder.string());
+  json.Field("destination", run.destination.sourceFolderMode ? std::string("each source's own folder") : PathToUtf8(run.destination.folder));
   if (!run.destination.fallbackReason.empty()) json.Field("destinationNote", run.destination.fallbackReason);
   json.Field("jobs", jobs).Field("stopped", run.stopped);
   json.Field("converted", run.converted).Field("failed", run.failed);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "jww/string_forms.h"
+#include "platform/path_text.h"
 #include "util/sjis.h"
 
 namespace quorrin {
@@ -67,7 +68,7 @@ void ReadImageSection(InArchive& in, TBoundImages& images) {
     // A name that is not a plain file name never becomes a path: its bytes are stepped over.
     if (!IsPlainFileName(image.name.bytes)) continue;
     if (!WriteWorkFile(images.WorkPath(image), data, image.size))
-      in.Fail("cannot keep bound image \"" + image.name.bytes + "\" in the work folder " + images.WorkFolder().string());
+      in.Fail("cannot keep bound image \"" + image.name.bytes + "\" in the work folder " + PathToUtf8(images.WorkFolder()));
   }
 }
 

@@ -53,9 +53,9 @@ TEST(DamagedInput, SignatureAndVersion) {
       {"JwwData.", true}, {"JwwData.\x58\x02", true}, {"jwwData.", false}, {std::string("JwwData\0", 8), false}, {"JwwData", false}, {"", false}};
   for (const auto& [bytes, ok] : signatures) {
     WriteFileBytes(dir / "s.jww", bytes);
-    EXPECT_EQ(TJwwData::CheckSignature((dir / "s.jww").string()), ok) << bytes;
+    EXPECT_EQ(TJwwData::CheckSignature(Utf8(dir / "s.jww")), ok) << bytes;
   }
-  EXPECT_FALSE(TJwwData::CheckSignature((dir / "missing.jww").string()));
+  EXPECT_FALSE(TJwwData::CheckSignature(Utf8(dir / "missing.jww")));
 
   TJwwData d;
   EXPECT_FALSE(Reads(d, "JwwData.")) << "a signature alone ends before the version";

@@ -169,9 +169,9 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleRoundTrip,
 
 TEST(SampleRoundTrip, NotADrawingFailsTheSignatureCheck) {
   QUORRIN_REQUIRE_SAMPLE(path, "not-a-drawing.jww");
-  EXPECT_FALSE(TJwwData::CheckSignature(path.string()));
+  EXPECT_FALSE(TJwwData::CheckSignature(Utf8(path)));
   TJwwData d;
-  EXPECT_FALSE(d.LoadFromFile(path.string()));
+  EXPECT_FALSE(d.LoadFromFile(Utf8(path)));
 }
 
 }  // namespace
