@@ -29,3 +29,12 @@ foreach(pair "Desktop=${DESKTOP}" "Personal=${DOCUMENTS}")
     message(FATAL_ERROR "cannot set the ${name} folder in the Wine prefix (exit ${added})")
   endif()
 endforeach()
+
+# Wine has no "ＭＳ ゴシック", the face of the windows: without a substitute it draws Latin letters
+# as boxes. IPAGothic (fonts-ipafont-gothic) stands in for it, as on a Japanese Windows.
+set(ENV{LC_ALL} "C.UTF-8")
+execute_process(COMMAND wine reg add "HKCU\\Software\\Wine\\Fonts\\Replacements" /v "ＭＳ ゴシック" /t REG_SZ /d IPAGothic /f
+                RESULT_VARIABLE replaced OUTPUT_QUIET ERROR_QUIET)
+if(NOT replaced EQUAL 0)
+  message(FATAL_ERROR "cannot set the replacement of the window font in the Wine prefix (exit ${replaced})")
+endif()

@@ -1,0 +1,50 @@
+// Form2: the progress window. It lists the drawings of a conversion run as they are taken up and is
+// shown only while a run is under way; closing it by hand only hides it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace quorrin::win32 {
+
+class TForm2 {
+ public:
+  // Made hidden, owned by the main window.
+  TForm2(HINSTANCE instance, HWND owner);
+  ~TForm2();
+  TForm2(const TForm2&) = delete;
+  TForm2& operator=(const TForm2&) = delete;
+
+  HWND Handle() const { return window_; }
+  HWND ListBox1 = nullptr;
+  HWND StatusBar1 = nullptr;  // never written
+
+  void Show();
+  void Hide();
+  bool Visible() const;
+  void ClearLines();
+  // Appends a line and selects it, so that the list shows it; painted at once.
+  void AddLine(const std::wstring& text);
+  std::vector<std::wstring> Lines() const;
+  int SelectedLine() const;
+
+  // The outer rectangle, in screen pixels, as the settings file keeps it.
+  RECT OuterRect() const;
+  // Placed and sized; a size smaller than the window can be found again by is made larger.
+  void SetOuterRect(int left, int top, int width, int height);
+
+  static void RegisterClass(HINSTANCE instance);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Layout();
+  void MakeFont();
+
+  HWND window_ = nullptr;
+  HFONT font_ = nullptr;
+};
+
+}  // namespace quorrin::win32

@@ -1,0 +1,703 @@
+// The native Windows window driven through its messages, in this test's own process (under Wine
+// and a virtual display in the test command): the controls as laid out, drops, the list buttons,
+// the convert button with its question, runs with Esc and close requests, the settings from one
+// start to the next, the program started with drawings as arguments, and bad input (thousands of
+// files, names outside code page 932, a drawing that fails, a destination that disappears,
+// settings files of garbage).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/settings_file.h"
+#include "run_fixtures.h"
+#include "support/samples.h"
+#include "win32/dialogs.h"
+#include "win32/form1.h"
+#include "win32/form2.h"
+#include "win32/preview.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+using win32::TForm1;
+
+std::wstring W(const std::string& utf8) { return U8Path(utf8).wstring(); }
+std::wstring W(const fs::path& p) { return p.wstring(); }
+
+// Dialogs answered by the test, each use recorded.
+class FakeDialogs : public win32::TDialogs {
+ public:
+  std::optional<std::wstring> folderAnswer;
+  std::vector<std::wstring> folderStarts;
+  std::vector<std::wstring> drawingsAnswer;
+  std::vector<std::wstring> drawingsStarts;
+  bool confirmAnswer = true;
+  int confirmAsked = 0;
+  std::vector<std::wstring> opened;
+  std::vector<std::wstring> errors;
+
+  std::optional<std::wstring> ChooseFolder(HWND, const std::wstring& start) override {
+    folderStarts.push_back(start);
+    return folderAnswer;
+  }
+  std::vector<std::wstring> ChooseDrawings(HWND, const std::wstring& start) override {
+    drawingsStarts.push_back(start);
+    return drawingsAnswer;
+  }
+  bool ConfirmRun(HWND) override {
+    ++confirmAsked;
+    return confirmAnswer;
+  }
+  void OpenInRegisteredProgram(HWND, const std::wstring& path) override { opened.push_back(path); }
+  void ShowError(HWND, const std::wstring& text) override { errors.push_back(text); }
+};
+
+// The messages waiting for this thread, dispatched.
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void Click(HWND button) { SendMessageW(button, BM_CLICK, 0, 0); }
+
+std::vector<std::wstring> Items(HWND list) {
+  std::vector<std::wstring> items;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    items.push_back(text);
+  }
+  return items;
+}
+
+std::wstring Text(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+bool Checked(HWND option) { return SendMessageW(option, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+std::string CheckedOptions(const TForm1& f) {
+  std::string s;
+  for (HWND option : {f.RadioButton1, f.RadioButton2, f.RadioButton3, f.RadioButton4}) s += Checked(option) ? '1' : '0';
+  return s;
+}
+
+// What the shell hands a window when files are dropped on it: a DROPFILES block with the names,
+// wide, each ended by a zero and the list by another.
+HDROP MakeDrop(const std::vector<std::wstring>& names) {
+  std::size_t chars = 1;
+  for (const std::wstring& name : names) chars += name.size() + 1;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+  auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  auto* text = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
+  for (const std::wstring& name : names) {
+    std::copy(name.begin(), name.end(), text);
+    text += name.size() + 1;
+  }
+  GlobalUnlock(block);
+  return static_cast<HDROP>(block);
+}
+
+void Drop(const TForm1& f, const std::vector<std::wstring>& names) {
+  SendMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(names)), 0);
+}
+
+// A control's rectangle in its window's client pixels.
+RECT PlaceIn(HWND control, HWND parent) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+LOGFONTW FontOf(HWND control) {
+  LOGFONTW font{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font;
+}
+
+std::string SettingsText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// A main window as the program makes it, with its settings file in a folder of the test's, the
+// dialogs answered by the test, and Esc answered by `esc` (never down when empty).
+struct Window {
+  TempFolder dir;
+  fs::path in = dir / "in";
+  fs::path out = dir / "out";
+  fs::path settings = dir / "quorrin.dat";
+  std::string exeFolder = Utf8(dir / "bin") + "\\";
+  FakeDialogs dialogs;
+  std::function<bool()> esc;
+  win32::TDialogs* useDialogs = &dialogs;
+  std::unique_ptr<TForm1> form;
+
+  explicit Window(std::vector<std::string> commandLine = {}) {
+    static const bool registered = [] {
+      INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+      InitCommonControlsEx(&controls);
+      TForm1::RegisterClasses(GetModuleHandleW(nullptr));
+      return true;
+    }();
+    (void)registered;
+    fs::create_directory(in);
+    fs::create_directory(out);
+    Make(std::move(commandLine));
+  }
+  ~Window() {
+    form.reset();
+    Pump();
+  }
+  void Make(std::vector<std::string> commandLine = {}) {
+    form.reset();
+    win32::TForm1Setup setup;
+    setup.settingsPath = settings;
+    setup.exeFolder = exeFolder;
+    setup.commandLine = std::move(commandLine);
+    setup.dialogs = useDialogs;
+    setup.escKeyDown = [this] { return esc ? esc() : false; };
+    setup.quitWhenClosed = false;
+    form = std::make_unique<TForm1>(GetModuleHandleW(nullptr), setup);
+  }
+  TForm1& Shown() {
+    form->Show();
+    Pump();
+    return *form;
+  }
+  // A shown window whose destination is the named folder `out`.
+  TForm1& ShownToOut() {
+    WriteFileBytes(settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", Utf8(out), ""}));
+    Make();
+    return Shown();
+  }
+  std::wstring Drawing(const std::string& name, const std::string& bytes = PartFigureDrawing()) const {
+    WriteFileBytes(in / U8Path(name), bytes);
+    return W(in / U8Path(name));
+  }
+  void List(const std::vector<std::wstring>& entries) {
+    for (const std::wstring& e : entries) SendMessageW(form->ListBox1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
+  }
+};
+
+TEST(Win32Layout, ControlsStandWhereTheFormPutsThemWithTheirCaptionsAndFonts) {
+  Window w;
+  TForm1& f = w.Shown();
+  EXPECT_EQ(Text(f.Handle()), L"Quorrin Ver.1.00");
+  RECT client{};
+  GetClientRect(f.Handle(), &client);
+  EXPECT_EQ(client.right, 436);
+  EXPECT_EQ(client.bottom, 300);
+  const LONG style = GetWindowLongW(f.Handle(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME) << "a fixed border";
+
+  struct Case {
+    HWND control;
+    const wchar_t* caption;
+    RECT place;  // left, top, right, bottom in client pixels
+    int fontPixels;
+  };
+  const Case cases[] = {
+      {f.GroupBox1, L"保存先(&S)", {0, 0, 433, 65}, 13},
+      {f.RadioButton1, L"デスクトップ", {8, 16, 112, 33}, 13},
+      {f.RadioButton2, L"マイドキュメント", {120, 16, 248, 33}, 13},
+      {f.RadioButton3, L"元ファイルのフォルダ", {256, 16, 424, 33}, 13},
+      {f.RadioButton4, L"指定フォルダ", {8, 40, 112, 57}, 13},
+      {f.Edit1, L"", {120, 36, 393, 57}, 13},
+      {f.Button1, L"参照", {392, 36, 427, 58}, 11},
+      {f.Label1, L"変換元ファイル一覧", {8, 72, 168, 85}, 13},
+      {f.ListBox1, L"", {0, 88, 393, 249}, 13},
+      {f.Button2, L"追加", {392, 88, 435, 113}, 13},
+      {f.Button3, L"削除", {392, 120, 435, 145}, 13},
+      {f.Button6, L"全消", {392, 152, 435, 177}, 13},
+      {f.Button4, L"変換(&R)", {144, 248, 289, 281}, 16},
+      {f.Button5, L"閉じる(&X)", {344, 252, 435, 277}, 13},
+      {f.StatusBar1, L"", {0, 281, 436, 300}, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "control " << GetDlgCtrlID(c.control));
+    EXPECT_EQ(Text(c.control), c.caption);
+    const RECT r = PlaceIn(c.control, f.Handle());
+    EXPECT_EQ(r.left, c.place.left);
+    EXPECT_EQ(r.top, c.place.top);
+    EXPECT_EQ(r.right, c.place.right);
+    EXPECT_EQ(r.bottom, c.place.bottom);
+    const LOGFONTW font = FontOf(c.control);
+    EXPECT_STREQ(font.lfFaceName, L"ＭＳ ゴシック");
+    EXPECT_EQ(font.lfHeight, -c.fontPixels);
+    EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+  }
+  EXPECT_TRUE(Checked(f.RadioButton1)) << "デスクトップ at first";
+  EXPECT_TRUE(GetWindowLongW(f.ListBox1, GWL_STYLE) & LBS_EXTENDEDSEL) << "several entries selectable";
+  EXPECT_EQ(SendMessageW(f.ListBox1, LB_GETITEMHEIGHT, 0, 0), 13);
+  EXPECT_TRUE(SendMessageW(f.StatusBar1, SB_ISSIMPLE, 0, 0)) << "one text";
+
+  // The colours: the window's light green behind the options, the label and the group.
+  HDC dc = CreateCompatibleDC(nullptr);
+  LOGBRUSH brush{};
+  GetObjectW(reinterpret_cast<HBRUSH>(SendMessageW(f.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                   reinterpret_cast<LPARAM>(f.Label1))),
+             sizeof brush, &brush);
+  DeleteDC(dc);
+  EXPECT_EQ(brush.lbColor, RGB(192, 220, 192));
+  EXPECT_EQ(SendMessageW(f.StatusBar1, SB_SETBKCOLOR, 0, static_cast<LPARAM>(CLR_DEFAULT)), static_cast<LRESULT>(RGB(145, 193, 145)))
+      << "the status bar's colour (the call answers the one it replaces)";
+
+  // The progress window.
+  win32::TForm2& p = *f.Form2;
+  EXPECT_EQ(Text(p.Handle()), L"変換処理");
+  EXPECT_FALSE(p.Visible());
+  const RECT outer = p.OuterRect();
+  EXPECT_EQ(outer.left, 194);
+  EXPECT_EQ(outer.top, 107);
+  EXPECT_EQ(outer.right - outer.left, 416);
+  EXPECT_EQ(outer.bottom - outer.top, 219);
+  EXPECT_EQ(SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, 0, 0), 13);
+  EXPECT_STREQ(FontOf(p.ListBox1).lfFaceName, L"ＭＳ ゴシック");
+  RECT main{};
+  GetWindowRect(f.Handle(), &main);
+  EXPECT_EQ(main.left, 192);
+  EXPECT_EQ(main.top, 107);
+}
+
+TEST(Win32List, DropsListExistingJwwFilesAndTheButtonsRemoveAndClear) {
+  Window w;
+  TForm1& f = w.Shown();
+  const std::wstring x = w.Drawing("x.JWW"), y = w.Drawing("図面.jww"), dxf = w.Drawing("e.dxf");
+  // A name code page 932 cannot hold: Greek, Hangul and a character beyond the 16-bit range.
+  const std::wstring wide = w.Drawing("Ελληνικά_한국어_\xF0\x9F\x98\x80.jww");
+  fs::create_directory(w.in / "folder");
+  fs::create_directory(w.in / "folder.jww");
+
+  struct Case {
+    const char* name;
+    std::vector<std::wstring> dropped;
+    std::vector<std::wstring> added;
+  };
+  const Case cases[] = {
+      {"a folder, a .dxf and a missing file among the names",
+       {W(w.in / "folder"), dxf, y, W(w.in / "folder.jww"), W(w.in / "gone.jww"), x},
+       {y, x}},
+      {"a name outside code page 932", {wide}, {wide}},
+      {"a file dropped twice is listed twice", {x, x}, {x, x}},
+      {"nothing usable", {dxf}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Click(f.Button6);
+    Drop(f, c.dropped);
+    EXPECT_EQ(Items(f.ListBox1), c.added);
+  }
+
+  struct RemoveCase {
+    std::vector<int> selected;
+    std::vector<std::wstring> left;
+  };
+  const RemoveCase removals[] = {
+      {{1, 2, 4}, {L"a", L"d"}},
+      {{}, {L"a", L"b", L"c", L"d", L"e"}},
+      {{0, 1, 2, 3, 4}, {}},
+  };
+  for (const RemoveCase& c : removals) {
+    Click(f.Button6);
+    w.List({L"a", L"b", L"c", L"d", L"e"});
+    for (int row : c.selected) SendMessageW(f.ListBox1, LB_SETSEL, TRUE, row);
+    Click(f.Button3);
+    EXPECT_EQ(Items(f.ListBox1), c.left);
+  }
+  Click(f.Button6);
+  EXPECT_TRUE(Items(f.ListBox1).empty());
+  Click(f.Button3);
+  EXPECT_TRUE(Items(f.ListBox1).empty()) << "removing from an empty list";
+}
+
+TEST(Win32List, TheDialogsTheDoubleClickAndThePreview) {
+  Window w;
+  TForm1& f = w.Shown();
+  const std::wstring a = w.Drawing("a.jww"), t = w.Drawing("notes.txt");
+  w.dialogs.folderAnswer = W(w.out);
+  Click(f.Button1);
+  EXPECT_EQ(Text(f.Edit1), W(w.out) + L"\\");
+  EXPECT_EQ(CheckedOptions(f), "1000") << "choosing a folder leaves the option as it was";
+  EXPECT_EQ(w.dialogs.folderStarts, std::vector<std::wstring>{W(w.exeFolder)});
+
+  w.dialogs.drawingsAnswer = {a, t};
+  Click(f.Button2);
+  EXPECT_EQ(Items(f.ListBox1), (std::vector<std::wstring>{a, t})) << "no extension check for the dialog's files";
+  Click(f.Button2);
+  EXPECT_EQ(w.dialogs.drawingsStarts, (std::vector<std::wstring>{W(w.exeFolder), W(w.in) + L"\\"}));
+
+  for (int row : {0, 1}) {
+    SendMessageW(f.ListBox1, LB_SETCARETINDEX, row, FALSE);
+    SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(win32::kListBox1, LBN_DBLCLK), reinterpret_cast<LPARAM>(f.ListBox1));
+  }
+  EXPECT_EQ(w.dialogs.opened, std::vector<std::wstring>{a}) << "only a drawing that exists opens";
+
+  SendMessageW(f.ListBox1, LB_SETCARETINDEX, 0, FALSE);
+  SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(win32::kPreviewCommand, BN_CLICKED), 0);
+  ASSERT_NE(f.Preview(), nullptr);
+  EXPECT_TRUE(f.Preview()->Visible());
+  EXPECT_EQ(f.Preview()->Pictures().insertsDissolved, 1u);
+  EXPECT_EQ(f.Preview()->Pictures().before.polylines.size(), 1u + 1u) << "the line and the insert's line";
+  EXPECT_EQ(f.Preview()->Note(), L"部品図形の配置 1 個を分解");
+
+  for (int option : {win32::kRadioButton3, win32::kRadioButton3, win32::kRadioButton4}) Click(GetDlgItem(f.Handle(), option));
+  EXPECT_EQ(CheckedOptions(f), "0001") << "exclusive, and a click never unchecks";
+}
+
+TEST(Win32Run, ConvertWithAnEmptyListAsksForFilesAndNoAsksNothing) {
+  Window w;
+  TForm1& f = w.Shown();
+  SetFocus(f.Button4);
+  Click(f.Button4);
+  EXPECT_EQ(f.StatusText(), L"変換するファイルを指定して下さい");
+  EXPECT_EQ(GetFocus(), f.Button2);
+  EXPECT_EQ(w.dialogs.confirmAsked, 0);
+
+  const std::wstring a = w.Drawing("a.jww");
+  w.List({a});
+  w.dialogs.confirmAnswer = false;
+  Click(f.Button4);
+  EXPECT_EQ(w.dialogs.confirmAsked, 1);
+  EXPECT_EQ(f.StatusText(), L"変換するファイルを指定して下さい") << "answered No: nothing happened";
+  EXPECT_EQ(ReadFileBytes(w.in / "a.jww"), PartFigureDrawing());
+}
+
+// The system's own message box, answered by another thread as a person would: it looks for the
+// box by its caption, reads its text and presses Yes.
+class SystemConfirm : public FakeDialogs {
+ public:
+  std::wstring seenText;
+  bool ConfirmRun(HWND owner) override {
+    ++confirmAsked;
+    std::atomic<bool> done{false};
+    std::thread answerer([&] {
+      for (int tries = 0; tries < 400 && !done; ++tries) {
+        HWND box = FindWindowW(L"#32770", L"確認");
+        if (box != nullptr) {
+          EnumChildWindows(
+              box,
+              [](HWND child, LPARAM seen) {
+                wchar_t cls[32]{};
+                GetClassNameW(child, cls, 32);
+                if (lstrcmpiW(cls, L"Static") == 0 && GetWindowTextLengthW(child) > 0)
+                  *reinterpret_cast<std::wstring*>(seen) += Text(child);
+                return TRUE;
+              },
+              reinterpret_cast<LPARAM>(&seenText));
+          PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
+          return;
+        }
+        Sleep(25);
+      }
+    });
+    const bool yes = win32::TSystemDialogs().ConfirmRun(owner);
+    done = true;
+    answerer.join();
+    return yes;
+  }
+};
+
+TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
+  Window w;
+  SystemConfirm confirm;
+  w.useDialogs = &confirm;
+  TForm1& f = w.ShownToOut();
+  std::vector<std::wstring> list = {w.Drawing("a.jww"), w.Drawing("e.dxf"), w.Drawing("bad.jww", "not a drawing")};
+  std::vector<std::string> samples;
+  for (const char* name : {"v600-plan-with-solids.jww", "v700-unicode-strings.jww"}) {
+    const fs::path sample = SharedSample(name);
+    if (!fs::exists(sample)) continue;
+    fs::copy_file(sample, w.in / name);
+    list.push_back(W(w.in / name));
+    samples.push_back(name);
+  }
+  if (samples.empty()) std::cout << "shared samples absent: the run converts the made drawings only\n";
+  WriteFileBytes(w.out / "a.jww", "what stood there");
+  w.List(list);
+
+  Click(f.Button4);
+
+  EXPECT_EQ(confirm.confirmAsked, 1);
+  EXPECT_EQ(confirm.seenText, L"変換を開始します。よろしいですか？");
+  EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
+  EXPECT_EQ(ReadFileBytes(w.out / "a._JWW"), "what stood there");
+  EXPECT_FALSE(fs::exists(w.out / "bad.jww"));
+  EXPECT_FALSE(fs::exists(w.out / "e.dxf"));
+  for (const std::string& name : samples) {
+    TJwwData d;
+    EXPECT_TRUE(d.LoadFromFile(Utf8(w.out / name))) << name << ": " << d.lastError;
+    d.boundImages.Release();
+  }
+  EXPECT_EQ(f.StatusText(), L"変換完了(" + std::to_wstring(list.size()) + L")");
+  std::vector<std::wstring> drawings = list;
+  drawings.erase(drawings.begin() + 1);  // the .dxf leaves no trace
+  EXPECT_EQ(f.Form2->Lines(), drawings);
+  EXPECT_EQ(f.Form2->SelectedLine(), static_cast<int>(drawings.size()) - 1) << "the last line selected";
+  EXPECT_FALSE(f.Form2->Visible());
+  EXPECT_FALSE(f.converting);
+  for (HWND button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(IsWindowEnabled(button));
+}
+
+TEST(Win32Run, EscHeldOrACloseRequestStopsTheRunAndASecondCloseCloses) {
+  struct Case {
+    const char* name;
+    bool escAtSecond;
+    bool closeInPause;
+  };
+  const Case cases[] = {{"Esc held when the second entry starts", true, false}, {"a close request in the first pause", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    TForm1& f = w.ShownToOut();
+    const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.jww"), x = w.Drawing("x.jww");
+    w.List({a, b});
+    int asked = 0;
+    std::vector<bool> enabledDuringRun;
+    std::size_t listDuringRun = 0;
+    w.esc = [&] {
+      if (++asked == 2) {
+        // At the top of the second entry, after the first pause: what the window allowed meanwhile.
+        for (HWND button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button5, f.Button6})
+          enabledDuringRun.push_back(IsWindowEnabled(button) != FALSE);
+        listDuringRun = Items(f.ListBox1).size();
+      }
+      return c.escAtSecond && asked == 2;
+    };
+    fs::remove(w.settings);  // read at the first show; written again only at the close
+    if (c.closeInPause) PostMessageW(f.Handle(), WM_CLOSE, 0, 0);
+    // A drop waiting for the pause too: refused while the run is under way.
+    PostMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({x})), 0);
+
+    Click(f.Button4);
+
+    EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww")) << "the file under way is finished";
+    EXPECT_FALSE(fs::exists(w.out / "b.jww"));
+    EXPECT_EQ(f.StatusText(), L"変換を中断しました(ESC)");
+    EXPECT_EQ(f.Form2->Lines(), std::vector<std::wstring>{a});
+    EXPECT_EQ(enabledDuringRun, (std::vector<bool>{false, false, false, false, true, false})) << "only 閉じる stays";
+    EXPECT_EQ(listDuringRun, 2u) << "the drop was refused";
+    EXPECT_TRUE(IsWindow(f.Handle())) << "the window stays";
+    EXPECT_FALSE(f.Closed());
+    EXPECT_FALSE(fs::exists(w.settings)) << "nothing saved during the run";
+
+    SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(f.Closed()) << "a second close after the run closes";
+    EXPECT_FALSE(IsWindow(f.Handle()));
+    EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, Utf8(w.out)) << "the settings are written at the close";
+  }
+}
+
+TEST(Win32Run, BadEntriesAndADisappearingFolderLeaveTheRunGoingAndTheWindowUsable) {
+  Window w;
+  TForm1& f = w.ShownToOut();
+  const std::wstring a = w.Drawing("a.jww"), bad = w.Drawing("bad.jww", PartFigureDrawing().substr(0, 40)),
+                     wide = w.Drawing("Ελληνικά_\xF0\x9F\x98\x80.jww"), c = w.Drawing("c.jww");
+  w.List({a, bad, wide, c});
+  Click(f.Button4);
+  EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
+  EXPECT_FALSE(fs::exists(w.out / "bad.jww")) << "a drawing cut short is not written";
+  EXPECT_TRUE(IsConvertedDrawing(w.out / U8Path("Ελληνικά_\xF0\x9F\x98\x80.jww"))) << "a name outside code page 932";
+  EXPECT_TRUE(IsConvertedDrawing(w.out / "c.jww")) << "the run goes on after the failed drawing";
+  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, bad, wide, c}));
+  EXPECT_EQ(f.StatusText(), L"変換完了(4)");
+
+  // The destination folder removed at the top of the second entry.
+  fs::remove_all(w.out);
+  fs::create_directory(w.out);
+  int asked = 0;
+  w.esc = [&] {
+    if (++asked == 2) fs::remove_all(w.out);
+    return false;
+  };
+  Click(f.Button4);
+  w.esc = nullptr;
+  EXPECT_FALSE(fs::exists(w.out / "c.jww"));
+  EXPECT_EQ(ReadFileBytes(w.in / "c.jww"), PartFigureDrawing()) << "nothing lost: the sources stay";
+  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, bad, wide, c})) << "each entry shown";
+  EXPECT_EQ(f.StatusText(), L"変換完了(4)");
+  Click(f.Button6);
+  Drop(f, {a});
+  EXPECT_EQ(Items(f.ListBox1), std::vector<std::wstring>{a}) << "the window stays usable";
+}
+
+TEST(Win32Run, AThousandsOfFilesDropIsListedAndConvertedWhole) {
+  Window w;
+  TForm1& f = w.ShownToOut();
+  const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.jww");
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 3000; ++i) names.push_back(i % 2 ? a : b);
+  names.push_back(W(w.in / "missing.jww"));
+  const auto start = std::chrono::steady_clock::now();
+  Drop(f, names);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(Items(f.ListBox1).size(), 3000u);
+  EXPECT_LT(seconds, 20.0) << "the drop of thousands of names is listed at once";
+  Click(f.Button6);
+  EXPECT_TRUE(Items(f.ListBox1).empty());
+}
+
+TEST(Win32Settings, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
+  Window w;
+  TForm1& first = w.Shown();
+  SetWindowPos(first.Handle(), nullptr, 250, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  first.Form2->SetOuterRect(260, 170, 446, 259);
+  Click(first.RadioButton3);
+  SetWindowTextW(first.Edit1, L"C:\\named\\");
+  w.dialogs.drawingsAnswer = {W(w.in / "a.jww")};
+  Click(first.Button2);
+  SendMessageW(first.Handle(), WM_CLOSE, 0, 0);
+  ASSERT_TRUE(first.Closed());
+
+  TSettings expected;
+  expected.mainLeft = 250;
+  expected.mainTop = 150;
+  expected.progressLeft = 260;
+  expected.progressTop = 170;
+  expected.progressWidth = 446;
+  expected.progressHeight = 259;
+  expected.SetDestination(2, true);
+  expected.namedFolder = "C:\\named\\";
+  expected.openFolder = Utf8(w.in) + "\\";
+  EXPECT_EQ(LoadSettings(w.settings, "unused"), expected);
+
+  w.Make();
+  TForm1& second = w.Shown();
+  RECT main{};
+  GetWindowRect(second.Handle(), &main);
+  EXPECT_EQ(main.left, 250);
+  EXPECT_EQ(main.top, 150);
+  const RECT progress = second.Form2->OuterRect();
+  EXPECT_EQ(progress.left, 260);
+  EXPECT_EQ(progress.right - progress.left, 446);
+  EXPECT_EQ(progress.bottom - progress.top, 259);
+  EXPECT_EQ(CheckedOptions(second), "0010");
+  EXPECT_EQ(Text(second.Edit1), L"C:\\named\\");
+  EXPECT_TRUE(Items(second.ListBox1).empty()) << "the list is not kept";
+  w.dialogs.drawingsAnswer = {};
+  Click(second.Button2);
+  EXPECT_EQ(w.dialogs.drawingsStarts.back(), W(w.in) + L"\\") << "the open dialog starts where files were last chosen";
+}
+
+TEST(Win32Settings, SettingsFilesOfGarbageLeaveAUsableWindow) {
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + 13) & 0xFF);
+  const std::string longDigits(1'000'000, '9');
+  const std::string longName(1'000'000, 'x');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* options;
+  };
+  const Case cases[] = {
+      {"binary garbage", garbage, nullptr},
+      {"lines of a million characters", SettingsText({longDigits, longDigits, "-" + longDigits, "10", longDigits, longDigits, "0",
+                                                      "0", "1", "0", longName, longName}),
+       "0010"},
+      {"places off every screen", SettingsText({"-30000", "-30000", "99999", "99999", "0", "0", "0", "0", "0", "0", "", ""}), "0000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    WriteFileBytes(w.settings, c.bytes);
+    w.Make();
+    const auto start = std::chrono::steady_clock::now();
+    TForm1& f = w.Shown();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
+    if (c.options) {
+      EXPECT_EQ(CheckedOptions(f), c.options);
+    }
+    // Both windows can be found on a screen.
+    for (HWND window : {f.Handle(), f.Form2->Handle()}) {
+      RECT r{};
+      GetWindowRect(window, &r);
+      EXPECT_NE(MonitorFromPoint({r.left + 10, r.top + 10}, MONITOR_DEFAULTTONULL), nullptr);
+      EXPECT_GT(r.right - r.left, 50);
+    }
+    const std::wstring a = w.Drawing("a.jww");
+    Drop(f, {a});
+    EXPECT_EQ(Items(f.ListBox1), std::vector<std::wstring>{a}) << "the window stays usable";
+    const std::wstring named = Text(f.Edit1);
+    SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(f.Closed());
+    EXPECT_EQ(W(LoadSettings(w.settings, "unused").namedFolder), named) << "the close writes what the window held";
+  }
+}
+
+TEST(Win32CommandLine, GivenDrawingsAreConvertedWithoutAQuestionAndTheWindowCloses) {
+  Window w;
+  const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.txt");
+  WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", Utf8(w.out), ""}));
+  w.Make({Utf8(w.in / "a.jww"), Utf8(w.in / "b.txt"), Utf8(w.in / "c.jww"), Utf8(w.in)});
+  w.form->FormShow();  // as the program starts with arguments: the window need not appear
+  EXPECT_EQ(w.dialogs.confirmAsked, 0) << "no question";
+  EXPECT_TRUE(w.form->Closed());
+  EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
+  EXPECT_EQ(Names(w.out), std::vector<std::string>{"a.jww"});
+  EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, Utf8(w.out)) << "the settings are written at the close";
+}
+
+// The program itself, as the shell starts it when drawings are dropped on its icon. It has no
+// test seams: a dialog or a window left open would keep it running, and it is ended after a while.
+TEST(Win32CommandLine, TheProgramConvertsItsArgumentsAndEnds) {
+  TempFolder dir;
+  const fs::path program = dir / "quorrin.exe";
+  fs::copy_file(QUORRIN_WIN32_EXE, program);
+  fs::create_directory(dir / "in");
+  fs::create_directory(dir / "out");
+  WriteFileBytes(dir / "in" / "a.jww", PartFigureDrawing());
+  WriteFileBytes(dir / "in" / U8Path("図面.jww"), PartFigureDrawing(700));
+  WriteFileBytes(dir / "quorrin.dat", SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", Utf8(dir / "out"), ""}));
+
+  std::wstring command = L"\"" + W(program) + L"\"";
+  for (const fs::path& arg : {dir / "in" / "a.jww", dir / "in" / "b.txt", dir / "in" / U8Path("図面.jww")})
+    command += L" \"" + W(arg) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, W(dir.path()).c_str(), &startup, &process));
+  const DWORD waited = WaitForSingleObject(process.hProcess, 60'000);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 99);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  ASSERT_EQ(waited, WAIT_OBJECT_0) << "the program did not end by itself (a dialog or its window waited)";
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(IsConvertedDrawing(dir / "out" / "a.jww"));
+  EXPECT_TRUE(IsConvertedDrawing(dir / "out" / U8Path("図面.jww")));
+  EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"a.jww", "図面.jww"}));
+  EXPECT_EQ(LoadSettings(dir / "quorrin.dat", "").namedFolder, Utf8(dir / "out")) << "written at its close";
+}
+
+}  // namespace
+}  // namespace quorrin::test
