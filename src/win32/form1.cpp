@@ -17,7 +17,8 @@ namespace quorrin::win32 {
 
 namespace {
 
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// Not WS_CLIPCHILDREN: the group box leaves its inside to the window's green.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kExStyle = WS_EX_CONTROLPARENT;
 constexpr SIZE kClientSize{436, 300};
 constexpr int kFirstLeft = 192, kFirstTop = 107;
@@ -41,7 +42,7 @@ struct ControlSpec {
 };
 
 const ControlSpec kControls[] = {
-    {&TForm1::GroupBox1, kGroupBox1, L"BUTTON", L"保存先(&S)", kChild | BS_GROUPBOX, 0, 0, 0, 433, 65, 13},
+    {&TForm1::GroupBox1, kGroupBox1, L"BUTTON", L"保存先(&S)", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 0, 433, 65, 13},
     {&TForm1::RadioButton1, kRadioButton1, L"BUTTON", L"デスクトップ", kOption | WS_GROUP, 0, 8, 16, 104, 17, 13},
     {&TForm1::RadioButton2, kRadioButton2, L"BUTTON", L"マイドキュメント", kOption, 0, 120, 16, 128, 17, 13},
     {&TForm1::RadioButton3, kRadioButton3, L"BUTTON", L"元ファイルのフォルダ", kOption, 0, 256, 16, 168, 17, 13},
@@ -144,8 +145,11 @@ void TForm1::BuildControls(HINSTANCE instance) {
   for (const ControlSpec& c : kControls)
     this->*c.member = CreateWindowExW(c.exStyle, c.windowClass, c.caption, c.style, c.left, c.top, c.width, c.height,
                                       window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
+  // The frame of the destination choice under the controls it holds, so that it never hides them.
+  SetWindowPos(GroupBox1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // The system's visual style would paint over the bar's colour.
   SetWindowTheme(StatusBar1, L"", L"");
+  PaintStatusBarGreen(StatusBar1);
   SendMessageW(StatusBar1, SB_SIMPLE, TRUE, 0);
   SendMessageW(StatusBar1, SB_SETBKCOLOR, 0, static_cast<LPARAM>(kStatusGreen));
   SetChecked(RadioButton1, true);
@@ -181,19 +185,7 @@ void TForm1::Layout(UINT dpi) {
 
 void TForm1::Show() { ::ShowWindow(window_, SW_SHOWNORMAL); }
 
-std::wstring TForm1::StatusText() const {
-  // The simple text is asked for by its own index; some versions of the control answer it only as
-  // part 0 while the bar is in simple mode.
-  for (WPARAM part : {static_cast<WPARAM>(SB_SIMPLEID), static_cast<WPARAM>(0)}) {
-    const LRESULT info = SendMessageW(StatusBar1, SB_GETTEXTLENGTHW, part, 0);
-    if (LOWORD(info) == 0) continue;
-    std::wstring text(static_cast<std::size_t>(LOWORD(info)) + 1, L'\0');
-    SendMessageW(StatusBar1, SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(wcslen(text.c_str()));
-    return text;
-  }
-  return {};
-}
+std::wstring TForm1::StatusText() const { return StatusBarText(StatusBar1); }
 
 // The handlers.
 

@@ -126,6 +126,8 @@ class TForm1 : private WindowFace {
   TSettings CurrentSettings() const { return session_->CurrentSettings(); }
   // True once FormClose has run: the program is over.
   bool Closed() const { return session_->Closed(); }
+  // Adds the drawings among the paths as a drop does.
+  void AddDrawings(const std::vector<std::string>& paths) { session_->WMDropFiles(paths); }
   // Lets the window process the messages waiting for it, once (the run's pauses do the same).
   void ProcessWaitingMessages() { ProcessMessages(); }
 

@@ -41,6 +41,7 @@ TForm2::TForm2(HINSTANCE instance, HWND owner) {
                                10, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), instance, nullptr);
   // The system's visual style would paint over the bar's colour.
   SetWindowTheme(StatusBar1, L"", L"");
+  PaintStatusBarGreen(StatusBar1);
   SendMessageW(StatusBar1, SB_SIMPLE, TRUE, 0);
   SendMessageW(StatusBar1, SB_SETBKCOLOR, 0, static_cast<LPARAM>(kStatusGreen));
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

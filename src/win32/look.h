@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace quorrin::win32 {
 
 constexpr COLORREF kWindowGreen = RGB(192, 220, 192);
@@ -21,6 +23,13 @@ constexpr const wchar_t* kPreviewClass = L"QuorrinPreview";
 
 // The font of the windows at `pixels` design pixels, for a window at `dpi`. The caller deletes it.
 HFONT MakeGuiFont(int pixels, UINT dpi);
+
+// The simple-mode text of a status bar.
+std::wstring StatusBarText(HWND bar);
+
+// Makes a status bar paint itself in kStatusGreen with its simple text in the bar's font. Visual
+// styles (and some versions of the control) ignore the colour the bar is given.
+void PaintStatusBarGreen(HWND bar);
 
 // The green brushes, made once for the process.
 HBRUSH WindowGreenBrush();

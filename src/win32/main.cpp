@@ -3,6 +3,9 @@
 //   quorrin.exe                the main window
 //   quorrin.exe FILE...        converts the .jww files given (drawings dropped on the program's icon
 //                              arrive this way) at once, without a question, and closes
+//   quorrin.exe --screenshot FILE.png [DRAWING...]
+//                              writes a picture of the main window listing the drawings, and exits;
+//                              no settings are read or written and nothing is converted
 #include <windows.h>
 
 #include <commctrl.h>
@@ -13,7 +16,9 @@
 
 #include "platform/folders.h"
 #include "platform/memory_hints.h"
+#include "platform/path_text.h"
 #include "win32/form1.h"
+#include "win32/screenshot.h"
 #include "win32/wide_text.h"
 
 namespace {
@@ -28,6 +33,23 @@ std::vector<std::string> Arguments() {
   return arguments;
 }
 
+int Screenshot(HINSTANCE instance, const std::vector<std::string>& arguments) {
+  quorrin::win32::TForm1 form1(instance, quorrin::win32::TForm1Setup{});
+  form1.Show();
+  form1.AddDrawings({arguments.begin() + 2, arguments.end()});
+  // Painted, and seen by the screen, before the copy is taken.
+  for (int round = 0; round < 20; ++round) {
+    form1.ProcessWaitingMessages();
+    Sleep(25);
+  }
+  std::string why;
+  if (!quorrin::win32::WriteWindowPicture(form1.Handle(), quorrin::PathFromUtf8(arguments[1]), &why)) {
+    MessageBoxW(nullptr, quorrin::win32::Wide(arguments[1] + ": " + why).c_str(), L"Quorrin", MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
@@ -36,8 +58,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   quorrin::KeepFreedMemoryForReuse();
   quorrin::win32::TForm1::RegisterClasses(instance);
 
+  std::vector<std::string> arguments = Arguments();
+  if (arguments.size() >= 2 && arguments[0] == "--screenshot") return Screenshot(instance, arguments);
+
   quorrin::win32::TForm1Setup setup = quorrin::win32::SetupForExecutable(quorrin::ExecutablePath());
-  setup.commandLine = Arguments();
+  setup.commandLine = std::move(arguments);
   const bool fromCommandLine = !setup.commandLine.empty();
   quorrin::win32::TForm1 form1(instance, setup);
   if (fromCommandLine) {

@@ -261,16 +261,25 @@ TEST(Win32Layout, ControlsStandWhereTheFormPutsThemWithTheirCaptionsAndFonts) {
   EXPECT_EQ(SendMessageW(f.ListBox1, LB_GETITEMHEIGHT, 0, 0), 13);
   EXPECT_TRUE(SendMessageW(f.StatusBar1, SB_ISSIMPLE, 0, 0)) << "one text";
 
-  // The colours: the window's light green behind the options, the label and the group.
+  // The colours as the screen shows them: the window's light green, and the status bar's.
+  UpdateWindow(f.Handle());
+  Pump();
+  const auto seen = [&](HWND window, POINT at) {
+    ClientToScreen(window, &at);
+    HDC screen = GetDC(nullptr);
+    const COLORREF colour = GetPixel(screen, at.x, at.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+  };
+  EXPECT_EQ(seen(f.Handle(), {300, 80}), RGB(192, 220, 192)) << "beside the list's title";
+  EXPECT_EQ(seen(f.Handle(), {420, 290}), RGB(145, 193, 145)) << "the status bar";
   HDC dc = CreateCompatibleDC(nullptr);
   LOGBRUSH brush{};
   GetObjectW(reinterpret_cast<HBRUSH>(SendMessageW(f.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                   reinterpret_cast<LPARAM>(f.Label1))),
+                                                   reinterpret_cast<LPARAM>(f.RadioButton1))),
              sizeof brush, &brush);
   DeleteDC(dc);
-  EXPECT_EQ(brush.lbColor, RGB(192, 220, 192));
-  EXPECT_EQ(SendMessageW(f.StatusBar1, SB_SETBKCOLOR, 0, static_cast<LPARAM>(CLR_DEFAULT)), static_cast<LRESULT>(RGB(145, 193, 145)))
-      << "the status bar's colour (the call answers the one it replaces)";
+  EXPECT_EQ(brush.lbColor, RGB(192, 220, 192)) << "behind the options";
 
   // The progress window.
   win32::TForm2& p = *f.Form2;
