@@ -32,13 +32,4 @@ UINT WindowDpi(HWND window) {
 
 int Scaled(int designPixels, UINT dpi) { return MulDiv(designPixels, static_cast<int>(dpi), static_cast<int>(kDesignDpi)); }
 
-RECT OuterForClient(int left, int top, SIZE client, DWORD style, DWORD exStyle, UINT dpi) {
-  RECT r{0, 0, Scaled(client.cx, dpi), Scaled(client.cy, dpi)};
-  using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-  static const auto adjustForDpi = SystemFunction<AdjustForDpiFn>("AdjustWindowRectExForDpi");
-  if (!adjustForDpi || !adjustForDpi(&r, style, FALSE, exStyle, dpi)) AdjustWindowRectEx(&r, style, FALSE, exStyle);
-  OffsetRect(&r, left - r.left, top - r.top);
-  return r;
-}
-
 }  // namespace quorrin::win32

@@ -12,8 +12,5 @@ constexpr UINT kDesignDpi = 96;
 UINT WindowDpi(HWND window);
 // A length in the pixels of the design, at the given DPI.
 int Scaled(int designPixels, UINT dpi);
-// The outer rectangle of a window whose client area is `client` (design pixels, placed at
-// left,top in screen pixels) at the given DPI.
-RECT OuterForClient(int left, int top, SIZE client, DWORD style, DWORD exStyle, UINT dpi);
 
 }  // namespace quorrin::win32

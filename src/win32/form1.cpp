@@ -162,18 +162,20 @@ HFONT TForm1::Font(int designPixels) {
 }
 
 void TForm1::Layout(UINT dpi) {
+  // The fonts of the old resolution go once the controls hold the new ones.
+  std::map<int, HFONT> oldFonts;
   if (dpi != dpi_) {
-    for (auto& [pixels, font] : fonts_) DeleteObject(font);
-    fonts_.clear();
+    oldFonts.swap(fonts_);
     dpi_ = dpi;
   }
-  const RECT outer = [&] {
-    RECT now{};
-    GetWindowRect(window_, &now);
-    return OuterForClient(now.left, now.top, kClientSize, kStyle, kExStyle, dpi);
-  }();
-  SetWindowPos(window_, nullptr, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  // The client area is what the design sizes; the frame is whatever the system draws around it now.
+  RECT outer{}, client{};
+  GetWindowRect(window_, &outer);
+  GetClientRect(window_, &client);
+  const int frameWidth = (outer.right - outer.left) - client.right;
+  const int frameHeight = (outer.bottom - outer.top) - client.bottom;
+  SetWindowPos(window_, nullptr, 0, 0, Scaled(kClientSize.cx, dpi) + frameWidth, Scaled(kClientSize.cy, dpi) + frameHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const ControlSpec& c : kControls) {
     HWND control = this->*c.member;
     SetWindowPos(control, nullptr, Scaled(c.left, dpi), Scaled(c.top, dpi), Scaled(c.width, dpi), Scaled(c.height, dpi),
@@ -181,6 +183,7 @@ void TForm1::Layout(UINT dpi) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(c.fontPixels)), TRUE);
   }
   SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, Scaled(kListLineHeight, dpi));
+  for (auto& [pixels, font] : oldFonts) DeleteObject(font);
 }
 
 void TForm1::Show() { ::ShowWindow(window_, SW_SHOWNORMAL); }

@@ -298,6 +298,47 @@ TEST(Win32Layout, ControlsStandWhereTheFormPutsThemWithTheirCaptionsAndFonts) {
   EXPECT_EQ(main.top, 107);
 }
 
+TEST(Win32Layout, AMonitorOfAnotherDpiScalesTheWindowItsControlsAndFonts) {
+  Window w;
+  TForm1& f = w.Shown();
+  struct Case {
+    UINT dpi;
+    SIZE client;
+    RECT button4, listBox1;
+    LONG font13, font16, font11;
+    LRESULT lineHeight;
+  };
+  // MulDiv rounds halves away from zero: 145 x 1.5 = 217.5 -> 218.
+  const Case cases[] = {
+      {144, {654, 450}, {216, 372, 434, 422}, {0, 132, 590, 374}, -20, -24, -17, 20},
+      {192, {872, 600}, {288, 496, 578, 562}, {0, 176, 786, 498}, -26, -32, -22, 26},
+      {96, {436, 300}, {144, 248, 289, 281}, {0, 88, 393, 249}, -13, -16, -11, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " DPI");
+    RECT suggested{300, 200, 300 + c.client.cx, 200 + c.client.cy};
+    SendMessageW(f.Handle(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
+    RECT client{};
+    GetClientRect(f.Handle(), &client);
+    EXPECT_EQ(client.right, c.client.cx);
+    EXPECT_EQ(client.bottom, c.client.cy);
+    RECT main{};
+    GetWindowRect(f.Handle(), &main);
+    EXPECT_EQ(main.left, 300) << "placed where the system suggests";
+    for (const auto& [control, place] : {std::pair{f.Button4, c.button4}, std::pair{f.ListBox1, c.listBox1}}) {
+      const RECT r = PlaceIn(control, f.Handle());
+      EXPECT_EQ(r.left, place.left);
+      EXPECT_EQ(r.top, place.top);
+      EXPECT_EQ(r.right, place.right);
+      EXPECT_EQ(r.bottom, place.bottom);
+    }
+    EXPECT_EQ(FontOf(f.ListBox1).lfHeight, c.font13);
+    EXPECT_EQ(FontOf(f.Button4).lfHeight, c.font16);
+    EXPECT_EQ(FontOf(f.Button1).lfHeight, c.font11);
+    EXPECT_EQ(SendMessageW(f.ListBox1, LB_GETITEMHEIGHT, 0, 0), c.lineHeight);
+  }
+}
+
 TEST(Win32List, DropsListExistingJwwFilesAndTheButtonsRemoveAndClear) {
   Window w;
   TForm1& f = w.Shown();
