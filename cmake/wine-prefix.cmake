@@ -38,3 +38,7 @@ execute_process(COMMAND wine reg add "HKCU\\Software\\Wine\\Fonts\\Replacements"
 if(NOT replaced EQUAL 0)
   message(FATAL_ERROR "cannot set the replacement of the window font in the Wine prefix (exit ${replaced})")
 endif()
+
+# The server of the making goes before the tests start, so that their first program starts the
+# next one with its own display.
+execute_process(COMMAND wineserver -w)

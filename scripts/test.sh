@@ -28,7 +28,9 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
 cmake --build build-windows -j "$jobs"
 status=0
 (cd build-windows && ctest --output-on-failure -j "$jobs") || status=$?
-WINEPREFIX="$PWD/build-windows/wineprefix" wineserver -k 2>/dev/null || true
+for prefix in wineprefix wineprefix-window; do
+  WINEPREFIX="$PWD/build-windows/$prefix" wineserver -k 2>/dev/null || true
+done
 if [ "$status" -ne 0 ]; then
   echo "The Windows tests failed (under Wine)." >&2
   exit "$status"

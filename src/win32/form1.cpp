@@ -30,7 +30,7 @@ constexpr DWORD kPushButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD kOption = kChild | WS_TABSTOP | BS_RADIOBUTTON;
 
 // Every control of the form: where it stands at 96 DPI (client pixels) and its font size.
-struct ControlSpec {
+struct ControlPlace {
   HWND TForm1::*member;
   int id;
   const wchar_t* windowClass;
@@ -41,7 +41,7 @@ struct ControlSpec {
   int fontPixels;
 };
 
-const ControlSpec kControls[] = {
+const ControlPlace kControls[] = {
     {&TForm1::GroupBox1, kGroupBox1, L"BUTTON", L"保存先(&S)", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0, 0, 0, 433, 65, 13},
     {&TForm1::RadioButton1, kRadioButton1, L"BUTTON", L"デスクトップ", kOption | WS_GROUP, 0, 8, 16, 104, 17, 13},
     {&TForm1::RadioButton2, kRadioButton2, L"BUTTON", L"マイドキュメント", kOption, 0, 120, 16, 128, 17, 13},
@@ -142,7 +142,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::BuildControls(HINSTANCE instance) {
-  for (const ControlSpec& c : kControls)
+  for (const ControlPlace& c : kControls)
     this->*c.member = CreateWindowExW(c.exStyle, c.windowClass, c.caption, c.style, c.left, c.top, c.width, c.height,
                                       window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), instance, nullptr);
   // The frame of the destination choice under the controls it holds, so that it never hides them.
@@ -176,7 +176,7 @@ void TForm1::Layout(UINT dpi) {
   const int frameHeight = (outer.bottom - outer.top) - client.bottom;
   SetWindowPos(window_, nullptr, 0, 0, Scaled(kClientSize.cx, dpi) + frameWidth, Scaled(kClientSize.cy, dpi) + frameHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  for (const ControlSpec& c : kControls) {
+  for (const ControlPlace& c : kControls) {
     HWND control = this->*c.member;
     SetWindowPos(control, nullptr, Scaled(c.left, dpi), Scaled(c.top, dpi), Scaled(c.width, dpi), Scaled(c.height, dpi),
                  SWP_NOZORDER | SWP_NOACTIVATE);
