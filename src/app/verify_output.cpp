@@ -148,12 +148,19 @@ class Checker {
       const PartFigure& pf = before_.figures[k];
       const FigureReport* f = ReportFor(pf.definition);
       if (!f) return Fail("the expansion gave no account of the part figure of definition " + std::to_string(pf.definition + 1));
-      const bool nothingDone = f->fate == FigureFate::kNotDissolvedLimit || f->fate == FigureFate::kKeptShadowed ||
-                               f->fate == FigureFate::kKeptNoInsertInDrawing;
       const SourceSnapshot::Definition& def = before_.definitions[pf.definition];
       const auto s = shown.find(def.number);
-      const bool dissolvable = pf.figureGroup > 0 && anyInsert && s != shown.end() && s->second == pf.definition;
-      if (dissolvable == nothingDone) return Fail("the expansion says \"" + DescribeFate(f->fate) + "\" of the " + Name(*f) + ", which is not so");
+      const bool shadowed = s == shown.end() || s->second != pf.definition;
+      const bool dissolvable = pf.figureGroup > 0 && anyInsert && !shadowed;
+      // The fate of a figure that is not dissolved follows from the source alone.
+      std::optional<FigureFate> undissolved;
+      if (pf.figureGroup == 0) undissolved = FigureFate::kNotDissolvedLimit;
+      else if (!anyInsert) undissolved = FigureFate::kKeptNoInsertInDrawing;
+      else if (shadowed) undissolved = FigureFate::kEmptiedShadowed;
+      const bool fateFits = undissolved ? f->fate == *undissolved
+                                        : f->fate == FigureFate::kEmptied || f->fate == FigureFate::kKeptTopLevelInsert ||
+                                              f->fate == FigureFate::kKeptInDefinition;
+      if (!fateFits) return Fail("the expansion says \"" + DescribeFate(f->fate) + "\" of the " + Name(*f) + ", which is not so");
       if (!dissolvable) {
         if (f->insertsDissolved != 0) return Fail("the expansion counts inserts dissolved of the " + Name(*f) + ", which it could not dissolve");
         continue;
@@ -236,7 +243,7 @@ class Checker {
     for (std::size_t k = 0; k < before_.definitions.size(); ++k) {
       const SourceSnapshot::Definition& def = before_.definitions[k];
       const FigureReport* f = ReportFor(k);
-      const bool emptied = f && f->fate == FigureFate::kEmptied;
+      const bool emptied = f && (f->fate == FigureFate::kEmptied || f->fate == FigureFate::kEmptiedShadowed);
       if (def.empty || emptied) {
         if (k < written_.blockDefs.size() && !written_.blockDefs[k].IsEmpty())
           return Fail("block definition " + std::to_string(k + 1) + " was reported emptied but is still written");
