@@ -437,7 +437,7 @@ class Run {
     // the very bytes that were meant for it.
     std::string bytes;
     try {
-      bytes = WriteDrawing(d, e.version);
+      bytes = WriteDrawing(d, e.version, &e.valuesWrittenAsZero);
     } catch (const std::exception& x) {
       e.outcome = EntryOutcome::kWriteFailed;
       e.reason = std::string("cannot be written: ") + x.what();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <unordered_map>
@@ -44,9 +45,49 @@ const TEntJwwCommon* CommonOf(const TEntityArrays& a, const TEntJwwRef& e) {
   return nullptr;
 }
 
+// The writer puts 0 for a value that is not a finite number, so a carried record is expected
+// with 0 there: a NaN is never equal to itself, and an infinity is not what the file holds.
+void AsWritten(double& v) {
+  if (!std::isfinite(v)) v = 0.0;
+}
+void ValuesAsWritten(TEntJwwSen& r) {
+  for (double* v : {&r.startX, &r.startY, &r.endX, &r.endY}) AsWritten(*v);
+}
+void ValuesAsWritten(TEntJwwEnko& r) {
+  for (double* v : {&r.centerX, &r.centerY, &r.radius, &r.startAngle, &r.arcAngle, &r.tiltAngle, &r.flatness}) AsWritten(*v);
+}
+void ValuesAsWritten(TEntJwwTen& r) {
+  for (double* v : {&r.x, &r.y, &r.angle, &r.scale}) AsWritten(*v);
+}
+void ValuesAsWritten(TEntJwwMoji& r) {
+  for (double* v : {&r.startX, &r.startY, &r.endX, &r.endY, &r.sizeX, &r.sizeY, &r.spacing, &r.angle}) AsWritten(*v);
+}
+void ValuesAsWritten(TEntJwwSunpou& r) {
+  for (TEntJwwSen* l : {&r.line, &r.subLine1, &r.subLine2}) ValuesAsWritten(*l);
+  ValuesAsWritten(r.label);
+  for (TEntJwwTen* p : {&r.subPoint1, &r.subPoint2, &r.subPoint3, &r.subPoint4}) ValuesAsWritten(*p);
+}
+void ValuesAsWritten(TEntJwwSolid& r) {
+  for (double* v : {&r.point1X, &r.point1Y, &r.point2X, &r.point2Y, &r.point3X, &r.point3Y, &r.point4X, &r.point4Y}) AsWritten(*v);
+}
+void ValuesAsWritten(TEntJwwBlock& r) {
+  for (double* v : {&r.refX, &r.refY, &r.scaleX, &r.scaleY, &r.rotation}) AsWritten(*v);
+}
+
+// Equal as the writer writes them. Records are copied only when they differ as they are.
+template <class R>
+bool SameAsWritten(const R* x, const R* y) {
+  if (!x || !y) return false;
+  if (*x == *y) return true;
+  R a = *x, b = *y;
+  ValuesAsWritten(a);
+  ValuesAsWritten(b);
+  return a == b;
+}
+
 bool SameRecord(const TEntityArrays& a, const TEntJwwRef& ea, const TEntityArrays& b, const TEntJwwRef& eb) {
   if (ea.kind != eb.kind) return false;
-  const auto same = [](const auto* x, const auto* y) { return x && y && *x == *y; };
+  const auto same = [](const auto* x, const auto* y) { return SameAsWritten(x, y); };
   switch (ea.kind) {
     case kLine: return same(At(a.lines, ea.index), At(b.lines, eb.index));
     case kArc: return same(At(a.arcs, ea.index), At(b.arcs, eb.index));
