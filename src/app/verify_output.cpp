@@ -342,13 +342,18 @@ SourceSnapshot TakeSnapshot(const TJwwData& d) {
 
 VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const TJwwData& written,
                           const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch) {
-  VerifyResult r;
-  std::string& onDisk = scratch.fileBytes;
   std::string why;
-  if (!ReadWholeFile(path, onDisk, why)) {
+  if (!ReadWholeFile(path, scratch.fileBytes, why)) {
+    VerifyResult r;
     r.problem = "the output " + why;
     return r;
   }
+  return VerifyOutputBytes(scratch.fileBytes, bytes, written, before, report, scratch);
+}
+
+VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, const TJwwData& written,
+                               const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch) {
+  VerifyResult r;
   if (onDisk != bytes) {
     const auto diff = std::mismatch(onDisk.begin(), onDisk.end(), bytes.begin(), bytes.end());
     r.problem = "the output on the disk is not what was written (" + std::to_string(onDisk.size()) + " bytes, " +
