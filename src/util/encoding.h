@@ -24,4 +24,9 @@ std::string Utf16ToCp932(std::u16string_view utf16, bool* lossless = nullptr);
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// The length of the well-formed UTF-8 sequence that starts at s[i], or 0 when the byte there
+// starts none (strict: no overlong forms, no surrogates, nothing above U+10FFFF).
+std::size_t Utf8SequenceAt(std::string_view s, std::size_t i);
+bool IsUtf8(std::string_view s);
+
 }  // namespace quorrin
