@@ -119,7 +119,7 @@ class FileConversion {
   // very bytes that were meant for it.
   bool Write() {
     try {
-      bytes_ = WriteDrawing(d_, e_.version);
+      bytes_ = WriteDrawing(d_, e_.version, &e_.valuesWrittenAsZero);
     } catch (const std::exception& x) {
       Fail(EntryOutcome::kWriteFailed, std::string("cannot be written: ") + x.what());
       return false;

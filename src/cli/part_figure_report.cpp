@@ -12,7 +12,7 @@ const char* FateKey(FigureFate fate) {
     case FigureFate::kKeptTopLevelInsert: return "keptTopLevelInsert";
     case FigureFate::kKeptInDefinition: return "keptInDefinition";
     case FigureFate::kKeptNoInsertInDrawing: return "keptNoInsertInDrawing";
-    case FigureFate::kKeptShadowed: return "keptShadowed";
+    case FigureFate::kEmptiedShadowed: return "emptiedShadowed";
     case FigureFate::kNotDissolvedLimit: return "notDissolvedLimit";
   }
   return "unknown";

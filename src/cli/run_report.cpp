@@ -7,6 +7,11 @@
 
 namespace quorrin::cli {
 
+std::string NotNumbersNote(std::size_t valuesWrittenAsZero) {
+  return std::to_string(valuesWrittenAsZero) + (valuesWrittenAsZero == 1 ? " value that was not a number" : " values that were not numbers") +
+         " written as 0";
+}
+
 std::vector<std::string> EntryWarnings(const EntryResult& e) {
   std::vector<std::string> warnings;
   const DegeneracyCounts degenerate = e.expansion.Degeneracies();
@@ -17,6 +22,7 @@ std::vector<std::string> EntryWarnings(const EntryResult& e) {
     if (f.fate != FigureFate::kEmptied) warnings.push_back("\"" + DisplayText(f.name) + "\": " + DescribeFate(f.fate));
     if (f.storageFailed) warnings.push_back("\"" + DisplayText(f.name) + "\": stopped short, out of memory");
   }
+  if (e.valuesWrittenAsZero > 0) warnings.push_back(NotNumbersNote(e.valuesWrittenAsZero));
   return warnings;
 }
 
@@ -54,6 +60,7 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
     for (const std::string& w : EntryWarnings(e)) json.Value(w);
     json.EndArray();
     json.Field("seconds", e.seconds).Field("checkSeconds", e.verifySeconds);
+    json.Field("valuesWrittenAsZero", e.valuesWrittenAsZero);
     json.EndObject();
   }
   json.EndArray();

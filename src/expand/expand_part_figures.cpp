@@ -127,7 +127,7 @@ std::string DescribeFate(FigureFate fate) {
     case FigureFate::kKeptTopLevelInsert: return "definition kept: top-level inserts still refer to it";
     case FigureFate::kKeptInDefinition: return "definition kept: another written definition holds an insert of it";
     case FigureFate::kKeptNoInsertInDrawing: return "nothing done: the drawing holds no block insert";
-    case FigureFate::kKeptShadowed: return "nothing done: an earlier definition has the same number, and its inserts show that one";
+    case FigureFate::kEmptiedShadowed: return "emptied: an earlier definition has the same number, so no insert shows it";
     case FigureFate::kNotDissolvedLimit: return "not dissolved: only 15 part figures are dissolved per drawing";
   }
   return "unknown";
@@ -213,7 +213,7 @@ bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureRe
   }
   const auto shows = IndexDefinitionsByNumber(d.blockDefs);
   if (const auto it = shows.find(def.number); it == shows.end() || it->second != definition) {
-    report.fate = FigureFate::kKeptShadowed;
+    report.fate = FigureFate::kEmptiedShadowed;
     return true;
   }
 
@@ -279,6 +279,11 @@ ExpansionReport ExpandPartFigures(TJwwData& d) {
     }
     report.figures.push_back(std::move(figure));
   }
+  // No insert shows a shadowed figure, so it is emptied first: the inserts it holds then keep no
+  // other definition, and should the earlier definition of its number be emptied too, no insert
+  // left over can come to show this one instead.
+  for (const FigureReport& f : report.figures)
+    if (f.fate == FigureFate::kEmptiedShadowed) d.blockDefs[f.definition].Empty();
   EmptyDissolvedDefinitions(d, report);
   // The arrays are not trimmed: the drawing is written and cleared next, and a trim would copy
   // every placed record once more for memory that is given back moments later anyway.

@@ -26,7 +26,7 @@ enum class FigureFate {
   kKeptTopLevelInsert,    // a top-level insert still refers to it (made by nesting, or left by a failure)
   kKeptInDefinition,      // another written definition holds an insert of it
   kKeptNoInsertInDrawing, // the drawing holds no insert at all; nothing was done
-  kKeptShadowed,          // an earlier definition has the same number: its inserts show that one
+  kEmptiedShadowed,       // an earlier definition has the same number, so no insert shows it: emptied, nothing placed
   kNotDissolvedLimit,     // beyond the fifteenth part figure
 };
 

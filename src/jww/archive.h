@@ -141,8 +141,16 @@ class OutArchive {
   void u16(std::uint16_t v) { Store(v); }
   void u32(std::uint32_t v) { Store(v); }
   void i32(std::int32_t v) { Store(v); }
-  // No NaN or infinity is ever written: such a value, carried from a damaged source, becomes 0.
-  void f64(double v) { Store(IsFinite(v) ? v : 0.0); }
+  // No NaN or infinity is ever written: such a value, carried from a damaged source, becomes 0,
+  // and is counted so that the user can be told.
+  void f64(double v) {
+    if (IsFinite(v)) {
+      Store(v);
+    } else {
+      Store(0.0);
+      ++nonFiniteWrittenAsZero_;
+    }
+  }
   template <std::size_t N>
   void f64(const std::array<double, N>& a) {
     for (double v : a) f64(v);
@@ -162,6 +170,8 @@ class OutArchive {
   bool Flush();
   const std::string& buffer() const { return buffer_; }
   std::string TakeBuffer() { return std::move(buffer_); }
+  // How many values that were not finite numbers went out as 0.
+  std::size_t nonFiniteWrittenAsZero() const { return nonFiniteWrittenAsZero_; }
 
  private:
   static constexpr std::size_t kFlushSize = 1 << 20;
@@ -187,6 +197,7 @@ class OutArchive {
   AtomicFile* file_;
   std::string buffer_;
   bool failed_ = false;
+  std::size_t nonFiniteWrittenAsZero_ = 0;
 };
 
 // The byte-string length prefix (MFC's form): a u8 below 0xFF; else 0xFF and a u16 below 0xFFFE;

@@ -67,7 +67,7 @@ void ReadImageSection(InArchive& in, TBoundImages& images) {
     // A name that is not a plain file name never becomes a path: its bytes are stepped over.
     if (!IsPlainFileName(image.name.bytes)) continue;
     if (!WriteWorkFile(images.WorkPath(image), data, image.size))
-      in.Fail("cannot keep bound image \"" + image.name.bytes + "\" in the work folder " + images.WorkFolder().string());
+      in.Fail("cannot keep bound image \"" + DisplayText(image.name) + "\" in the work folder " + images.WorkFolder().string());
   }
 }
 
@@ -87,10 +87,10 @@ void WriteImageSection(OutArchive& out, TJwwData& d) {
   for (const TBindImageType& image : images.images) {
     if (!image.used) continue;
     std::ifstream f(images.WorkPath(image), std::ios::binary);
-    if (!f.is_open()) throw std::runtime_error("cannot open bound image \"" + image.name.bytes + "\" in the work folder");
+    if (!f.is_open()) throw std::runtime_error("cannot open bound image \"" + DisplayText(image.name) + "\" in the work folder");
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (!f.good() && !f.eof()) throw std::runtime_error("cannot read bound image \"" + image.name.bytes + "\" from the work folder");
-    if (bytes.size() > 0xFFFFFFFFu) throw std::runtime_error("bound image \"" + image.name.bytes + "\" is larger than a drawing can hold");
+    if (!f.good() && !f.eof()) throw std::runtime_error("cannot read bound image \"" + DisplayText(image.name) + "\" from the work folder");
+    if (bytes.size() > 0xFFFFFFFFu) throw std::runtime_error("bound image \"" + DisplayText(image.name) + "\" is larger than a drawing can hold");
     out.Str(image.name, StrRule::kClean);
     out.u32(static_cast<std::uint32_t>(bytes.size()));
     out.Bytes(bytes.data(), bytes.size());

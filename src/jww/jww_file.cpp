@@ -65,9 +65,10 @@ bool ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size) {
   return ReadFrom(d, in);
 }
 
-std::string WriteDrawing(TJwwData& d, std::int32_t version) {
+std::string WriteDrawing(TJwwData& d, std::int32_t version, std::size_t* valuesWrittenAsZero) {
   OutArchive out;
   WriteTo(out, d, version);
+  if (valuesWrittenAsZero) *valuesWrittenAsZero = out.nonFiniteWrittenAsZero();
   return out.TakeBuffer();
 }
 

@@ -16,7 +16,8 @@ bool HasSignature(const std::uint8_t* data, std::size_t size);
 // d.lastError; what was read before the failure stays in the drawing.
 bool ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size);
 
-// Writes the whole drawing in the form of `version`. Throws on failure.
-std::string WriteDrawing(TJwwData& d, std::int32_t version);
+// Writes the whole drawing in the form of `version`. Throws on failure. A value that is not a
+// finite number is written as 0; `valuesWrittenAsZero`, when given, receives how many were.
+std::string WriteDrawing(TJwwData& d, std::int32_t version, std::size_t* valuesWrittenAsZero = nullptr);
 
 }  // namespace quorrin

@@ -27,6 +27,24 @@ constexpr std::int64_t kUnset = -1;
 
 const char* const kKindNames[8] = {"removed", "line", "arc", "point", "text", "dimension", "solid", "block insert"};
 
+// A class name read from the file, for a message: printable ASCII as it is, any other byte (and
+// the backslash) as \xNN, so that a damaged name shows what it holds and the message stays text.
+std::string ShownClassName(std::string_view raw) {
+  static const char* const kHex = "0123456789abcdef";
+  std::string shown;
+  for (char ch : raw) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      shown += ch;
+    } else {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+    }
+  }
+  return shown;
+}
+
 // The smallest object an entity list can hold: a class reference and a plain point.
 std::size_t MinEntityObjectBytes(std::int32_t version) { return 2 + (version >= kPenWidthVersion ? 35 : 33); }
 // The smallest block definition: a class reference, its record, an empty name and a count.
@@ -83,7 +101,7 @@ class StreamReader {
           return k;
         }
       }
-      Fail("unknown class \"" + name.substr(0, 64) + "\"");
+      Fail("unknown class \"" + ShownClassName(name.substr(0, 64)) + "\"");
     }
     classIndex = ReadClassReference(tag);
     for (std::uint32_t k = kLine; k <= kBlockInsert; ++k)

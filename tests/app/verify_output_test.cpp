@@ -176,7 +176,7 @@ TEST(VerifyOutput, FaultsOfTheExpansionAreCaughtAndNamed) {
       {"the report counts placed entities wrongly",
        [](TJwwData&, ExpansionReport& r) { ++r.figures[0].entitiesPlaced; }, "has 2 entities and 1 inserts, but 3 were placed"},
       {"the report gives a wrong fate",
-       [](TJwwData&, ExpansionReport& r) { r.figures[0].fate = FigureFate::kKeptShadowed; }, "which is not so"},
+       [](TJwwData&, ExpansionReport& r) { r.figures[0].fate = FigureFate::kEmptiedShadowed; }, "which is not so"},
       {"a figure's definition kept although reported emptied",
        [](TJwwData& d, ExpansionReport&) { d.blockDefs[0].entities = {{kLine, 0}}; d.blockDefs[0].lines = {TEntJwwSen{}}; },
        "reported emptied but is still written"},

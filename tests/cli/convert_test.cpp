@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "cli/command_convert.h"
@@ -398,6 +399,24 @@ TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
   EXPECT_EQ(nowhere.code, 1) << "the drawings convert, but the report that was asked for is missing";
   EXPECT_NE(nowhere.err.find("the report was not written"), std::string::npos) << nowhere.err;
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
+}
+
+TEST(ConvertCli, ValuesThatAreNotNumbersAreCountedInTheDetailLineAndTheReport) {
+  Folders f;
+  JwwFile d(600);
+  d.Entities(2).Line(std::nan(""), 0, HUGE_VAL, 0).Insert(1, 0, 0);
+  d.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 1).Line(0, 0, 5, 5);
+  WriteFileBytes(f.in / "nan.jww", d.b.data);
+  WriteFileBytes(f.in / "plain.jww", PartFigureDrawing());
+  const fs::path report = f.dir / "report.json";
+  const ConvertRun r = Convert({"--report", report.string(), "--dest", f.out.string(), f.In("nan.jww"), f.In("plain.jww")}, f.settings);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("1 insert); note: 2 values that were not numbers written as 0\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not numbers", r.out.find("plain.jww")), std::string::npos) << "no note for a drawing without such values\n" << r.out;
+  const std::string json = ReadFileBytes(report);
+  EXPECT_NE(json.find("\"warnings\":[\"2 values that were not numbers written as 0\"]"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"valuesWrittenAsZero\":2}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"valuesWrittenAsZero\":0}"), std::string::npos) << json;
 }
 
 }  // namespace

@@ -283,15 +283,36 @@ TEST(ExpandPartFigures, DefinitionsStillReferredToAreKept) {
        },
        {FigureFate::kKeptInDefinition, FigureFate::kKeptInDefinition},
        {false, false, false}},
-      {"an earlier definition has the same number",
+      // No insert can show a definition that an earlier one shadows: it is emptied, whether the
+      // earlier one is an ordinary block or a part figure.
+      {"an earlier ordinary block has the same number",
        [](JwwFile& f) {
          f.Entities(1).Insert(3, 0, 0);
          f.BlockDefs(2);
          f.BlockDef(3, "first", 1).Line(0, 0, 1, 0);
          f.BlockDef(3, kFigure, 1).Line(0, 0, 2, 0);
        },
-       {FigureFate::kKeptShadowed},
-       {false, false}},
+       {FigureFate::kEmptiedShadowed},
+       {false, true}},
+      {"an earlier part figure has the same number",
+       [](JwwFile& f) {
+         f.Entities(1).Insert(3, 0, 0);
+         f.BlockDefs(2);
+         f.BlockDef(3, "A@@SFIGORGFLAG@@1", 1).Line(0, 0, 1, 0);
+         f.BlockDef(3, "B@@SFIGORGFLAG@@1", 1).Insert(4, 0, 0);
+       },
+       {FigureFate::kEmptied, FigureFate::kEmptiedShadowed},
+       {true, true}},
+      {"a shadowed figure holds the only insert of a dissolved one",
+       [](JwwFile& f) {
+         f.Entities(2).Insert(3, 0, 0).Insert(5, 0, 0);
+         f.BlockDefs(3);
+         f.BlockDef(3, "first", 1).Line(0, 0, 1, 0);
+         f.BlockDef(3, "B@@SFIGORGFLAG@@1", 1).Insert(5, 1, 1);
+         f.BlockDef(5, "C@@SFIGORGFLAG@@1", 1).Line(0, 0, 3, 0);
+       },
+       {FigureFate::kEmptiedShadowed, FigureFate::kEmptied},
+       {false, true, true}},
   };
   for (const Case& c : cases) {
     JwwFile f(600);
