@@ -43,18 +43,15 @@ std::string Convert(TJwwData& d, VerifyScratch& scratch, const char* which) {
   } catch (const std::exception& e) {
     Broken(which, std::string("the part figures could not be dissolved: ") + e.what());
   }
-  std::string bytes;
-  try {
-    bytes = WriteDrawing(d, before.version);
-  } catch (const std::exception& e) {
-    Broken(which, std::string("cannot be written: ") + e.what());
-  }
+  WrittenDrawing written = WriteDrawing(d, before.version);
+  if (!written.result) Broken(which, written.result.message);
+  const std::string bytes = std::move(written.bytes);
   const VerifyResult check = VerifyOutputBytes(bytes, bytes, d, before, report, scratch);
   if (!check.ok) Broken(which, "the output failed its check: " + check.problem);
   return bytes;
 }
 
-bool Read(TJwwData& d, const std::string& bytes) {
+DrawingResult Read(TJwwData& d, const std::string& bytes) {
   return ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
@@ -76,18 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string output = Convert(d, k.scratch, "the input");
   d.boundImages.Release();
 
-  if (!Read(d, output)) Broken("the output", "it does not read: " + d.lastError);
+  if (const DrawingResult r = Read(d, output); !r) Broken("the output", "it does not read: " + r.message);
   Convert(d, k.scratch, "the output read as a new input");
   d.boundImages.Release();
 
-  if (!Read(d, input)) Broken("the input", "it no longer reads: " + d.lastError);
-  std::string resaved;
-  try {
-    resaved = WriteDrawing(d, d.header.version);
-  } catch (const std::exception& e) {
-    Broken("the plain resave", std::string("cannot be written: ") + e.what());
-  }
+  if (const DrawingResult r = Read(d, input); !r) Broken("the input", "it no longer reads: " + r.message);
+  WrittenDrawing resaved = WriteDrawing(d, d.header.version);
+  if (!resaved.result) Broken("the plain resave", resaved.result.message);
   d.boundImages.Release();
-  if (!Read(d, resaved)) Broken("the plain resave", "it does not read: " + d.lastError);
+  if (const DrawingResult r = Read(d, resaved.bytes); !r) Broken("the plain resave", "it does not read: " + r.message);
   return 0;
 }

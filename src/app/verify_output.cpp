@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "jww/block_usage.h"
+#include "jww/entity_kinds.h"
 #include "jww/jww_file.h"
 #include "platform/input_file.h"
 #include "platform/path_text.h"
@@ -23,24 +24,11 @@ constexpr std::uint16_t kMaxLayer = 15;
 
 std::uint16_t AsWritten(std::uint16_t layer) { return layer > kMaxLayer ? 0 : layer; }
 
-template <class T>
-const T* At(const std::vector<T>& v, std::int32_t i) {
-  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? &v[static_cast<std::size_t>(i)] : nullptr;
-}
-
 // The attribute block that says where an entity lies (a dimension's own).
 const TEntJwwCommon* CommonOf(const TEntityArrays& a, const TEntJwwRef& e) {
-  switch (e.kind) {
-    case kLine: if (auto* r = At(a.lines, e.index)) return &r->common; break;
-    case kArc: if (auto* r = At(a.arcs, e.index)) return &r->common; break;
-    case kPoint: if (auto* r = At(a.points, e.index)) return &r->common; break;
-    case kText: if (auto* r = At(a.texts, e.index)) return &r->common; break;
-    case kDimension: if (auto* r = At(a.dimensions, e.index)) return &r->common; break;
-    case kSolid: if (auto* r = At(a.solids, e.index)) return &r->common; break;
-    case kBlockInsert: if (auto* r = At(a.blockInserts, e.index)) return &r->common; break;
-    default: break;
-  }
-  return nullptr;
+  const TEntJwwCommon* common = nullptr;
+  VisitRecord(a, e, [&](const auto& r) { common = &r.common; });
+  return common;
 }
 
 // The writer puts 0 for a value that is not a finite number, so a carried record is expected
@@ -85,25 +73,12 @@ bool SameAsWritten(const R* x, const R* y) {
 
 bool SameRecord(const TEntityArrays& a, const TEntJwwRef& ea, const TEntityArrays& b, const TEntJwwRef& eb) {
   if (ea.kind != eb.kind) return false;
-  const auto same = [](const auto* x, const auto* y) { return SameAsWritten(x, y); };
-  switch (ea.kind) {
-    case kLine: return same(At(a.lines, ea.index), At(b.lines, eb.index));
-    case kArc: return same(At(a.arcs, ea.index), At(b.arcs, eb.index));
-    case kPoint: return same(At(a.points, ea.index), At(b.points, eb.index));
-    case kText: return same(At(a.texts, ea.index), At(b.texts, eb.index));
-    case kDimension: return same(At(a.dimensions, ea.index), At(b.dimensions, eb.index));
-    case kSolid: return same(At(a.solids, ea.index), At(b.solids, eb.index));
-    case kBlockInsert: return same(At(a.blockInserts, ea.index), At(b.blockInserts, eb.index));
-    default: return false;
-  }
+  bool same = false;
+  VisitRecord(a, ea, [&]<class R>(const R& x) { same = SameAsWritten(&x, RecordAt<R>(b, eb.index)); });
+  return same;
 }
 
-bool IsLive(const TEntJwwRef& e) { return e.kind >= kLine && e.kind <= kBlockInsert; }
-
-const char* KindName(std::uint32_t kind) {
-  static const char* const names[] = {"removed entry", "line", "arc", "point", "text", "dimension", "solid", "block insert"};
-  return kind <= kBlockInsert ? names[kind] : "entry of an unknown kind";
-}
+bool IsLive(const TEntJwwRef& e) { return IsEntityKind(e.kind); }
 
 using Expected = ExpectedEntity;
 
@@ -141,7 +116,7 @@ class Checker {
       x.sourcePosition = p;
       x.removed = !IsLive(e);
       if (e.kind == kBlockInsert) {
-        const TEntJwwBlock* insert = At(r.blockInserts, e.index);
+        const TEntJwwBlock* insert = RecordAt<TEntJwwBlock>(r, e.index);
         if (!insert) return Fail("the source's drawing order names a block insert that is not there");
         x.blockNumber = insert->blockNumber;
         x.layer = insert->common.layer;
@@ -337,8 +312,8 @@ VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, 
     TJwwData& d;
     ~ReleaseImages() { d.boundImages.Release(); }
   } release{back};
-  if (!ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size())) {
-    r.problem = "the output cannot be read back: " + back.lastError;
+  if (const DrawingResult read = ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size()); !read) {
+    r.problem = "the output cannot be read back: " + read.message;
     return r;
   }
   if (back.header.version != before.version) {

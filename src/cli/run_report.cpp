@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli/json_writer.h"
+#include "cli/part_figure_report.h"
 #include "jww/string_forms.h"
 
 namespace quorrin::cli {
@@ -48,13 +49,8 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
     // Converted before: the target holds this entry's output already and was left alone.
     if (e.unchanged) json.Field("unchanged", true).Field("detail", "already converted");
     if (e.version != 0) json.Field("version", e.version);
-    json.Key("partFigures").BeginArray();
-    for (const FigureReport& f : e.expansion.figures) {
-      json.BeginObject().Field("name", DisplayText(f.name)).Field("group", f.figureGroup);
-      json.Field("insertsDissolved", f.insertsDissolved).Field("entitiesPlaced", f.entitiesPlaced);
-      json.Field("fate", DescribeFate(f.fate)).EndObject();
-    }
-    json.EndArray();
+    json.Key("partFigures");
+    WritePartFiguresJson(json, e.expansion);
     json.Field("entitiesBefore", e.entitiesBefore).Field("entitiesAfter", e.entitiesAfter);
     json.Key("warnings").BeginArray();
     for (const std::string& w : EntryWarnings(e)) json.Value(w);

@@ -2,19 +2,19 @@
 // OutArchive writes one. A layout is written once, as a template over the archive, so that
 // reading and writing cannot drift apart.
 //
-// Every InArchive primitive checks the bytes that remain and throws JwwFormatError (with the
+// Every InArchive primitive checks the bytes that remain and throws DrawingError (with the
 // position and a reason) when they cannot hold what is asked; counts and lengths are checked
 // against the remaining bytes before anything is allocated.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "jww/drawing_result.h"
 #include "jww/jww_string.h"
 #include "jww/model.h"
 #include "platform/atomic_file.h"
@@ -35,15 +35,20 @@ constexpr std::int32_t kWord8UnclampedAbove = 420;
 constexpr std::int32_t kWord25TensVersion = 600;
 constexpr std::int32_t kBoundImageVersion = 700;
 
-// A damaged or unreadable drawing: where it went wrong and why.
-class JwwFormatError : public std::runtime_error {
+// Why reading or writing a drawing stopped: what failed, where, and why. The file drivers turn it
+// into their DrawingResult; nothing else sees it.
+class DrawingError : public std::runtime_error {
  public:
-  JwwFormatError(std::size_t offset, const std::string& what)
-      : std::runtime_error(what), offset_(offset) {}
-  std::size_t offset() const { return offset_; }
+  DrawingError(DrawingFailure failure, std::uint64_t offset, const std::string& what, SystemErrorKind system = SystemErrorKind::kNone)
+      : std::runtime_error(what), failure_(failure), offset_(offset), system_(system) {}
+  DrawingFailure failure() const { return failure_; }
+  std::uint64_t offset() const { return offset_; }
+  SystemErrorKind system() const { return system_; }
 
  private:
-  std::size_t offset_;
+  DrawingFailure failure_;
+  std::uint64_t offset_;
+  SystemErrorKind system_;
 };
 
 // How a string is read and written.
@@ -74,7 +79,8 @@ class InArchive {
     if (pos < pos_) pos_ = pos;
   }
 
-  [[noreturn]] void Fail(const std::string& what) const { throw JwwFormatError(pos_, what); }
+  // Damage at the current position.
+  [[noreturn]] void Fail(const std::string& what) const { throw DrawingError(DrawingFailure::kDamaged, pos_, what); }
 
   // Fails unless n items of at least `itemBytes` bytes each can still follow.
   void RequireItems(std::uint64_t n, std::uint64_t itemBytes, const char* what) const {
@@ -105,9 +111,12 @@ class InArchive {
 
   void Common(TEntJwwCommon& c, std::uint32_t /*kind*/);
   void Str(JwwString& s, StrRule rule);
-  void BlockNumber(std::uint32_t& n) { u32(n); }
   // A list count: u16, or 0xFFFF and a u32.
   std::uint32_t Count();
+  // The first 8 bytes; anything but "JwwData." ends the reading as no drawing.
+  void Signature(std::string& s);
+  // The format version; one older than the oldest read ends the reading. Sets `version`.
+  void Version(std::int32_t& v);
 
  private:
   template <class T>
@@ -161,10 +170,12 @@ class OutArchive {
   // The attribute block, normalised for the version and the kind (WriteCommon).
   void Common(const TEntJwwCommon& c, std::uint32_t kind);
   void Str(const JwwString& s, StrRule rule);
-  // An insert's block number, as the written definitions are numbered.
-  void BlockNumber(std::uint32_t n) { u32(mapBlockNumber ? mapBlockNumber(n) : n); }
-  std::function<std::uint32_t(std::uint32_t)> mapBlockNumber;
   void Count(std::uint32_t n);
+  void Signature(const std::string&) { Bytes(kJwwSignature, kJwwSignatureSize); }
+  void Version(std::int32_t v) {
+    version = v;
+    i32(v);
+  }
 
   // Hands what is buffered to the file; false when the file reported an error.
   bool Flush();

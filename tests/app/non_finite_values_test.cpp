@@ -65,7 +65,7 @@ std::vector<double> RecordValues(const TEntityArrays& a) {
 // True when no record of the file at `path` holds a value that is not a finite number.
 ::testing::AssertionResult AllFiniteOnDisk(const fs::path& path) {
   TJwwData d;
-  if (!d.LoadFromFile(path.string())) return ::testing::AssertionFailure() << "the output does not read: " << d.lastError;
+  if (const DrawingResult r = d.LoadFromFile(path.string()); !r) return ::testing::AssertionFailure() << "the output does not read: " << r.message;
   d.boundImages.Release();
   std::vector<double> all = RecordValues(d);
   for (const TEntJwwBlockDef& def : d.blockDefs) {
@@ -142,7 +142,7 @@ TEST(NonFiniteValues, EachKindOfCarriedRecordConvertsAndIsCounted) {
   const EntryResult e = ConvertOne(dir, OneCarried(600, [](JwwFile& f) { f.Line(kNaN, 7, kInf, -kInf); }));
   ASSERT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
   TJwwData back;
-  ASSERT_TRUE(back.LoadFromFile(e.target)) << back.lastError;
+  ASSERT_TRUE(back.LoadFromFile(e.target).ok());
   ASSERT_FALSE(back.lines.empty());
   EXPECT_EQ(back.lines[0].startX, 0.0);
   EXPECT_EQ(back.lines[0].startY, 7.0);
@@ -273,7 +273,7 @@ TEST(NonFiniteValues, EveryDrawingThatReadsConvertsAndPassesItsCheck) {
     if (pick(4) == 0) bytes[base.headerSize + pick(bytes.size() - base.headerSize)] ^= static_cast<char>(1 + pick(255));
 
     TJwwData probe;
-    const bool readable = ReadDrawing(probe, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const bool readable = ReadDrawing(probe, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).ok();
     probe.boundImages.Release();
     if (!readable) continue;
     ++reads;

@@ -372,9 +372,9 @@ TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
            ",\"stopped\":false,\"converted\":1,\"failed\":1,\"files\":[",
            "{\"source\":\"" + f.In("gone.jww") + "\",\"outcome\":\"skipped\",\"reason\":\"no such file\"}",
            "{\"source\":\"" + f.In("a.jww") + "\",\"outcome\":\"converted\",\"target\":\"" + out + "/a.jww\",\"backup\":\"" + out +
-               "/a._JWW\",\"version\":600,\"partFigures\":[{\"name\":\"P@@SFIGORGFLAG@@1\",\"group\":1,\"insertsDissolved\":1,"
-               "\"entitiesPlaced\":1,\"fate\":\"dissolved, definition emptied\"}],\"entitiesBefore\":2,\"entitiesAfter\":2,\"warnings\":[],"
-               "\"seconds\":",
+               "/a._JWW\",\"version\":600,\"partFigures\":[{\"number\":1,\"name\":\"P@@SFIGORGFLAG@@1\",\"group\":1,\"inserts\":1,"
+               "\"entities\":1,\"fate\":\"emptied\",\"reason\":\"dissolved, definition emptied\",\"storageFailed\":false,\"warnings\":[]}],"
+               "\"entitiesBefore\":2,\"entitiesAfter\":2,\"warnings\":[],\"seconds\":",
            "{\"source\":\"" + f.In("bad.jww") + "\",\"outcome\":\"not a drawing\",\"reason\":\"not a JWW drawing: it does not begin with",
        }) {
     EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;

@@ -148,7 +148,7 @@ TEST_P(ExpandEndToEnd, DissolvesEveryKindAndKeepsEverythingElse) {
   EXPECT_EQ(report.Degeneracies()[Degeneracy::kNonFiniteResult], 0u);
   EXPECT_TRUE(AllFinite(d));
 
-  const std::string written = WriteDrawing(d, version);
+  const std::string written = test::Written(d, version);
   TJwwData back;
   ASSERT_TRUE(test::Reads(back, written));
   EXPECT_EQ(back.header.version, version);
@@ -242,7 +242,7 @@ TEST(ExpandEndToEnd, KeptFigureIsWrittenAsItWasAndItsInsertsStillShowIt) {
   EXPECT_EQ(report.figures[0].insertsDissolved, 1u);
 
   TJwwData back;
-  ASSERT_TRUE(test::Reads(back, WriteDrawing(d, 600)));
+  ASSERT_TRUE(test::Reads(back, test::Written(d, 600)));
   ASSERT_EQ(back.blockDefs.size(), 2u);
   const TEntJwwBlockDef& kept = back.blockDefs[0];
   EXPECT_EQ(kept.name.bytes, "kept@@SFIGORGFLAG@@1");
@@ -292,7 +292,7 @@ TEST(ExpandEndToEnd, InsertsOfASharedNumberShowTheFirstDefinitionInTheWrittenFil
     }
 
     TJwwData back;
-    ASSERT_TRUE(test::Reads(back, WriteDrawing(d, 600)));
+    ASSERT_TRUE(test::Reads(back, test::Written(d, 600)));
     ASSERT_EQ(back.blockDefs.size(), c.written);
     const TEntJwwBlockDef* frame = nullptr;
     for (const TEntJwwBlockDef& def : back.blockDefs)
