@@ -290,6 +290,26 @@ TEST(ConvertProgram, ReadsTheWindowsSettingsBesideItselfAndWritesNone) {
   EXPECT_EQ(ReadFileBytes(bin / "quorrin.dat"), saved);
 }
 
+// The program itself takes names that code page 932 cannot hold from its command line (on Windows
+// as UTF-16, not in the ANSI code page), and says what it did in UTF-8.
+TEST(ConvertProgram, TakesNamesOutsideCodePage932FromItsCommandLine) {
+  Folders f;
+  const std::vector<std::string> names = {"𠮷野家.jww", "Café.jww"};
+  std::vector<std::string> args = {"convert", "--dest", "source"};
+  for (const std::string& name : names) {
+    WriteFileBytes(f.in / name, PartFigureDrawing());
+    args.push_back(Utf8(f.in / name));
+  }
+  const Program run = RunCliProgram(QUORRIN_CLI_PATH, args, f.dir / "stdout");
+  EXPECT_EQ(run.code, 0) << run.out;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(run.out.find("  written: " + Utf8(f.in / name) + " (version 600)"), std::string::npos) << run.out;
+    EXPECT_TRUE(IsConvertedDrawing(f.in / name));
+    EXPECT_EQ(ReadFileBytes(f.in / (name.substr(0, name.rfind('.')) + "._JWW")), PartFigureDrawing());
+  }
+}
+
 }  // namespace
 }  // namespace quorrin::test
 
