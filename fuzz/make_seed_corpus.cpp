@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "support/jww_bytes.h"
 
 namespace {
@@ -216,6 +217,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::printf("%zu seeds written to %s\n", seeds.size(), folder.c_str());
+  std::printf("%zu seeds written to %s\n", seeds.size(), quorrin::PathToUtf8(folder).c_str());
   return 0;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
@@ -32,11 +34,11 @@ int main(int argc, char** argv) {
   for (const fs::path& file : files) {
     std::ifstream f(file, std::ios::binary);
     if (!f) {
-      std::fprintf(stderr, "cannot read %s\n", file.c_str());
+      std::fprintf(stderr, "cannot read %s\n", quorrin::PathToUtf8(file).c_str());
       return 2;
     }
     const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::fprintf(stderr, "%s\n", file.filename().c_str());
+    std::fprintf(stderr, "%s\n", quorrin::PathToUtf8(file.filename()).c_str());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   }
   std::printf("replayed %zu inputs; every property held\n", files.size());

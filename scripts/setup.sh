@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev
   fonts-ipafont-gothic
   appstream desktop-file-utils dpkg-dev help2man libglib2.0-bin librsvg2-bin man-db shared-mime-info
+  # The Windows programs: cross-built with MinGW-w64 (the posix thread model), tested under Wine.
+  g++-mingw-w64-x86-64-posix wine wine64 xvfb zip
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs all the tests: the normal build, then the tests again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds everything and runs all the tests: the normal build, the tests again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -19,4 +19,20 @@ cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j "$jobs")
 
-echo "All tests passed (normal and sanitizer builds)."
+# The Windows programs, cross-built and tested under Wine (in a prefix inside build-windows). The
+# same-bytes test compares the Windows outputs with the hashes the first build wrote above. No Wine
+# process may outlive the tests: its server would hold the caller's output open.
+windows_start=$(date +%s)
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DQUORRIN_LINUX_BUILD="$PWD/build" >/dev/null
+cmake --build build-windows -j "$jobs"
+status=0
+(cd build-windows && ctest --output-on-failure -j "$jobs") || status=$?
+WINEPREFIX="$PWD/build-windows/wineprefix" wineserver -k 2>/dev/null || true
+if [ "$status" -ne 0 ]; then
+  echo "The Windows tests failed (under Wine)." >&2
+  exit "$status"
+fi
+echo "Windows phase: $(( $(date +%s) - windows_start )) s"
+
+echo "All tests passed (normal, sanitizer and Windows builds)."

@@ -149,7 +149,7 @@ bool HasJwwExtension(const fs::path& path) {
 fs::path BackupPath(const fs::path& target) {
   const std::string name = PathToUtf8(target.filename());
   const std::size_t dot = name.rfind('.');
-  return target.parent_path() / ((dot == std::string::npos ? name : name.substr(0, dot)) + "._JWW");
+  return target.parent_path() / PathFromUtf8((dot == std::string::npos ? name : name.substr(0, dot)) + "._JWW");
 }
 
 }  // namespace quorrin

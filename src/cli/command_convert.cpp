@@ -15,6 +15,7 @@
 #include "platform/folders.h"
 #include "platform/interrupt.h"
 #include "platform/path_text.h"
+#include "platform/system_error.h"
 
 namespace quorrin::cli {
 
@@ -32,8 +33,13 @@ constexpr const char* kHelp =
     "dissolved insert replaced by its figure's entities on the figure's layer group. An output that\n"
     "fails the check is reported, and what stood at its target is left as it was.\n"
     "\n"
+#ifdef _WIN32
+    "  --dest desktop    your desktop folder (Windows' own)\n"
+    "  --dest documents  your documents folder (Windows' own)\n"
+#else
     "  --dest desktop    your desktop folder (XDG_DESKTOP_DIR, else ~/Desktop)\n"
     "  --dest documents  your documents folder (XDG_DOCUMENTS_DIR, else ~/Documents)\n"
+#endif
     "  --dest source     each drawing's own folder: the drawing is replaced, its backup beside it\n"
     "  --dest FOLDER     a folder that exists (write ./source for a folder named \"source\")\n"
     "  --jobs N          convert N files at once (default: the number of processors); the files\n"
@@ -44,8 +50,13 @@ constexpr const char* kHelp =
     "                    warnings, seconds taken\n"
     "\n"
     "Without --dest the destination chosen last in the window is used, as kept in the settings file\n"
+#ifdef _WIN32
+    "(quorrin.dat beside the executable when that folder is writable, else\n"
+    "%APPDATA%\\Quorrin\\quorrin.dat). --dest applies to this run only and does not change that\n"
+#else
     "(quorrin.dat beside the executable when that folder is writable, else\n"
     "$XDG_CONFIG_HOME/quorrin/quorrin.dat). --dest applies to this run only and does not change that\n"
+#endif
     "choice. When the desktop or documents folder, or the saved folder, does not exist, each drawing\n"
     "is written over its source instead (the source first copied aside as ._JWW), and a line says so.\n"
     "\n"
@@ -261,7 +272,9 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
   };
   for (const std::string& f : files) {
     const PathKind kind = KindOfPath(PathFromUtf8(f));
-    if (recursive && kind == PathKind::kFolder) {
+    if (IsReservedPath(PathFromUtf8(f))) {
+      skip(f, "not a file: " + DescribeSystemError(SystemErrorKind::kReservedName), skipped.missing);
+    } else if (recursive && kind == PathKind::kFolder) {
       std::string why;
       const std::size_t before = sources.size();
       if (!FindDrawings(PathFromUtf8(f), sources, &why)) skip(f, why, skipped.missing);
@@ -313,7 +326,7 @@ int RunConvert(const std::vector<std::string>& args, Streams io) {
   // installed side by side share one settings file.
   ConvertSetup setup;
   setup.exeFolder = exe.empty() ? std::string() : PathToUtf8(exe.parent_path()) + "/";
-  setup.settingsPath = SettingsPath(exe.empty() ? fs::path() : exe.parent_path() / "quorrin");
+  setup.settingsPath = SettingsPath(exe.empty() ? fs::path() : exe.parent_path() / PathFromUtf8("quorrin"));
   return RunConvertWith(args, io, setup);
 }
 

@@ -2,10 +2,13 @@
 
 #include "platform/file_status.h"
 #include "platform/path_text.h"
+#include "platform/system_error.h"
 
 namespace quorrin::cli {
 
 std::string LoadDrawing(const std::string& path, TJwwData& d) {
+  // A device's name opens the device, whatever stands in the folder: refused before anything is asked.
+  if (IsReservedPath(PathFromUtf8(path))) return "is " + DescribeSystemError(SystemErrorKind::kReservedName) + ", not a drawing";
   // Asked without opening the file: a pipe named like a drawing would block an open.
   switch (KindOfPath(PathFromUtf8(path))) {
     case PathKind::kMissing: return "no such file";

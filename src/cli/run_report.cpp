@@ -5,6 +5,7 @@
 #include "cli/json_writer.h"
 #include "cli/part_figure_report.h"
 #include "jww/string_forms.h"
+#include "platform/path_text.h"
 
 namespace quorrin::cli {
 
@@ -13,6 +14,20 @@ std::string NotNumbersNote(std::size_t valuesWrittenAsZero) {
          " written as 0";
 }
 
+namespace {
+
+// "\"name\": what", built by appending (GCC 12 warns wrongly of overlapping copies in
+// "\"" + std::string).
+std::string FigureWarning(const FigureReport& f, std::string_view what) {
+  std::string w = "\"";
+  w += DisplayText(f.name);
+  w += "\": ";
+  w += what;
+  return w;
+}
+
+}  // namespace
+
 std::vector<std::string> EntryWarnings(const EntryResult& e) {
   std::vector<std::string> warnings;
   const DegeneracyCounts degenerate = e.expansion.Degeneracies();
@@ -20,8 +35,8 @@ std::vector<std::string> EntryWarnings(const EntryResult& e) {
     if (degenerate.counts[k] > 0)
       warnings.push_back(std::to_string(degenerate.counts[k]) + " x " + DescribeDegeneracy(static_cast<Degeneracy>(k)));
   for (const FigureReport& f : e.expansion.figures) {
-    if (f.fate != FigureFate::kEmptied) warnings.push_back("\"" + DisplayText(f.name) + "\": " + DescribeFate(f.fate));
-    if (f.storageFailed) warnings.push_back("\"" + DisplayText(f.name) + "\": stopped short, out of memory");
+    if (f.fate != FigureFate::kEmptied) warnings.push_back(FigureWarning(f, DescribeFate(f.fate)));
+    if (f.storageFailed) warnings.push_back(FigureWarning(f, "stopped short, out of memory"));
   }
   if (e.valuesWrittenAsZero > 0) warnings.push_back(NotNumbersNote(e.valuesWrittenAsZero));
   return warnings;
@@ -31,7 +46,7 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
   std::ostringstream out;
   JsonWriter json(out);
   json.BeginObject();
-  json.Field("destination", run.destination.sourceFolderMode ? std::string("each source's own folder") : run.destination.folder.string());
+  json.Field("destination", run.destination.sourceFolderMode ? std::string("each source's own folder") : PathToUtf8(run.destination.folder));
   if (!run.destination.fallbackReason.empty()) json.Field("destinationNote", run.destination.fallbackReason);
   json.Field("jobs", jobs).Field("stopped", run.stopped);
   json.Field("converted", run.converted).Field("failed", run.failed);

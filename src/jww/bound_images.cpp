@@ -1,6 +1,7 @@
 #include "jww/bound_images.h"
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -49,8 +50,33 @@ void TBoundImages::DeleteWorkImagesUnpacked() {
   for (const TBindImageType& image : images) {
     std::string_view name = image.name.bytes;
     if (EndsWithGz(name)) name.remove_suffix(3);
-    if (IsPlainFileName(name)) RemoveQuietly(workFolder_ / std::string(name));
+    if (IsPlainFileName(name)) RemoveQuietly(workFolder_ / WorkFileName(name));
   }
+}
+
+std::filesystem::path WorkFileName(std::string_view imageName) {
+#ifdef _WIN32
+  // Long names get a hash instead: a file name holds at most 255 characters.
+  constexpr std::size_t kMaxHexBytes = 120;
+  static const char kHex[] = "0123456789abcdef";
+  std::string name;
+  if (imageName.size() <= kMaxHexBytes) {
+    name = "i";
+    for (const char c : imageName) {
+      name += kHex[static_cast<unsigned char>(c) >> 4];
+      name += kHex[static_cast<unsigned char>(c) & 15];
+    }
+  } else {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+    for (const char c : imageName) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    name = "h";
+    for (int shift = 60; shift >= 0; shift -= 4) name += kHex[(h >> shift) & 15];
+    name += "-" + std::to_string(imageName.size());
+  }
+  return std::filesystem::path(name);
+#else
+  return std::filesystem::path(std::string(imageName));
+#endif
 }
 
 bool IsPlainFileName(std::string_view name) {

@@ -13,6 +13,12 @@
 
 namespace quorrin {
 
+// The name of an image's work file, from the image's name (code page 932 bytes). On Linux the
+// bytes themselves; on Windows, which reads file names as UTF-16 and ignores case, the bytes
+// spelled in hex digits, so that every name the Linux side can keep, Windows keeps too, and two
+// names that differ only in case stay two files. The name in the drawing is never changed.
+std::filesystem::path WorkFileName(std::string_view imageName);
+
 struct TBindImageType {
   JwwString name;          // the image's file name as stored in the drawing
   std::uint32_t size = 0;  // number of data bytes in the drawing
@@ -32,7 +38,7 @@ class TBoundImages {
   const std::filesystem::path& workFolder() const { return workFolder_; }
 
   // Where an image's bytes are kept, in the folder chosen or made so far.
-  std::filesystem::path WorkPath(const TBindImageType& image) const { return workFolder_ / image.name.bytes; }
+  std::filesystem::path WorkPath(const TBindImageType& image) const { return workFolder_ / WorkFileName(image.name.bytes); }
 
   void ClearBoundImages() { images.clear(); }
   // Deletes the work files of the listed images stored as ".gz".

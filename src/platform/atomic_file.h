@@ -61,6 +61,10 @@ class AtomicFile {
   std::filesystem::path temp_;
 #ifdef _WIN32
   void* handle_ = nullptr;
+  // A last-write time to set once more after the flush: the system may stamp the file anew
+  // when the data written before reaches the disk.
+  FileTime lastWrite_;
+  bool lastWriteSet_ = false;
 #else
   int fd_ = -1;
 #endif

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 namespace quorrin {
 
@@ -14,5 +15,15 @@ PathKind KindOfPath(const std::filesystem::path& path);
 // (the mode bits are asked, not access(), which grants everything to the superuser) or, for
 // another user's file, none for this user; on Windows, the read-only attribute.
 bool IsReadOnlyFile(const std::filesystem::path& path);
+
+// True when `fileName` (one name, UTF-8, without folders) is one that Windows keeps for a device:
+// CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 (also with the digits ¹ ² ³), in any case,
+// alone or with any extension ("nul.jww", "Com1.tar.gz"), spaces before the extension ignored.
+// Such a name opens the device, not a file. Plain text work, answered alike on every system.
+bool IsReservedDeviceName(std::string_view fileName);
+
+// True when the system would take the path's last name for a device rather than a file: on
+// Windows a reserved device name; never on Linux, where "CON.jww" is an ordinary file.
+bool IsReservedPath(const std::filesystem::path& path);
 
 }  // namespace quorrin

@@ -13,7 +13,7 @@ std::string DescribeSystemError(SystemErrorKind kind, const std::string& detail)
     case SystemErrorKind::kNotAFile: return "not a regular file (a device, a pipe or a socket)";
     case SystemErrorKind::kNoSpace: return "no space left on the disk";
     case SystemErrorKind::kTooLong: return "the name is too long";
-    case SystemErrorKind::kReservedName: return "a name the system keeps for a device";
+    case SystemErrorKind::kReservedName: return "a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)";
     case SystemErrorKind::kOther: return detail.empty() ? std::string("a system error") : detail;
   }
   return detail;

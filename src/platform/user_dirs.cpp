@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/folders.h"
+#include "platform/path_text.h"
 
 namespace quorrin {
 
@@ -43,9 +44,9 @@ std::optional<std::filesystem::path> ParseUserDirsEntry(const std::string& fileT
     constexpr std::string_view kHome = "$HOME";
     if (value->compare(0, kHome.size(), kHome) == 0 && (value->size() == kHome.size() || (*value)[kHome.size()] == '/')) {
       const std::string tail = value->substr(kHome.size());
-      found = tail.find_first_not_of('/') == std::string::npos ? home : home / std::filesystem::path(tail).relative_path();
+      found = tail.find_first_not_of('/') == std::string::npos ? home : home / PathFromUtf8(tail).relative_path();
     } else if (!value->empty() && value->front() == '/') {
-      found = std::filesystem::path(*value);
+      found = PathFromUtf8(*value);
     }
     // Anything else is not a form this file may hold; a later line for the same key may still.
   }

@@ -1,8 +1,10 @@
 // The conversion run end to end, in temporary folders: destinations, backups, status texts,
 // files that are not drawings, stop requests, and what the run refuses to replace.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include "app/conversion_run.h"
 #include "run_fixtures.h"
@@ -25,7 +27,7 @@ Outcome Convert(const std::vector<std::string>& sources, const Destination& dest
   return o;
 }
 
-Destination Named(const fs::path& folder) { return {DestinationKind::kNamedFolder, folder.string()}; }
+Destination Named(const fs::path& folder) { return {DestinationKind::kNamedFolder, Utf8(folder)}; }
 Destination SourceFolder() { return {DestinationKind::kSourceFolder, {}}; }
 
 // A folder of the test's own with "in" and "out" inside.
@@ -43,7 +45,7 @@ TEST(ConversionRun, ReportsEachFileInOrderAndCountsEveryEntry) {
   Folders f;
   WriteFileBytes(f.in / "e.dxf", PartFigureDrawing());
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
-  const std::string e = (f.in / "e.dxf").string(), a = (f.in / "a.jww").string();
+  const std::string e = Utf8(f.in / "e.dxf"), a = Utf8(f.in / "a.jww");
   const Outcome o = Convert({e, a}, Named(f.out));
   EXPECT_EQ(o.observer.calls, (std::vector<std::string>{"start", "stop?", "stop?", "show " + a, "pause 100",
                                                         "status 変換中(2/2) " + a, "after converted", "end",
@@ -58,7 +60,7 @@ TEST(ConversionRun, TakesJwwInAnyLetterCaseAndSkipsEverythingElse) {
   std::vector<std::string> list;
   for (const char* name : {"a.jww", "d.jww.bak", "b.JWW", "e.dxf", "c.Jww", "jww"}) {
     WriteFileBytes(f.in / name, PartFigureDrawing());
-    list.push_back((f.in / name).string());
+    list.push_back(Utf8(f.in / name));
   }
   const Outcome o = Convert(list, Named(f.out));
   EXPECT_EQ(o.observer.statuses, (std::vector<std::string>{"変換中(1/6) " + list[0], "変換中(3/6) " + list[2],
@@ -91,25 +93,30 @@ TEST(ConversionRun, EachDestinationAndItsFallback) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    // The shell's desktop and documents folders are not the test's to move; the command line's
+    // test converts into them on Windows.
+    if (c.kind == DestinationKind::kDesktop || c.kind == DestinationKind::kDocuments) continue;
+#endif
     TempFolder dir;
     fs::create_directories(dir / "home" / ".config");
     fs::create_directories(dir / "in");
     if (*c.makeFolder) fs::create_directories(dir / c.makeFolder);
-    ScopedEnv home("HOME", (dir / "home").string());
+    ScopedEnv home("HOME", Utf8(dir / "home"));
     ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
     WriteFileBytes(dir / "in" / "a.jww", PartFigureDrawing());
-    const std::string source = (dir / "in" / "a.jww").string();
-    const std::string named = *c.named ? (dir / c.named).string() : std::string();
+    const std::string source = Utf8(dir / "in" / "a.jww");
+    const std::string named = *c.named ? Utf8(dir / c.named) : std::string();
 
     const Outcome o = Convert({source}, {c.kind, named});
     ASSERT_EQ(o.result.entries.size(), 1u);
     const EntryResult& e = o.result.entries[0];
     EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
-    EXPECT_EQ(e.target, (dir / c.expectedFolder / "a.jww").string());
+    EXPECT_EQ(U8Path(e.target), dir / c.expectedFolder / "a.jww");
     EXPECT_TRUE(IsConvertedDrawing(dir / c.expectedFolder / "a.jww"));
     EXPECT_EQ(!o.result.destination.fallbackReason.empty(), c.fallback) << o.result.destination.fallbackReason;
     if (std::string(c.expectedFolder) == "in") {
-      EXPECT_EQ(e.backup, (dir / "in" / "a._JWW").string()) << "the source is copied aside before it is replaced";
+      EXPECT_EQ(e.backup, Utf8(dir / "in" / "a._JWW")) << "the source is copied aside before it is replaced";
       EXPECT_EQ(ReadFileBytes(dir / "in" / "a._JWW"), PartFigureDrawing());
     }
   }
@@ -125,17 +132,20 @@ TEST(ConversionRun, ReplacingInPlaceCopiesTheFileAsideFirstWithItsDateAndWritabl
     Folders f;
     const fs::path a = f.in / "a.jww";
     WriteFileBytes(a, PartFigureDrawing());
-    SetWriteTime(a, 1000000001, 500000000);
+    ASSERT_TRUE(SetWriteTime(a, 1000000001, 500000000));
+#ifndef _WIN32
     ::chmod(a.c_str(), 0640);
-    const Outcome o = Convert({a.string()}, c.sourceFolderMode ? SourceFolder() : Named(f.in));
-    EXPECT_EQ(o.observer.statuses, (std::vector<std::string>{"変換中(1/1) " + a.string(),
-                                                             "バックアップ中(1/1) " + a.string(), "変換完了(1)"}));
+#endif
+    const Outcome o = Convert({Utf8(a)}, c.sourceFolderMode ? SourceFolder() : Named(f.in));
+    EXPECT_EQ(o.observer.statuses, (std::vector<std::string>{"変換中(1/1) " + Utf8(a),
+                                                             "バックアップ中(1/1) " + Utf8(a), "変換完了(1)"}));
     EXPECT_TRUE(IsConvertedDrawing(a));
     EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
-    const struct stat st = StatOf(f.in / "a._JWW");
-    EXPECT_EQ(st.st_mtim.tv_sec, 1000000001);
-    EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "a backup is never read-only";
+    EXPECT_EQ(WriteTimeOf(f.in / "a._JWW"), (FileTime{1000000001, 500000000}));
+    EXPECT_TRUE(IsOwnerWritable(f.in / "a._JWW")) << "a backup is never read-only";
+#ifndef _WIN32
     EXPECT_EQ(StatOf(a).st_mode & 07777, 0640u) << "the replaced drawing keeps its permissions";
+#endif
     EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a._JWW", "a.jww"}));
   }
 }
@@ -145,8 +155,8 @@ TEST(ConversionRun, AnExistingBackupIsReplacedByTheNewOne) {
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
   WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
   WriteFileBytes(f.out / "a._JWW", "a backup from an earlier run");
-  ::chmod((f.out / "a._JWW").c_str(), 0444);
-  const Outcome o = Convert({(f.in / "a.jww").string()}, Named(f.out));
+  MakeReadOnly(f.out / "a._JWW");
+  const Outcome o = Convert({Utf8(f.in / "a.jww")}, Named(f.out));
   EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
   EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there");
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
@@ -162,12 +172,12 @@ TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
     fs::create_directory(f.dir / "in2");
     WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
     WriteFileBytes(f.dir / "in2" / "a.jww", PartFigureDrawing(600, 2));
-    const Outcome o = Convert({(f.in / "a.jww").string(), (f.dir / "in2" / "a.jww").string()}, Named(f.out));
+    const Outcome o = Convert({Utf8(f.in / "a.jww"), Utf8(f.dir / "in2" / "a.jww")}, Named(f.out));
     EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
     EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kConverted);
     TJwwData first, second;
-    ASSERT_TRUE(first.LoadFromFile((f.out / "a._JWW").string())) << "the first output went to the backup";
-    ASSERT_TRUE(second.LoadFromFile((f.out / "a.jww").string()));
+    ASSERT_TRUE(first.LoadFromFile(Utf8(f.out / "a._JWW"))) << "the first output went to the backup";
+    ASSERT_TRUE(second.LoadFromFile(Utf8(f.out / "a.jww")));
     EXPECT_EQ(first.lines.at(0).startX, 1);
     EXPECT_EQ(second.lines.at(0).startX, 2);
   }
@@ -178,21 +188,21 @@ TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
     WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
     WriteFileBytes(f.dir / "in2" / "a.jww", PartFigureDrawing(600, 2));
     WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
-    const Outcome o = Convert({(f.in / "a.jww").string(), (f.dir / "in2" / "a.jww").string()}, Named(f.out));
+    const Outcome o = Convert({Utf8(f.in / "a.jww"), Utf8(f.dir / "in2" / "a.jww")}, Named(f.out));
     EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
     EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kTargetInUse);
     EXPECT_NE(o.result.entries[1].reason.find("written in this run already"), std::string::npos);
     EXPECT_EQ(o.result.failed, 1u);
     EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there") << "the first backup survives";
     TJwwData d;
-    ASSERT_TRUE(d.LoadFromFile((f.out / "a.jww").string()));
+    ASSERT_TRUE(d.LoadFromFile(Utf8(f.out / "a.jww")));
     EXPECT_EQ(d.lines.at(0).startX, 1) << "the first source's output stays";
   }
   {
     SCOPED_TRACE("one file listed twice, replaced in place");
     Folders f;
     WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
-    const std::string a = (f.in / "a.jww").string();
+    const std::string a = Utf8(f.in / "a.jww");
     const Outcome o = Convert({a, a}, SourceFolder());
     EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
     EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kDuplicate);
@@ -204,7 +214,7 @@ TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
     Folders f;
     WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
     WriteFileBytes(f.out / "a.jww", PartFigureDrawing(600, 2));
-    const Outcome o = Convert({(f.in / "a.jww").string(), (f.out / "a.jww").string()}, Named(f.out));
+    const Outcome o = Convert({Utf8(f.in / "a.jww"), Utf8(f.out / "a.jww")}, Named(f.out));
     EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kTargetInUse);
     EXPECT_NE(o.result.entries[0].reason.find("entry 2 of the list"), std::string::npos) << o.result.entries[0].reason;
     EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kConverted) << "converted in place";
@@ -234,7 +244,7 @@ TEST(ConversionRun, FilesThatCannotBeReadAreShownAndPassedOver) {
   for (const auto& c : cases) {
     if (c.bytes == "/") fs::create_directory(f.in / c.name);
     else if (!c.bytes.empty()) WriteFileBytes(f.in / c.name, c.bytes);
-    list.push_back((f.in / c.name).string());
+    list.push_back(Utf8(f.in / c.name));
   }
   WriteFileBytes(f.out / "text.jww", "the drawing that stood there");
 
@@ -261,7 +271,7 @@ TEST(ConversionRun, AStopRequestEndsTheRunBeforeTheNextEntry) {
     std::vector<std::string> list;
     for (const char* name : {"a.jww", "b.jww", "c.jww"}) {
       WriteFileBytes(f.in / name, PartFigureDrawing());
-      list.push_back((f.in / name).string());
+      list.push_back(Utf8(f.in / name));
     }
     const Outcome o = Convert(list, Named(f.out), stopAfter);
     EXPECT_TRUE(o.result.stopped);
@@ -278,13 +288,14 @@ TEST(ConversionRun, ACopyThatCannotBeMadeKeepsTheTarget) {
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
   WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
   fs::create_directory(f.out / "a._JWW");  // a folder where the backup should go
-  const Outcome o = Convert({(f.in / "a.jww").string()}, Named(f.out));
+  const Outcome o = Convert({Utf8(f.in / "a.jww")}, Named(f.out));
   EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kBackupFailed);
   EXPECT_NE(o.result.entries[0].reason.find("it was not replaced"), std::string::npos) << o.result.entries[0].reason;
   EXPECT_EQ(ReadFileBytes(f.out / "a.jww"), "the drawing that stood there");
   EXPECT_EQ(o.result.failed, 1u);
 }
 
+#ifndef _WIN32
 // A drawing whose output is much larger than itself: 40 lines placed 40 times.
 std::string GrowingDrawing() {
   JwwFile f(600);
@@ -294,7 +305,9 @@ std::string GrowingDrawing() {
   for (int i = 0; i < 40; ++i) f.Line(0, i, 10, i);
   return f.b.data;
 }
+#endif
 
+#ifndef _WIN32
 // Makes writes beyond `bytes` fail (EFBIG) for the life of the object.
 class FileSizeLimit {
  public:
@@ -316,23 +329,31 @@ class FileSizeLimit {
   rlimit old_{};
   struct sigaction oldAction_ {};
 };
+#endif
 
 TEST(ConversionRun, AFailedWriteLeavesTheSourceAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit on the size of a process's files to make a write fail half-way";
+#else
   Folders f;
   const std::string source = GrowingDrawing();
   WriteFileBytes(f.in / "a.jww", source);
   Outcome o;
   {
     FileSizeLimit limit(source.size() + 1000);  // room for the backup, not for the output
-    o = Convert({(f.in / "a.jww").string()}, SourceFolder());
+    o = Convert({Utf8(f.in / "a.jww")}, SourceFolder());
   }
   EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kWriteFailed);
   EXPECT_NE(o.result.entries[0].reason.find("cannot be written"), std::string::npos) << o.result.entries[0].reason;
   EXPECT_EQ(ReadFileBytes(f.in / "a.jww"), source);
   EXPECT_EQ(Names(f.in), std::vector<std::string>{"a.jww"}) << "no partial file stays behind, and no copy was needed";
+#endif
 }
 
 TEST(ConversionRunDeathTest, AWriteKilledHalfWayLeavesTheSourceAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit that kills a process half-way through a write";
+#else
   Folders f;
   const std::string source = GrowingDrawing();
   WriteFileBytes(f.in / "a.jww", source);
@@ -341,12 +362,13 @@ TEST(ConversionRunDeathTest, AWriteKilledHalfWayLeavesTheSourceAsItWas) {
     signal(SIGXFSZ, SIG_DFL);
     const rlimit low{source.size() + 1000, source.size() + 1000};
     setrlimit(RLIMIT_FSIZE, &low);
-    Convert({(f.in / "a.jww").string()}, SourceFolder());
+    Convert({Utf8(f.in / "a.jww")}, SourceFolder());
     _exit(0);
   };
   EXPECT_EXIT(convertWithLowLimit(), ::testing::KilledBySignal(SIGXFSZ), "");
   EXPECT_EQ(ReadFileBytes(f.in / "a.jww"), source);
   EXPECT_FALSE(fs::exists(f.in / "a._JWW")) << "killed while writing the output, before anything needed copying aside";
+#endif
 }
 
 TEST(ConversionRun, BoundImagesLeaveTheWorkFolderAfterEachFile) {
@@ -362,16 +384,54 @@ TEST(ConversionRun, BoundImagesLeaveTheWorkFolderAfterEachFile) {
   RecordingObserver observer;
   TJwwData drawing;
   const fs::path work = drawing.boundImages.WorkFolder();
-  const RunResult r = RunConversion({(f.in / "a.jww").string()}, Named(f.out), drawing, observer);
+  const RunResult r = RunConversion({Utf8(f.in / "a.jww")}, Named(f.out), drawing, observer);
   EXPECT_EQ(r.entries[0].outcome, EntryOutcome::kConverted) << r.entries[0].reason;
   EXPECT_TRUE(fs::is_empty(work)) << "the image extracted for the drawing is deleted";
   EXPECT_TRUE(drawing.boundImages.images.empty());
   EXPECT_TRUE(drawing.entityIndex.empty()) << "the drawing is left empty";
   TJwwData back;
-  ASSERT_TRUE(back.LoadFromFile((f.out / "a.jww").string()));
+  ASSERT_TRUE(back.LoadFromFile(Utf8(f.out / "a.jww")));
   ASSERT_EQ(back.boundImages.images.size(), 1u) << "the image the text refers to is written with the drawing";
   EXPECT_EQ(ReadFileBytes(back.boundImages.WorkPath(back.boundImages.images[0])), "BM-image-bytes");
   back.boundImages.Release();
+}
+
+// Names that code page 932 cannot hold, and a path longer than Windows' old limit of 260
+// characters, are converted and backed up, with the backup's date, like any other.
+TEST(ConversionRun, NamesOutsideCodePage932AndLongPathsAreConvertedAndBackedUp) {
+  const std::string longFolder = std::string(120, 'f') + "/" + std::string(120, 'g');
+  const struct {
+    const char* what;
+    std::string folder;  // below the test's folder
+    std::string name;
+  } cases[] = {
+      {"a character beyond the BMP", "in", "𠮷野家.jww"},
+      {"a Latin letter code page 932 lacks", "in", "Café.jww"},
+      {"a folder code page 932 cannot name", "Ünïcode 𠮷", "図面.jww"},
+      {"a path longer than 260 characters", longFolder, "長い名前の図面.jww"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    const fs::path folder = dir / c.folder;
+    fs::create_directories(folder);
+    const fs::path source = folder / U8Path(c.name);
+    WriteFileBytes(source, PartFigureDrawing());
+    ASSERT_TRUE(SetWriteTime(source, 1200000000, 0));
+    const Outcome o = Convert({Utf8(source)}, SourceFolder());
+    ASSERT_EQ(o.result.entries.size(), 1u);
+    const EntryResult& e = o.result.entries[0];
+    EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
+    EXPECT_EQ(e.target, Utf8(source));
+    EXPECT_TRUE(IsConvertedDrawing(source));
+    const fs::path backup = folder / U8Path(c.name.substr(0, c.name.rfind('.')) + "._JWW");
+    EXPECT_EQ(e.backup, Utf8(backup));
+    EXPECT_EQ(ReadFileBytes(backup), PartFigureDrawing());
+    EXPECT_EQ(WriteTimeOf(backup).seconds, 1200000000);
+    const std::string fileName = c.name;
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{fileName.substr(0, fileName.rfind('.')) + "._JWW", fileName}));
+  }
+  EXPECT_GT(Utf8(fs::temp_directory_path() / longFolder / "長い名前の図面.jww").size(), 260u);
 }
 
 TEST(ConversionRunPaths, ExtensionsAndBackupNames) {
@@ -390,8 +450,8 @@ TEST(ConversionRunPaths, ExtensionsAndBackupNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(HasJwwExtension(c.path), c.jww);
-    EXPECT_EQ(BackupPath(c.path), std::filesystem::path(c.backup));
+    EXPECT_EQ(HasJwwExtension(U8Path(c.path)), c.jww);
+    EXPECT_EQ(BackupPath(U8Path(c.path)), U8Path(c.backup));
   }
 }
 

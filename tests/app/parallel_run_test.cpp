@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Destination Named(const fs::path& folder) { return {DestinationKind::kNamedFolder, folder.string()}; }
+Destination Named(const fs::path& folder) { return {DestinationKind::kNamedFolder, Utf8(folder)}; }
 
 RunResult Convert(const std::vector<std::string>& sources, const Destination& destination, RecordingObserver& observer,
                   const RunOptions& options) {
@@ -57,17 +57,17 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetLeftAsItWas) {
     options.beforeVerify = [&](const std::string& path) {
       checked.push_back(path);
       // The output, still beside its target under a temporary name.
-      if (fs::path(path).filename().string().starts_with(".a.jww.")) CutInHalf(path);
+      if (Utf8(U8Path(path).filename()).starts_with(".a.jww.")) CutInHalf(path);
     };
     RecordingObserver observer;
     const Destination where = c.inPlace ? Destination{DestinationKind::kSourceFolder, {}} : Named(dir / "out");
-    const RunResult r = Convert({a.string(), b.string()}, where, observer, options);
+    const RunResult r = Convert({Utf8(a), Utf8(b)}, where, observer, options);
 
     EXPECT_EQ(checked.size(), 2u) << "every written output is checked";
     const EntryResult& e = r.entries[0];
     EXPECT_EQ(e.outcome, EntryOutcome::kVerifyFailed);
     EXPECT_NE(e.reason.find("the output failed its check: the output on the disk is not what was written"), std::string::npos) << e.reason;
-    EXPECT_NE(e.reason.find(target.string() + " was left as it was"), std::string::npos) << e.reason;
+    EXPECT_NE(e.reason.find(Utf8(target) + " was left as it was"), std::string::npos) << e.reason;
     EXPECT_TRUE(e.Failed());
     if (c.inPlace) {
       EXPECT_EQ(ReadFileBytes(a), PartFigureDrawing(600, 1)) << "the source is back";
@@ -92,7 +92,7 @@ TEST(ConversionRunCheck, EachEntryTellsItsEntitiesAndTimes) {
   WriteFileBytes(dir / "a.jww", PartFigureDrawing());
   RecordingObserver observer;
   fs::create_directory(dir / "out");
-  const RunResult r = Convert({(dir / "a.jww").string()}, Named(dir / "out"), observer, {});
+  const RunResult r = Convert({Utf8(dir / "a.jww")}, Named(dir / "out"), observer, {});
   const EntryResult& e = r.entries[0];
   ASSERT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
   EXPECT_EQ(e.entitiesBefore, 2u) << "a line and an insert";
@@ -113,31 +113,31 @@ struct Scene {
     for (int i = 0; i < 12; ++i) Add(in / ("d" + std::to_string(i) + ".jww"), PartFigureDrawing(i % 2 ? 700 : 600, i));
     Add(in / "text.jww", "not a drawing");
     Add(in / "notes.txt", "not listed as a drawing");
-    list.push_back((in / "d3.jww").string());                         // listed twice
+    list.push_back(Utf8(in / "d3.jww"));                         // listed twice
     Add(in2 / "d5.jww", PartFigureDrawing(600, 55));                  // a second d5.jww into one folder
     WriteFileBytes(out / "d7.jww", PartFigureDrawing(600, 77));       // a target that stood there
     WriteFileBytes(out / "d8.jww", PartFigureDrawing(600, 88));       // ... and is a later source
     Add(in2 / "d7.jww", PartFigureDrawing(600, 70));                  // another d7 for the same target
-    list.push_back((out / "d8.jww").string());
+    list.push_back(Utf8(out / "d8.jww"));
     for (const char* name : {"v600-lines-arcs-texts.jww", "v600-plan-with-solids.jww", "v700-blocks-flag4.jww", "v700-unicode-strings.jww"}) {
       const fs::path real = SharedSample(name);
-      if (!real.empty()) list.push_back(real.string());  // read in place, written into out
+      if (!real.empty()) list.push_back(Utf8(real));  // read in place, written into out
     }
   }
   void Add(const fs::path& p, const std::string& bytes) {
     WriteFileBytes(p, bytes);
-    list.push_back(p.string());
+    list.push_back(Utf8(p));
   }
   // Every file of the scene's folders with its bytes, named relative to the scene.
   std::map<std::string, std::string> Files() const {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(dir.path()))
-      if (e.is_regular_file()) files[fs::relative(e.path(), dir.path()).string()] = ReadFileBytes(e.path());
+      if (e.is_regular_file()) files[Utf8(fs::relative(e.path(), dir.path()))] = ReadFileBytes(e.path());
     return files;
   }
   // The text with the scene's own folder written as "<scene>".
   std::string Plain(std::string text) const {
-    const std::string root = dir.path().string();
+    const std::string root = Utf8(dir.path());
     for (std::size_t at; (at = text.find(root)) != std::string::npos;) text.replace(at, root.size(), "<scene>");
     return text;
   }
@@ -191,7 +191,7 @@ TEST(ConversionRunJobs, AStopHandsOutNoMoreEntriesAndFinishesThoseUnderWay) {
   for (int i = 0; i < 10; ++i) {
     const fs::path p = dir / ("d" + std::to_string(i) + ".jww");
     WriteFileBytes(p, PartFigureDrawing(600, i));
-    list.push_back(p.string());
+    list.push_back(Utf8(p));
   }
   RecordingObserver observer;
   observer.stopAfterFiles = 1;

@@ -1,11 +1,11 @@
 // Fixtures for the conversion run: small drawings spelled from the layouts, an observer that
-// records what the run reports, and environment variables set for one test.
+// records what the run reports.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -38,7 +38,7 @@ struct Held {
 
 inline Held ReadBack(const std::filesystem::path& p) {
   TJwwData d;
-  const DrawingResult read = d.LoadFromFile(p.string());
+  const DrawingResult read = d.LoadFromFile(Utf8(p));
   EXPECT_TRUE(read.ok()) << p << ": " << read.message;
   Held h;
   for (const TEntJwwRef& e : d.entityIndex) {
@@ -81,44 +81,13 @@ class RecordingObserver : public RunObserver {
   void RunEnding() override { calls.push_back("end"); }
 };
 
-// Sets (or with nullopt, unsets) an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
+#ifndef _WIN32
+// The mode bits and times of a file, where the system has them.
 inline struct stat StatOf(const std::filesystem::path& p) {
   struct stat st {};
   EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
   return st;
 }
-
-// Gives a file a last-write time well away from now.
-inline void SetWriteTime(const std::filesystem::path& p, time_t seconds, long nanoseconds) {
-  const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << p;
-}
-
-// The names in a folder, sorted.
-inline std::vector<std::string> Names(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+#endif
 
 }  // namespace quorrin::test

@@ -23,8 +23,8 @@ TEST(SampleDrawing, ConvertsWithBothPartFiguresDissolved) {
   TempFolder dir;
   RecordingObserver observer;
   TJwwData drawing;
-  const RunResult r = RunConversion({(ProjectSamples() / "part-figures.jww").string()},
-                                    {DestinationKind::kNamedFolder, dir.path().string()}, drawing, observer);
+  const RunResult r = RunConversion({Utf8(ProjectSamples() / "part-figures.jww")},
+                                    {DestinationKind::kNamedFolder, Utf8(dir.path())}, drawing, observer);
   ASSERT_EQ(r.converted, 1u) << r.entries[0].reason;
 
   const ExpansionReport& report = r.entries[0].expansion;
@@ -33,7 +33,7 @@ TEST(SampleDrawing, ConvertsWithBothPartFiguresDissolved) {
   EXPECT_EQ(report.figures[1].insertsDissolved, 1u);
 
   TJwwData out;
-  ASSERT_TRUE(out.LoadFromFile((dir / "part-figures.jww").string()).ok());
+  ASSERT_TRUE(out.LoadFromFile(Utf8(dir / "part-figures.jww")).ok());
   EXPECT_EQ(out.header.version, 700);
   // Every kind placed: the door's entities twice, the mark's once, beside the plan's own.
   std::array<std::size_t, 8> kinds{};

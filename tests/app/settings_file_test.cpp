@@ -1,6 +1,5 @@
 // The settings file: twelve lines, read leniently, written whole or not at all.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "app/settings_file.h"
 #include "run_fixtures.h"
@@ -107,7 +106,7 @@ TEST(Settings, AFileThatCannotBeWrittenIsLeftAlone) {
 
   // A settings file made read-only keeps its content.
   WriteFileBytes(dir / "quorrin.dat", "kept\r\n");
-  ::chmod((dir / "quorrin.dat").c_str(), 0444);
+  MakeReadOnly(dir / "quorrin.dat");
   EXPECT_FALSE(SaveSettings(dir / "quorrin.dat", s));
   EXPECT_EQ(ReadFileBytes(dir / "quorrin.dat"), "kept\r\n");
 

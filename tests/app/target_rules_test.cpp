@@ -2,15 +2,17 @@
 // already, targets marked read-only, things that are not plain files, the permissions new files
 // get, and the temporary files that a run cut off left behind.
 #include <gtest/gtest.h>
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <fstream>
 
 #include "app/conversion_run.h"
 #include "run_fixtures.h"
+#ifndef _WIN32
 #include "support/pipe_watch.h"
+#endif
 
 namespace quorrin::test {
 namespace {
@@ -28,7 +30,7 @@ RunResult RunList(const std::vector<std::string>& sources, const Destination& wh
   return RunList(sources, where, observer);
 }
 
-Destination Named(const fs::path& folder) { return {DestinationKind::kNamedFolder, folder.string()}; }
+Destination Named(const fs::path& folder) { return {DestinationKind::kNamedFolder, Utf8(folder)}; }
 const Destination kSourceFolder{DestinationKind::kSourceFolder, {}};
 
 std::vector<std::string> MakeDrawings(const fs::path& folder, int n) {
@@ -36,8 +38,8 @@ std::vector<std::string> MakeDrawings(const fs::path& folder, int n) {
   for (int i = 0; i < n; ++i) {
     const fs::path p = folder / ("d" + std::to_string(i) + ".jww");
     WriteFileBytes(p, PartFigureDrawing(600, i));
-    SetWriteTime(p, 1000000000 + i, 0);
-    list.push_back(p.string());
+    EXPECT_TRUE(SetWriteTime(p, 1000000000 + i, 0));
+    list.push_back(Utf8(p));
   }
   return list;
 }
@@ -111,10 +113,10 @@ TEST(RepeatedRun, ATargetThatDiffersIsStillCopiedAsideAndReplaced) {
   TempFolder dir;
   fs::create_directory(dir / "out");
   WriteFileBytes(dir / "a.jww", PartFigureDrawing(600, 1));
-  ASSERT_EQ(RunList({(dir / "a.jww").string()}, Named(dir / "out")).converted, 1u);
+  ASSERT_EQ(RunList({Utf8(dir / "a.jww")}, Named(dir / "out")).converted, 1u);
   const std::string firstOutput = ReadFileBytes(dir / "out" / "a.jww");
   WriteFileBytes(dir / "a.jww", PartFigureDrawing(600, 7));
-  const RunResult r = RunList({(dir / "a.jww").string()}, Named(dir / "out"));
+  const RunResult r = RunList({Utf8(dir / "a.jww")}, Named(dir / "out"));
   ASSERT_EQ(r.entries[0].outcome, EntryOutcome::kConverted) << r.entries[0].reason;
   EXPECT_FALSE(r.entries[0].unchanged);
   EXPECT_EQ(ReadFileBytes(dir / "out" / "a._JWW"), firstOutput);
@@ -126,7 +128,7 @@ TEST(TargetRules, AReadOnlyTargetIsNotReplaced) {
   struct Case {
     const char* what;
     bool sourceFolderMode;
-    mode_t mode;
+    unsigned mode;  // on Linux; on Windows the read-only attribute
   } cases[] = {
       {"a read-only source converted in place", true, 0444},
       {"a read-only drawing in the destination", false, 0444},
@@ -141,14 +143,22 @@ TEST(TargetRules, AReadOnlyTargetIsNotReplaced) {
     const fs::path target = c.sourceFolderMode ? dir / "a.jww" : dir / "out" / "a.jww";
     if (!c.sourceFolderMode) WriteFileBytes(target, "the drawing that stood there");
     const std::string standing = ReadFileBytes(target);
+#ifdef _WIN32
+    MakeReadOnly(target);
+#else
     ::chmod(target.c_str(), c.mode);
+#endif
 
-    const RunResult r = RunList({(dir / "a.jww").string(), (dir / "b.jww").string()}, c.sourceFolderMode ? kSourceFolder : Named(dir / "out"));
+    const RunResult r = RunList({Utf8(dir / "a.jww"), Utf8(dir / "b.jww")}, c.sourceFolderMode ? kSourceFolder : Named(dir / "out"));
     const EntryResult& e = r.entries[0];
     EXPECT_EQ(e.outcome, EntryOutcome::kTargetNotWritable);
-    EXPECT_NE(e.reason.find(target.string() + " is read-only"), std::string::npos) << e.reason;
+    EXPECT_NE(e.reason.find(Utf8(target) + " is read-only"), std::string::npos) << e.reason;
     EXPECT_EQ(ReadFileBytes(target), standing);
+#ifdef _WIN32
+    EXPECT_FALSE(IsOwnerWritable(target)) << "still read-only";
+#else
     EXPECT_EQ(StatOf(target).st_mode & 07777, c.mode) << "its permissions untouched";
+#endif
     EXPECT_FALSE(fs::exists(BackupPath(target)));
     EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "the run goes on";
     EXPECT_EQ(r.failed, 1u);
@@ -164,17 +174,74 @@ TEST(TargetRules, ATargetMadeReadOnlyDuringTheRunKeepsTheBackupMadeForIt) {
   const fs::path target = dir / "out" / "a.jww";
   WriteFileBytes(target, "the drawing that stood there");
   RunOptions options;
-  options.beforeVerify = [&](const std::string&) { ::chmod(target.c_str(), 0444); };
+  options.beforeVerify = [&](const std::string&) { MakeReadOnly(target); };
   RecordingObserver observer;
-  const RunResult r = RunList({(dir / "a.jww").string()}, Named(dir / "out"), observer, options);
+  const RunResult r = RunList({Utf8(dir / "a.jww")}, Named(dir / "out"), observer, options);
   EXPECT_EQ(r.entries[0].outcome, EntryOutcome::kTargetNotWritable);
   EXPECT_NE(r.entries[0].reason.find("read-only"), std::string::npos) << r.entries[0].reason;
   EXPECT_EQ(ReadFileBytes(target), "the drawing that stood there");
   EXPECT_EQ(ReadFileBytes(dir / "out" / "a._JWW"), "the drawing that stood there");
-  EXPECT_EQ(r.entries[0].backup, (dir / "out" / "a._JWW").string());
+  EXPECT_EQ(r.entries[0].backup, Utf8(dir / "out" / "a._JWW"));
   EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"a._JWW", "a.jww"}));
 }
 
+#ifdef _WIN32
+// A name Windows keeps for a device, as a source (and so as its target), and a folder named like
+// a drawing at a target, are refused at once; the run goes on.
+TEST(TargetRules, SomethingThatIsNotAPlainFileIsRefusedAtOnce) {
+  TempFolder dir;
+  fs::create_directory(dir / "out");
+  fs::create_directory(dir / "out" / "b.jww");
+  WriteFileBytes(dir / "a.jww", PartFigureDrawing());
+  WriteFileBytes(dir / "b.jww", PartFigureDrawing());
+  const RunResult r = RunList({Utf8(dir / "NUL.jww"), Utf8(dir / "a.jww"), Utf8(dir / "b.jww")}, Named(dir / "out"));
+  EXPECT_EQ(r.entries[0].outcome, EntryOutcome::kNotADrawing);
+  EXPECT_NE(r.entries[0].reason.find("not a regular file"), std::string::npos) << r.entries[0].reason;
+  EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << r.entries[1].reason;
+  EXPECT_EQ(r.entries[2].outcome, EntryOutcome::kTargetNotWritable);
+  EXPECT_NE(r.entries[2].reason.find("is a folder"), std::string::npos) << r.entries[2].reason;
+  EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"a.jww", "b.jww"})) << "nothing written for the device";
+}
+
+// The drafting program keeps the drawing it shows open, and Windows then refuses to replace it.
+// Held open sharing nothing, the target cannot even be copied aside; sharing reads, it is copied
+// aside but not replaced. Either way the target stays as it was, a backup made earlier or now
+// stays, no temporary file remains, and the run goes on.
+TEST(TargetRules, ATargetAnotherProgramHoldsOpenIsNotReplaced) {
+  struct Case {
+    const char* what;
+    HeldOpen::Sharing sharing;
+    EntryOutcome outcome;
+    const char* backup;  // what a._JWW holds afterwards
+  } cases[] = {
+      {"sharing nothing", HeldOpen::Sharing::kNone, EntryOutcome::kBackupFailed, "a backup from an earlier run"},
+      {"sharing reads", HeldOpen::Sharing::kRead, EntryOutcome::kTargetNotWritable, "the drawing that stood there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    fs::create_directory(dir / "out");
+    WriteFileBytes(dir / "a.jww", PartFigureDrawing(600, 1));
+    WriteFileBytes(dir / "b.jww", PartFigureDrawing(600, 2));
+    const fs::path target = dir / "out" / "a.jww";
+    WriteFileBytes(target, "the drawing that stood there");
+    WriteFileBytes(dir / "out" / "a._JWW", "a backup from an earlier run");
+    RunResult r;
+    {
+      HeldOpen held(target, c.sharing);
+      ASSERT_TRUE(held.ok());
+      r = RunList({Utf8(dir / "a.jww"), Utf8(dir / "b.jww")}, Named(dir / "out"));
+    }
+    const EntryResult& e = r.entries[0];
+    EXPECT_EQ(e.outcome, c.outcome) << e.reason;
+    EXPECT_NE(e.reason.find("another program has the file open"), std::string::npos) << e.reason;
+    EXPECT_EQ(ReadFileBytes(target), "the drawing that stood there");
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "a._JWW"), c.backup);
+    EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "the run goes on";
+    EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"a._JWW", "a.jww", "b.jww"})) << "no temporary file remains";
+  }
+}
+#else
 // A pipe named like a drawing, as a source or as a target, is refused at once.
 TEST(TargetRules, SomethingThatIsNotAPlainFileIsRefusedAtOnce) {
   TempFolder dir;
@@ -187,7 +254,7 @@ TEST(TargetRules, SomethingThatIsNotAPlainFileIsRefusedAtOnce) {
   RunResult r;
   {
     PipeWatch watchSource(dir / "pipe.jww"), watchTarget(dir / "out" / "a.jww");
-    r = RunList({(dir / "pipe.jww").string(), (dir / "a.jww").string(), (dir / "b.jww").string()}, Named(dir / "out"));
+    r = RunList({Utf8(dir / "pipe.jww"), Utf8(dir / "a.jww"), Utf8(dir / "b.jww")}, Named(dir / "out"));
     EXPECT_FALSE(watchSource.Freed() || watchTarget.Freed()) << "the run waited on a pipe";
   }
   EXPECT_EQ(r.entries[0].outcome, EntryOutcome::kNotADrawing);
@@ -199,6 +266,9 @@ TEST(TargetRules, SomethingThatIsNotAPlainFileIsRefusedAtOnce) {
   EXPECT_EQ(fs::status(dir / "out" / "a.jww").type(), fs::file_type::fifo) << "the pipe is not replaced by a file";
 }
 
+#endif
+
+#ifndef _WIN32
 // The process's umask as the kernel reports it, read without changing it.
 mode_t CurrentUmask() {
   std::ifstream status("/proc/self/status");
@@ -207,10 +277,14 @@ mode_t CurrentUmask() {
   ADD_FAILURE() << "no Umask line in /proc/self/status";
   return 0;
 }
+#endif
 
 // New outputs get the permissions any new file gets; backups are always writable by their
 // owner; and the run never changes the process's umask, which other threads rely on.
 TEST(TargetRules, NewFilesTakeTheUmaskAndTheRunLeavesItAlone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no umask or mode bits; a new file takes its folder's permissions";
+#else
   const mode_t old = ::umask(027);
   TempFolder dir;
   fs::create_directory(dir / "out");
@@ -228,6 +302,7 @@ TEST(TargetRules, NewFilesTakeTheUmaskAndTheRunLeavesItAlone) {
   EXPECT_EQ(StatOf(dir / "out" / "d0.jww").st_mode & 07777, 0640u) << "a new file: 0666 less the umask";
   EXPECT_EQ(StatOf(dir / "out" / "d1.jww").st_mode & 07777, 0604u) << "a replaced file keeps its permissions";
   EXPECT_EQ(StatOf(dir / "out" / "d1._JWW").st_mode & 07777, 0640u) << "a backup: a new file, readable and writable by its owner";
+#endif
 }
 
 // A run that was killed left hidden temporary files beside its targets; the next run that writes
@@ -245,7 +320,7 @@ TEST(TargetRules, LeftoverTemporaryFilesOfTheTargetsAreRemoved) {
   for (const std::string& name : others) WriteFileBytes(dir / "out" / name, "someone else's");
   fs::create_directory(dir / "out" / ".a.jww.QWERTY");  // a folder of that name is not ours either
 
-  const RunResult r = RunList({(dir / "a.jww").string()}, Named(dir / "out"));
+  const RunResult r = RunList({Utf8(dir / "a.jww")}, Named(dir / "out"));
   ASSERT_EQ(r.entries[0].outcome, EntryOutcome::kConverted) << r.entries[0].reason;
   for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(dir / "out" / name)) << name;
   for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir / "out" / name)) << name;
@@ -257,7 +332,7 @@ TEST(TargetRules, RefusedEntriesGetTheirStatusLine) {
   TempFolder dir;
   fs::create_directory(dir / "out");
   WriteFileBytes(dir / "a.jww", PartFigureDrawing());
-  const std::string a = (dir / "a.jww").string();
+  const std::string a = Utf8(dir / "a.jww");
   RecordingObserver observer;
   const RunResult r = RunList({a, a}, kSourceFolder, observer);
   ASSERT_EQ(r.entries[1].outcome, EntryOutcome::kDuplicate);

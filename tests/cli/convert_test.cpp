@@ -1,15 +1,15 @@
 // quorrin-cli convert: what it prints, its exit codes, the settings file, and Ctrl-C; in-process
 // with a settings file of the test's own, and once as a program of its own in a folder of its own.
 #include <gtest/gtest.h>
-#include <fcntl.h>
+#ifndef _WIN32
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cmath>
 #include <sstream>
 
 #include "cli/command_convert.h"
+#include "platform/folders.h"
 #include "run_fixtures.h"
 #include "support/samples.h"
 
@@ -24,22 +24,24 @@ struct ConvertRun {
   std::string err;
 };
 
-// An output stream that raises SIGINT, `times` times, as soon as its text holds `trigger`:
+// An output stream that presses Ctrl-C, `times` times, as soon as its text holds `trigger`:
 // the user's Ctrl-C at a known point of the run.
 class InterruptingBuf : public std::stringbuf {
  public:
   InterruptingBuf(std::string trigger, int times) : trigger_(std::move(trigger)), times_(times) {}
+  bool pressed() const { return pressed_; }
 
  protected:
   int sync() override {
     if (times_ > 0 && str().find(trigger_) != std::string::npos)
-      for (; times_ > 0; --times_) raise(SIGINT);
+      for (; times_ > 0; --times_) pressed_ = PressCtrlC();
     return 0;
   }
 
  private:
   std::string trigger_;
   int times_;
+  bool pressed_ = false;
 };
 
 ConvertRun Convert(const std::vector<std::string>& args, const fs::path& settings, std::stringbuf* outBuf = nullptr) {
@@ -59,8 +61,16 @@ struct Folders {
     fs::create_directory(in);
     fs::create_directory(out);
   }
-  std::string In(const char* name) const { return (in / name).string(); }
+  // A path below "in", with the system's own separators (the program joins paths with them).
+  std::string In(const char* name) const { return Utf8((in / U8Path(name)).make_preferred()); }
+  std::string Out(const char* name) const { return Utf8((out / U8Path(name)).make_preferred()); }
 };
+
+// Text as a JSON string holds it: a Windows path's backslashes doubled.
+std::string Json(std::string text) {
+  for (std::size_t at = 0; (at = text.find('\\', at)) != std::string::npos; at += 2) text.insert(at, 1, '\\');
+  return text;
+}
 
 TEST(ConvertCli, SaysWhatItDidLineByLine) {
   Folders f;
@@ -68,14 +78,14 @@ TEST(ConvertCli, SaysWhatItDidLineByLine) {
   WriteFileBytes(f.in / "b.jww", "not a drawing");
   WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
   WriteFileBytes(f.out / "b.jww", "another drawing that stood there");
-  const ConvertRun r = Convert({"--dest", f.out.string(), f.In("a.jww"), f.In("b.jww")}, f.settings);
+  const ConvertRun r = Convert({"--dest", Utf8(f.out), f.In("a.jww"), f.In("b.jww")}, f.settings);
   EXPECT_EQ(r.code, 1) << "one drawing failed";
-  const std::string out = f.out.string();
+  const std::string out = Utf8(f.out);
   EXPECT_EQ(r.out, "Destination: " + out + "\n" +
                        "変換中(1/2) " + f.In("a.jww") + "\n" +
-                       "バックアップ中(1/2) " + out + "/a.jww\n" +
-                       "  written: " + out + "/a.jww (version 600); part figures dissolved: 1 (\"P@@SFIGORGFLAG@@1\" to group 1, 1 insert)\n" +
-                       "  backup of the file it replaced: " + out + "/a._JWW\n" +
+                       "バックアップ中(1/2) " + f.Out("a.jww") + "\n" +
+                       "  written: " + f.Out("a.jww") + " (version 600); part figures dissolved: 1 (\"P@@SFIGORGFLAG@@1\" to group 1, 1 insert)\n" +
+                       "  backup of the file it replaced: " + f.Out("a._JWW") + "\n" +
                        "変換中(2/2) " + f.In("b.jww") + "\n" +
                        "変換完了(2)\n" +
                        "1 drawing converted, 1 failed; part figures dissolved: 1 (1 insert).\n");
@@ -93,15 +103,15 @@ TEST(ConvertCli, ARepeatedRunSaysAlreadyConverted) {
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
   ASSERT_EQ(Convert({"--dest", "source", f.In("a.jww")}, f.settings).code, 0);
   const fs::path report = f.dir / "report.json";
-  const ConvertRun r = Convert({"--dest", "source", "--report", report.string(), f.In("a.jww")}, f.settings);
+  const ConvertRun r = Convert({"--dest", "source", "--report", Utf8(report), f.In("a.jww")}, f.settings);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "Each drawing is replaced in its own folder, with its backup beside it.\n"
                    "変換中(1/1) " + f.In("a.jww") + "\n" +
                    "  already converted: " + f.In("a.jww") + " (version 600) holds this drawing's conversion already; nothing was written or copied aside\n" +
                    "変換完了(1)\n" +
                    "1 drawing converted, 0 failed; part figures dissolved: 0.\n" +
-                   "Report: " + report.string() + "\n");
-  EXPECT_NE(ReadFileBytes(report).find("\"outcome\":\"converted\",\"target\":\"" + f.In("a.jww") +
+                   "Report: " + Utf8(report) + "\n");
+  EXPECT_NE(ReadFileBytes(report).find("\"outcome\":\"converted\",\"target\":\"" + Json(f.In("a.jww")) +
                                        "\",\"backup\":\"\",\"unchanged\":true,\"detail\":\"already converted\""),
             std::string::npos)
       << ReadFileBytes(report);
@@ -113,7 +123,7 @@ TEST(ConvertCli, ExitCodesAndSkippedArguments) {
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
   WriteFileBytes(f.in / "b.txt", PartFigureDrawing());
   WriteFileBytes(f.in / "bad.jww", "not a drawing");
-  const std::string dest = "--dest=" + f.out.string();
+  const std::string dest = "--dest=" + Utf8(f.out);
   struct Case {
     std::vector<std::string> args;
     int code;
@@ -128,7 +138,7 @@ TEST(ConvertCli, ExitCodesAndSkippedArguments) {
       {{dest}, 2, "convert needs at least one drawing"},
       {{"--dest"}, 2, "--dest needs a destination"},
       {{"--dest=", f.In("a.jww")}, 2, "--dest needs a destination"},
-      {{"--dest", (f.dir / "nowhere").string(), f.In("a.jww")}, 2, "nowhere\" does not exist"},
+      {{"--dest", Utf8(f.dir / "nowhere"), f.In("a.jww")}, 2, "nowhere\" does not exist"},
       {{"--dest", f.In("a.jww"), f.In("a.jww")}, 2, "a.jww\" is a file, not a folder"},
       {{"--fast", f.In("a.jww")}, 2, "unknown option \"--fast\""},
   };
@@ -152,7 +162,7 @@ TEST(ConvertCli, ExitCodesAndSkippedArguments) {
 TEST(ConvertCli, UsesTheSavedDestinationAndNeverChangesIt) {
   Folders f;
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
-  const std::string saved = "-5\r\n10\r\n194\r\n107\r\n416\r\n219\r\n0\r\n0\r\n0\r\n1\r\n" + f.out.string() + "\r\n/home/u/図面/\r\n";
+  const std::string saved = "-5\r\n10\r\n194\r\n107\r\n416\r\n219\r\n0\r\n0\r\n0\r\n1\r\n" + Utf8(f.out) + "\r\n/home/u/図面/\r\n";
   WriteFileBytes(f.settings, saved);
 
   const ConvertRun r = Convert({f.In("a.jww")}, f.settings);
@@ -161,7 +171,7 @@ TEST(ConvertCli, UsesTheSavedDestinationAndNeverChangesIt) {
   EXPECT_EQ(ReadFileBytes(f.settings), saved) << "read, never written";
 
   fs::create_directory(f.dir / "other");
-  EXPECT_EQ(Convert({"--dest", (f.dir / "other").string(), f.In("a.jww")}, f.settings).code, 0);
+  EXPECT_EQ(Convert({"--dest", Utf8(f.dir / "other"), f.In("a.jww")}, f.settings).code, 0);
   EXPECT_TRUE(fs::exists(f.dir / "other" / "a.jww"));
   EXPECT_EQ(ReadFileBytes(f.settings), saved) << "--dest is for one run only";
 
@@ -172,7 +182,7 @@ TEST(ConvertCli, UsesTheSavedDestinationAndNeverChangesIt) {
 
   // A settings path that cannot be read stops nothing.
   WriteFileBytes(f.dir / "plain", "x");
-  const ConvertRun unreadable = Convert({"--dest", f.out.string(), f.In("a.jww")}, f.dir / "plain" / "quorrin.dat");
+  const ConvertRun unreadable = Convert({"--dest", Utf8(f.out), f.In("a.jww")}, f.dir / "plain" / "quorrin.dat");
   EXPECT_EQ(unreadable.code, 0) << unreadable.err;
   EXPECT_EQ(unreadable.err, "");
 }
@@ -180,11 +190,11 @@ TEST(ConvertCli, UsesTheSavedDestinationAndNeverChangesIt) {
 TEST(ConvertCli, SavedDestinationThatIsGoneFallsBackAndSaysSo) {
   Folders f;
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
-  WriteFileBytes(f.settings, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n" + (f.dir / "gone").string() + "\r\n\r\n");
+  WriteFileBytes(f.settings, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n" + Utf8(f.dir / "gone") + "\r\n\r\n");
   const ConvertRun r = Convert({f.In("a.jww")}, f.settings);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-            "Note: the folder " + (f.dir / "gone").string() + " does not exist; each drawing is written over its source instead, which is first copied aside as ._JWW.");
+            "Note: the folder " + Utf8(f.dir / "gone") + " does not exist; each drawing is written over its source instead, which is first copied aside as ._JWW.");
   EXPECT_TRUE(IsConvertedDrawing(f.in / "a.jww"));
   EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
 }
@@ -193,28 +203,34 @@ TEST(ConvertCli, CtrlCStopsAfterTheFileUnderWay) {
   Folders f;
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
   WriteFileBytes(f.in / "b.jww", PartFigureDrawing());
+  if (!CanPressCtrlC()) GTEST_SKIP() << "this process has no console to send Ctrl-C through (a Windows program run without a terminal)";
+#ifndef _WIN32
   struct sigaction before {};
   sigaction(SIGINT, nullptr, &before);
+#endif
 
   InterruptingBuf out("変換中(1/2)", 1);
-  const ConvertRun r = Convert({"--jobs", "1", "--dest", f.out.string(), f.In("a.jww"), f.In("b.jww")}, f.settings, &out);
+  const ConvertRun r = Convert({"--jobs", "1", "--dest", Utf8(f.out), f.In("a.jww"), f.In("b.jww")}, f.settings, &out);
   EXPECT_EQ(r.code, cli::kExitStopped);
   EXPECT_NE(r.out.find("変換を中断しました(ESC)\n1 drawing converted, 0 failed, 1 not reached;"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("変換中(2/2)"), std::string::npos) << r.out;
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww")) << "the file under way is finished";
   EXPECT_EQ(Names(f.out), std::vector<std::string>{"a.jww"});
 
+#ifndef _WIN32
   struct sigaction after {};
   sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler) << "the handler is put back";
+#endif
 }
 
 TEST(ConvertCliDeathTest, ASecondCtrlCEndsTheProgramAtOnce) {
+  if (!CanPressCtrlC()) GTEST_SKIP() << "this process has no console to send Ctrl-C through (a Windows program run without a terminal)";
   Folders f;
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
   const auto convertInterruptedTwice = [&] {
     InterruptingBuf out("変換中(1/1)", 2);
-    Convert({"--dest", f.out.string(), f.In("a.jww")}, f.settings, &out);
+    Convert({"--dest", Utf8(f.out), f.In("a.jww")}, f.settings, &out);
     _exit(0);
   };
   EXPECT_EXIT(convertInterruptedTwice(), ::testing::ExitedWithCode(cli::kExitStopped), "Ctrl-C again to quit at once");
@@ -227,48 +243,72 @@ struct Program {
   std::string out;
 };
 
-Program RunProgram(const fs::path& exe, const std::vector<std::string>& args, const fs::path& home, const fs::path& stdoutFile) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int fd = ::open(stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(fd, STDOUT_FILENO);
-    ::setenv("HOME", home.c_str(), 1);
-    ::unsetenv("XDG_CONFIG_HOME");
-    std::vector<char*> argv = {const_cast<char*>(exe.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(exe.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileBytes(stdoutFile)};
+Program RunCliProgram(const fs::path& exe, const std::vector<std::string>& args, const fs::path& stdoutFile) {
+  const int code = RunProgram(exe, args, stdoutFile);
+  std::string out = ReadFileBytes(stdoutFile);
+  std::erase(out, '\r');  // a Windows program's text output ends its lines in CR LF
+  return {code, out};
 }
 
 TEST(ConvertProgram, ReadsTheWindowsSettingsBesideItselfAndWritesNone) {
   Folders f;
   const fs::path bin = f.dir / "portable";
-  const fs::path home = f.dir / "home";
   fs::create_directories(bin);
+  const fs::path program = bin / fs::path(QUORRIN_CLI_PATH).filename();
+  fs::copy_file(QUORRIN_CLI_PATH, program);
+  // A name of its own, so that the test never touches a drawing of the user's desktop.
+  WriteFileBytes(f.in / "quorrin-test-a.jww", PartFigureDrawing());
+#ifdef _WIN32
+  // The shell's desktop (which the test run points at a folder of its own).
+  const auto desktopFolder = DesktopFolder();
+  ASSERT_TRUE(desktopFolder);
+  const fs::path desktop = *desktopFolder;
+#else
+  const fs::path home = f.dir / "home";
   fs::create_directories(home / "Desktop");
-  fs::copy_file(QUORRIN_CLI_PATH, bin / "quorrin-cli");
-  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  const fs::path desktop = home / "Desktop";
+  ScopedEnv homeEnv("HOME", Utf8(home));
+  ScopedEnv configEnv("XDG_CONFIG_HOME", std::nullopt);
+#endif
+  fs::remove(desktop / "quorrin-test-a.jww");
+  fs::remove(desktop / "quorrin-test-a._JWW");
 
   // No settings file: the desktop, and none is made.
-  const Program first = RunProgram(bin / "quorrin-cli", {"convert", f.In("a.jww")}, home, f.dir / "stdout");
+  const Program first = RunCliProgram(program, {"convert", f.In("quorrin-test-a.jww")}, f.dir / "stdout");
   EXPECT_EQ(first.code, 0) << first.out;
-  EXPECT_NE(first.out.find("Destination: " + (home / "Desktop").string() + "\n"), std::string::npos) << first.out;
-  EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
+  EXPECT_NE(first.out.find("Destination: " + Utf8(desktop) + "\n"), std::string::npos) << first.out;
+  EXPECT_TRUE(IsConvertedDrawing(desktop / "quorrin-test-a.jww"));
+  fs::remove(desktop / "quorrin-test-a.jww");
   EXPECT_FALSE(fs::exists(bin / "quorrin.dat"));
 
   // The window's settings beside the program name the folder; they stay as they are.
-  const std::string saved = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n" + f.out.string() + "\r\n\r\n";
+  const std::string saved = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n" + Utf8(f.out) + "\r\n\r\n";
   WriteFileBytes(bin / "quorrin.dat", saved);
-  const Program second = RunProgram(bin / "quorrin-cli", {"convert", f.In("a.jww")}, home, f.dir / "stdout");
+  const Program second = RunCliProgram(program, {"convert", f.In("quorrin-test-a.jww")}, f.dir / "stdout");
   EXPECT_EQ(second.code, 0) << second.out;
-  EXPECT_NE(second.out.find("Destination: " + f.out.string() + "\n"), std::string::npos) << second.out;
-  EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
+  EXPECT_NE(second.out.find("Destination: " + Utf8(f.out) + "\n"), std::string::npos) << second.out;
+  EXPECT_TRUE(IsConvertedDrawing(f.out / "quorrin-test-a.jww"));
   EXPECT_EQ(ReadFileBytes(bin / "quorrin.dat"), saved);
+}
+
+// The program itself takes names that code page 932 cannot hold from its command line (on Windows
+// as UTF-16, not in the ANSI code page), and says what it did in UTF-8.
+TEST(ConvertProgram, TakesNamesOutsideCodePage932FromItsCommandLine) {
+  Folders f;
+  const std::vector<std::string> names = {"𠮷野家.jww", "Café.jww"};
+  std::vector<std::string> args = {"convert", "--dest", "source"};
+  for (const std::string& name : names) {
+    WriteFileBytes(f.in / name, PartFigureDrawing());
+    args.push_back(Utf8(f.in / name));
+  }
+  const Program run = RunCliProgram(QUORRIN_CLI_PATH, args, f.dir / "stdout");
+  EXPECT_EQ(run.code, 0) << run.out;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(run.out.find("  written: " + Utf8(f.in / name) + " (version 600)"), std::string::npos) << run.out;
+    EXPECT_TRUE(IsConvertedDrawing(f.in / name));
+    EXPECT_EQ(ReadFileBytes(f.in / (name.substr(0, name.rfind('.')) + "._JWW")), PartFigureDrawing());
+  }
 }
 
 }  // namespace
@@ -290,13 +330,13 @@ TEST(ConvertCli, RecursiveWalksFoldersInSortedOrder) {
   fs::create_directories(f.in / "sub" / "deeper");
   for (const char* name : {"b.jww", "a.JWW", "sub/deeper/d.jww", "sub/c.jww", "sub/x.txt", "z._JWW"})
     WriteFileBytes(f.in / name, PartFigureDrawing());
-  const ConvertRun r = Convert({"--recursive", "--dest", f.out.string(), f.in.string()}, f.settings);
+  const ConvertRun r = Convert({"--recursive", "--dest", Utf8(f.out), Utf8(f.in)}, f.settings);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(StatusLines(r.out), (std::vector<std::string>{"変換中(1/4) " + f.In("a.JWW"), "変換中(2/4) " + f.In("b.jww"),
                                                           "変換中(3/4) " + f.In("sub/c.jww"), "変換中(4/4) " + f.In("sub/deeper/d.jww")}));
   EXPECT_EQ(Names(f.out), (std::vector<std::string>{"a.JWW", "b.jww", "c.jww", "d.jww"}));
 
-  const ConvertRun plain = Convert({"--dest", f.out.string(), f.in.string()}, f.settings);
+  const ConvertRun plain = Convert({"--dest", Utf8(f.out), Utf8(f.in)}, f.settings);
   EXPECT_NE(plain.err.find("skipped: a folder (give --recursive to convert the drawings in it)"), std::string::npos) << plain.err;
   EXPECT_NE(plain.out.find("Nothing to convert"), std::string::npos);
 }
@@ -304,19 +344,19 @@ TEST(ConvertCli, RecursiveWalksFoldersInSortedOrder) {
 TEST(ConvertCli, TwoJobsPrintAndWriteWhatOneDoes) {
   Folders one, two;
   const auto run = [](const Folders& f, const char* jobs) {
-    std::vector<std::string> args = {"--jobs", jobs, "--dest", f.out.string()};
+    std::vector<std::string> args = {"--jobs", jobs, "--dest", Utf8(f.out)};
     for (int i = 0; i < 8; ++i) {
       const std::string name = "d" + std::to_string(i) + ".jww";
       WriteFileBytes(f.in / name, i == 3 ? std::string("not a drawing") : PartFigureDrawing(600 + 100 * (i % 2), i));
       args.push_back(f.In(name.c_str()));
     }
     for (const char* name : {"v600-plan-with-solids.jww", "v700-blocks-flag4.jww"})
-      if (const fs::path p = SharedSample(name); !p.empty()) args.push_back(p.string());
+      if (const fs::path p = SharedSample(name); !p.empty()) args.push_back(Utf8(p));
     return Convert(args, f.settings);
   };
   const ConvertRun r1 = run(one, "1"), r2 = run(two, "2");
   const auto plain = [](std::string text, const Folders& f) {
-    for (std::size_t at; (at = text.find(f.dir.path().string())) != std::string::npos;) text.replace(at, f.dir.path().string().size(), "<dir>");
+    for (std::size_t at; (at = text.find(Utf8(f.dir.path()))) != std::string::npos;) text.replace(at, Utf8(f.dir.path()).size(), "<dir>");
     return text;
   };
   EXPECT_EQ(r1.code, 1);
@@ -345,14 +385,14 @@ TEST(ConvertCli, JobsTakesAWholeNumber) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
     std::vector<std::string> args = c.args;
-    for (const std::string& a : {std::string("--dest"), f.out.string(), f.In("a.jww")}) args.push_back(a);
+    for (const std::string& a : {std::string("--dest"), Utf8(f.out), f.In("a.jww")}) args.push_back(a);
     const ConvertRun r = Convert(args, f.settings);
     EXPECT_EQ(r.code, c.code) << r.err;
     if (*c.err) {
       EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
   }
-  EXPECT_EQ(Convert({"--dest", f.out.string(), f.In("a.jww"), "--jobs"}, f.settings).code, 2);
+  EXPECT_EQ(Convert({"--dest", Utf8(f.out), f.In("a.jww"), "--jobs"}, f.settings).code, 2);
 }
 
 TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
@@ -361,21 +401,21 @@ TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
   WriteFileBytes(f.in / "bad.jww", "not a drawing");
   WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
   const fs::path report = f.dir / "report.json";
-  const ConvertRun r = Convert({"--report", report.string(), "--dest", f.out.string(), f.In("gone.jww"), f.In("a.jww"), f.In("bad.jww")},
+  const ConvertRun r = Convert({"--report", Utf8(report), "--dest", Utf8(f.out), f.In("gone.jww"), f.In("a.jww"), f.In("bad.jww")},
                                f.settings);
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.out.find("Report: " + report.string()), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Report: " + Utf8(report)), std::string::npos) << r.out;
   const std::string json = ReadFileBytes(report);
-  const std::string out = f.out.string();
+  const std::string out = Utf8(f.out);
   for (const std::string& part : std::vector<std::string>{
-           "{\"destination\":\"" + out + "\",\"jobs\":",
+           "{\"destination\":\"" + Json(out) + "\",\"jobs\":",
            ",\"stopped\":false,\"converted\":1,\"failed\":1,\"files\":[",
-           "{\"source\":\"" + f.In("gone.jww") + "\",\"outcome\":\"skipped\",\"reason\":\"no such file\"}",
-           "{\"source\":\"" + f.In("a.jww") + "\",\"outcome\":\"converted\",\"target\":\"" + out + "/a.jww\",\"backup\":\"" + out +
-               "/a._JWW\",\"version\":600,\"partFigures\":[{\"number\":1,\"name\":\"P@@SFIGORGFLAG@@1\",\"group\":1,\"inserts\":1,"
+           "{\"source\":\"" + Json(f.In("gone.jww")) + "\",\"outcome\":\"skipped\",\"reason\":\"no such file\"}",
+           "{\"source\":\"" + Json(f.In("a.jww")) + "\",\"outcome\":\"converted\",\"target\":\"" + Json(f.Out("a.jww")) + "\",\"backup\":\"" +
+               Json(f.Out("a._JWW")) + "\",\"version\":600,\"partFigures\":[{\"number\":1,\"name\":\"P@@SFIGORGFLAG@@1\",\"group\":1,\"inserts\":1,"
                "\"entities\":1,\"fate\":\"emptied\",\"reason\":\"dissolved, definition emptied\",\"storageFailed\":false,\"warnings\":[]}],"
                "\"entitiesBefore\":2,\"entitiesAfter\":2,\"warnings\":[],\"seconds\":",
-           "{\"source\":\"" + f.In("bad.jww") + "\",\"outcome\":\"not a drawing\",\"reason\":\"not a JWW drawing: it does not begin with",
+           "{\"source\":\"" + Json(f.In("bad.jww")) + "\",\"outcome\":\"not a drawing\",\"reason\":\"not a JWW drawing: it does not begin with",
        }) {
     EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
   }
@@ -387,14 +427,14 @@ TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
     d.BlockDefs(1).BlockDef(1, "Z@@SFIGORGFLAG@@1", 1).Arc(0, 0, 0, 0, 1, 0, 1, 0);
     WriteFileBytes(f.in / "zero.jww", d.b.data);
     const fs::path second = f.dir / "second.json";
-    ASSERT_EQ(Convert({"--report=" + second.string(), "--dest", f.out.string(), f.In("zero.jww")}, f.settings).code, 0);
+    ASSERT_EQ(Convert({"--report=" + Utf8(second), "--dest", Utf8(f.out), f.In("zero.jww")}, f.settings).code, 0);
     EXPECT_NE(ReadFileBytes(second).find("\"warnings\":[\"1 x arc or ellipse of radius 0, kept at radius 0"), std::string::npos)
         << ReadFileBytes(second);
   }
   EXPECT_EQ(json.find("nan"), std::string::npos);
   for (const std::string& name : Names(f.dir.path())) EXPECT_NE(name[0], '.') << "no temporary file stays: " << name;
 
-  const ConvertRun nowhere = Convert({"--report", (f.dir / "no-such-folder" / "r.json").string(), "--dest", f.out.string(), f.In("a.jww")},
+  const ConvertRun nowhere = Convert({"--report", Utf8(f.dir / "no-such-folder" / "r.json"), "--dest", Utf8(f.out), f.In("a.jww")},
                                      f.settings);
   EXPECT_EQ(nowhere.code, 1) << "the drawings convert, but the report that was asked for is missing";
   EXPECT_NE(nowhere.err.find("the report was not written"), std::string::npos) << nowhere.err;

@@ -30,7 +30,7 @@ TEST(CliExpand, DissolvesWritesTheSameVersionAndSaysWhatItDid) {
   for (int version : {351, 700}) {
     TempFolder dir;
     WriteFileBytes(dir / "in.jww", Drawing(version));
-    const CliRun r = Cli({"expand", (dir / "in.jww").string(), (dir / "out.jww").string()});
+    const CliRun r = Cli({"expand", Utf8(dir / "in.jww"), Utf8(dir / "out.jww")});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
     for (const char* line : {"  part figures: 2\n",
@@ -67,13 +67,13 @@ TEST(CliExpand, ExitCodesAreThoseOfResave) {
     int code;
     std::string err;
   };
-  const std::string in = (dir / "in.jww").string();
+  const std::string in = Utf8(dir / "in.jww");
   const std::vector<Case> cases = {
       {{"expand", in}, 2, "expand takes two files"},
       {{"expand", in, "b", "c"}, 2, "expand takes two files"},
-      {{"expand", (dir / "missing.jww").string(), (dir / "o.jww").string()}, 1, "missing.jww: no such file"},
-      {{"expand", (dir / "bad.jww").string(), (dir / "o.jww").string()}, 1, "bad.jww: cannot be read"},
-      {{"expand", in, (dir / "no" / "o.jww").string()}, 1, "o.jww: cannot be written"},
+      {{"expand", Utf8(dir / "missing.jww"), Utf8(dir / "o.jww")}, 1, "missing.jww: no such file"},
+      {{"expand", Utf8(dir / "bad.jww"), Utf8(dir / "o.jww")}, 1, "bad.jww: cannot be read"},
+      {{"expand", in, Utf8(dir / "no" / "o.jww")}, 1, "o.jww: cannot be written"},
   };
   for (const Case& c : cases) {
     const CliRun r = Cli(c.args);
@@ -88,7 +88,7 @@ TEST(CliInfo, ListsWhatTheExpansionWouldDoWithoutDoingIt) {
   TempFolder dir;
   WriteFileBytes(dir / "in.jww", Drawing(600));
   const std::string before = ReadFileBytes(dir / "in.jww");
-  const CliRun text = Cli({"info", (dir / "in.jww").string()});
+  const CliRun text = Cli({"info", Utf8(dir / "in.jww")});
   ASSERT_EQ(text.code, 0) << text.err;
   EXPECT_NE(text.out.find("  part figures: 2\n    group 1: #0 \"扉@@SFIGORGFLAG@@1\": 1 insert to dissolve, 2 entities to place; "
                           "dissolved, definition emptied\n"),
@@ -98,7 +98,7 @@ TEST(CliInfo, ListsWhatTheExpansionWouldDoWithoutDoingIt) {
   // The listing of definitions is still the drawing's own.
   EXPECT_NE(text.out.find("#0 \"扉@@SFIGORGFLAG@@1\": 2 entities, used, part figure"), std::string::npos) << text.out;
 
-  const CliRun json = Cli({"info", "--json", (dir / "in.jww").string()});
+  const CliRun json = Cli({"info", "--json", Utf8(dir / "in.jww")});
   ASSERT_EQ(json.code, 0) << json.err;
   for (const char* piece : {"\"partFigures\":[{\"number\":0,\"name\":\"扉@@SFIGORGFLAG@@1\",\"group\":1,\"inserts\":1,\"entities\":2,"
                             "\"fate\":\"emptied\"",

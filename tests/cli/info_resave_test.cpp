@@ -1,13 +1,17 @@
 // quorrin-cli info and resave, run in-process on drawings spelled byte by byte.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include "cli/cli_command.h"
 #include "cli_run.h"
 #include "jww_test_util.h"
 #include "support/jww_bytes.h"
+#ifndef _WIN32
 #include "support/pipe_watch.h"
+#endif
 
 namespace quorrin::test {
 namespace {
@@ -29,7 +33,7 @@ std::string Drawing() {
 TEST(CliInfo, ShowsWhatADrawingHolds) {
   TempFolder dir;
   WriteFileBytes(dir / "a.jww", Drawing());
-  const CliRun r = Cli({"info", (dir / "a.jww").string()});
+  const CliRun r = Cli({"info", Utf8(dir / "a.jww")});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("version: 700"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("memo: 日本"), std::string::npos) << r.out;
@@ -44,7 +48,7 @@ TEST(CliInfo, JsonHoldsTheSameAndReportsFailuresPerFile) {
   TempFolder dir;
   WriteFileBytes(dir / "a.jww", Drawing());
   WriteFileBytes(dir / "b.jww", "not a drawing");
-  const CliRun r = Cli({"info", "--json", (dir / "a.jww").string(), (dir / "b.jww").string()});
+  const CliRun r = Cli({"info", "--json", Utf8(dir / "a.jww"), Utf8(dir / "b.jww")});
   EXPECT_EQ(r.code, 1) << "one of the drawings could not be read";
   for (const char* piece : {"{\"drawings\":[{\"file\":", "\"version\":700", "\"memo\":\"日本\"", "\"lines\":2", "\"blockInserts\":2",
                             "{\"number\":0,\"name\":\"pipe@@SfigorgFlag@@1\",\"entities\":2,\"used\":true,\"partFigure\":true}",
@@ -59,7 +63,7 @@ TEST(CliResave, WritesTheDrawingBackUnchanged) {
   JwwFile f(600);
   f.Entities(2).Line(0, 0, 1, 1).Insert(0, 0, 0).BlockDefs(1).BlockDef(0, "b", 1).Line(0, 0, 3, 3);
   WriteFileBytes(dir / "in.jww", f.b.data);
-  const CliRun r = Cli({"resave", (dir / "in.jww").string(), (dir / "out.jww").string()});
+  const CliRun r = Cli({"resave", Utf8(dir / "in.jww"), Utf8(dir / "out.jww")});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(ReadFileBytes(dir / "out.jww"), f.b.data);
 }
@@ -75,17 +79,17 @@ TEST(Cli, ExitCodesAndReasons) {
     int code;
     std::string err;  // a piece of the one-line reason
   };
-  const std::string a = (dir / "a.jww").string();
+  const std::string a = Utf8(dir / "a.jww");
   const std::vector<Case> cases = {
       {{}, 2, "no command given"},
       {{"frobnicate"}, 2, "unknown command \"frobnicate\""},
       {{"info"}, 2, "info needs at least one FILE"},
       {{"info", "--xml", a}, 2, "does not know the option --xml"},
       {{"resave", a}, 2, "resave takes two files"},
-      {{"info", (dir / "missing.jww").string()}, 1, "missing.jww: no such file"},
-      {{"info", dir.path().string()}, 1, "is a folder"},
-      {{"resave", (dir / "cut.jww").string(), (dir / "o.jww").string()}, 1, "cut.jww: cannot be read: "},
-      {{"resave", a, (dir / "no" / "o.jww").string()}, 1, "o.jww: cannot be written: "},
+      {{"info", Utf8(dir / "missing.jww")}, 1, "missing.jww: no such file"},
+      {{"info", Utf8(dir.path())}, 1, "is a folder"},
+      {{"resave", Utf8(dir / "cut.jww"), Utf8(dir / "o.jww")}, 1, "cut.jww: cannot be read: "},
+      {{"resave", a, Utf8(dir / "no" / "o.jww")}, 1, "o.jww: cannot be written: "},
   };
   for (const Case& c : cases) {
     const CliRun r = Cli(c.args);
@@ -104,19 +108,22 @@ TEST(Cli, ExitCodesAndReasons) {
 // named like one (which would block a program that opened it), a folder, a missing file; and
 // writes over nothing that is not a plain file.
 TEST(Cli, EveryCommandRefusesWhatIsNotAPlainFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no named pipes in the file system; its device names are refused in ReservedDeviceNamesAreRefused";
+#else
   TempFolder dir;
   WriteFileBytes(dir / "a.jww", Drawing());
   ASSERT_EQ(::mkfifo((dir / "pipe.jww").c_str(), 0644), 0);
   ASSERT_EQ(::mkfifo((dir / "out.jww").c_str(), 0644), 0);
   std::filesystem::create_directory(dir / "folder.jww");
-  const std::string a = (dir / "a.jww").string(), out = (dir / "o.jww").string();
+  const std::string a = Utf8(dir / "a.jww"), out = Utf8(dir / "o.jww");
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   std::vector<Case> cases;
   for (const char* name : {"pipe.jww", "folder.jww", "gone.jww"}) {
-    const std::string in = (dir / name).string();
+    const std::string in = Utf8(dir / name);
     const std::string why = name == std::string("pipe.jww")     ? "is not a regular file"
                             : name == std::string("folder.jww") ? "is a folder"
                                                                 : "no such file";
@@ -124,11 +131,11 @@ TEST(Cli, EveryCommandRefusesWhatIsNotAPlainFile) {
     cases.push_back({{"info", "--json", in}, in + ": " + why});
     cases.push_back({{"expand", in, out}, in + ": " + why});
     cases.push_back({{"resave", in, out}, in + ": " + why});
-    cases.push_back({{"render", in, (dir / "o.svg").string()}, in + ": " + why});
+    cases.push_back({{"render", in, Utf8(dir / "o.svg")}, in + ": " + why});
   }
   for (const char* verb : {"expand", "resave"}) {
-    cases.push_back({{verb, a, (dir / "out.jww").string()}, "out.jww: cannot be written: cannot replace " + (dir / "out.jww").string() + ": not a regular file"});
-    cases.push_back({{verb, a, (dir / "folder.jww").string()}, "folder.jww: cannot be written: cannot replace " + (dir / "folder.jww").string() + ": is a folder"});
+    cases.push_back({{verb, a, Utf8(dir / "out.jww")}, "out.jww: cannot be written: cannot replace " + Utf8(dir / "out.jww") + ": not a regular file"});
+    cases.push_back({{verb, a, Utf8(dir / "folder.jww")}, "folder.jww: cannot be written: cannot replace " + Utf8(dir / "folder.jww") + ": is a folder"});
   }
   PipeWatch watchIn(dir / "pipe.jww"), watchOut(dir / "out.jww");
   for (const Case& c : cases) {
@@ -141,11 +148,15 @@ TEST(Cli, EveryCommandRefusesWhatIsNotAPlainFile) {
   EXPECT_EQ(std::filesystem::status(dir / "out.jww").type(), std::filesystem::file_type::fifo) << "the pipe is not replaced";
   EXPECT_FALSE(std::filesystem::exists(dir / "o.jww"));
   EXPECT_FALSE(std::filesystem::exists(dir / "o.svg"));
+#endif
 }
 
 // A drawing the user may not read is named as such, not as "not a drawing". The superuser reads
 // everything, so the test gives up its rights in a child process first.
 TEST(CliDeathTest, ADrawingThatCannotBeOpenedSaysWhy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a file this user may not read needs access rights that Wine does not enforce; a file held open is refused in target_rules_test";
+#else
   TempFolder dir;
   std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
   WriteFileBytes(dir / "a.jww", Drawing());
@@ -154,12 +165,45 @@ TEST(CliDeathTest, ADrawingThatCannotBeOpenedSaysWhy) {
     SCOPED_TRACE(verb);
     const auto run = [&] {
       if (::geteuid() == 0 && ::setuid(65534) != 0) _exit(3);
-      const CliRun r = Cli({verb, (dir / "a.jww").string(), (dir / "o.jww").string()});
+      const CliRun r = Cli({verb, Utf8(dir / "a.jww"), Utf8(dir / "o.jww")});
       std::fputs(r.err.c_str(), stderr);
       _exit(r.code);
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "a.jww: cannot be opened: permission denied");
   }
+#endif
+}
+
+// Names Windows keeps for devices open the device, not a file: as a source or as a target, every
+// command refuses them with a reason and writes nothing. On Linux they are ordinary names.
+TEST(Cli, ReservedDeviceNamesAreRefusedOnWindowsOnly) {
+  TempFolder dir;
+  WriteFileBytes(dir / "a.jww", Drawing());
+  for (const char* name : {"CON.jww", "nul.jww", "COM1.jww", "Lpt9.x.jww", "aux .jww"}) {
+    SCOPED_TRACE(name);
+    const std::string p = Utf8(dir / name);
+#ifdef _WIN32
+    const std::string reserved = "a name Windows keeps for a device";
+    const CliRun info = Cli({"info", p});
+    EXPECT_EQ(info.code, 1);
+    EXPECT_NE(info.err.find(p + ": is " + reserved), std::string::npos) << info.err;
+    for (const char* verb : {"resave", "expand"}) {
+      const CliRun r = Cli({verb, Utf8(dir / "a.jww"), p});
+      EXPECT_EQ(r.code, 1) << verb;
+      EXPECT_NE(r.err.find(p + ": cannot be written: cannot write " + p + ": " + reserved), std::string::npos) << r.err;
+    }
+    const CliRun convert = Cli({"convert", "--dest", "source", p});
+    EXPECT_EQ(convert.code, 1);
+    EXPECT_NE(convert.err.find(p + ": skipped: not a file: " + reserved), std::string::npos) << convert.err;
+#else
+    ASSERT_EQ(Cli({"resave", Utf8(dir / "a.jww"), p}).code, 0);
+    const CliRun info = Cli({"info", p});
+    EXPECT_EQ(info.code, 0) << info.err;
+#endif
+  }
+#ifdef _WIN32
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jww"}) << "nothing was written";
+#endif
 }
 
 }  // namespace

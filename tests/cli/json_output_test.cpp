@@ -94,9 +94,13 @@ TEST(JsonOutput, InfoAndConvertReportsAreUtf8WhateverTheNamesAndMessages) {
     const fs::path out = dir / "out";
     fs::create_directories(in);
     fs::create_directories(out);
+    const bool utf8Name = JsonCheck::Problem("\"" + c.name + "\"").empty();
+#ifdef _WIN32
+    // Windows keeps every file name in Unicode: a name of bytes that are not UTF-8 cannot exist.
+    if (!utf8Name) continue;
+#endif
     const std::string source = (in / c.name).string();
     WriteFileBytes(source, c.bytes);
-    const bool utf8Name = JsonCheck::Problem("\"" + c.name + "\"").empty();
 
     const CliRun info = Cli({"info", "--json", source});
     EXPECT_EQ(info.code, c.inMessage ? 1 : 0) << info.err;

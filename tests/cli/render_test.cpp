@@ -30,11 +30,11 @@ TEST(CliRender, DrawsTheSampleAsSvgBeforeAndAfterItsConversion) {
   TempFolder dir;
   const fs::path in = dir / "pf.jww";
   WriteFileBytes(in, sample::PartFiguresSampleBytes());
-  const Ran before = Render({in.string(), (dir / "before.svg").string()});
-  const Ran after = Render({"--expand", "--width", "800", in.string(), (dir / "after.SVG").string()});
+  const Ran before = Render({Utf8(in), Utf8(dir / "before.svg")});
+  const Ran after = Render({"--expand", "--width", "800", Utf8(in), Utf8(dir / "after.SVG")});
   ASSERT_EQ(before.code, 0) << before.err;
   ASSERT_EQ(after.code, 0) << after.err;
-  EXPECT_EQ(before.out, (dir / "before.svg").string() + ": 22 lines and curves, 2 solids, 4 points, 6 texts\n");
+  EXPECT_EQ(before.out, Utf8(dir / "before.svg") + ": 22 lines and curves, 2 solids, 4 points, 6 texts\n");
   const std::string svg = ReadFileBytes(dir / "before.svg");
   EXPECT_NE(svg.find("width=\"1200\""), std::string::npos);
   EXPECT_NE(ReadFileBytes(dir / "after.SVG").find("width=\"800\""), std::string::npos);
@@ -47,9 +47,21 @@ TEST(CliRender, DrawsTheSampleAsSvgBeforeAndAfterItsConversion) {
 TEST(CliRender, WritesPng) {
   TempFolder dir;
   WriteFileBytes(dir / "pf.jww", sample::PartFiguresSampleBytes());
-  const Ran r = Render({"--width", "300", (dir / "pf.jww").string(), (dir / "pf.png").string()});
+  const Ran r = Render({"--width", "300", Utf8(dir / "pf.jww"), Utf8(dir / "pf.png")});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(ReadFileBytes(dir / "pf.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  const std::string png = ReadFileBytes(dir / "pf.png");
+  ASSERT_GE(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  // The header chunk: IHDR, then the width and height, big-endian.
+  const auto u32 = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(png[at + i]);
+    return v;
+  };
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ(u32(16), 300u);
+  EXPECT_GT(u32(20), 0u);
+  EXPECT_GT(png.size(), 1000u) << "a picture with something drawn in it";
 }
 #endif
 
@@ -57,20 +69,20 @@ TEST(CliRender, OptionsAndFailures) {
   TempFolder dir;
   WriteFileBytes(dir / "pf.jww", sample::PartFiguresSampleBytes());
   WriteFileBytes(dir / "bad.jww", "not a drawing");
-  const std::string in = (dir / "pf.jww").string(), out = (dir / "p.svg").string();
+  const std::string in = Utf8(dir / "pf.jww"), out = Utf8(dir / "p.svg");
   const struct {
     std::vector<std::string> args;
     int code;
     const char* err;
   } cases[] = {
       {{in}, 2, "render takes a drawing and a picture"},
-      {{in, (dir / "p.pdf").string()}, 2, "must end in .svg or .png"},
+      {{in, Utf8(dir / "p.pdf")}, 2, "must end in .svg or .png"},
       {{"--width", "0", in, out}, 2, "--width takes a whole number of pixels from 1 to 20000, not \"0\""},
       {{"--width", "wide", in, out}, 2, "not \"wide\""},
       {{in, out, "--width"}, 2, "--width needs a number"},
       {{"--zoom", in, out}, 2, "unknown option \"--zoom\""},
-      {{(dir / "bad.jww").string(), out}, 1, "bad.jww"},
-      {{in, (dir / "missing" / "p.svg").string()}, 1, "cannot create a file in"},
+      {{Utf8(dir / "bad.jww"), out}, 1, "bad.jww"},
+      {{in, Utf8(dir / "missing" / "p.svg")}, 1, "cannot create a file in"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -80,7 +92,7 @@ TEST(CliRender, OptionsAndFailures) {
   }
   EXPECT_FALSE(fs::exists(out)) << "no picture from a failed command";
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(Utf8(e.path().filename()));
   EXPECT_EQ(names.size(), 2u) << "and no temporary file";
 }
 

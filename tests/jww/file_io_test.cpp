@@ -1,12 +1,17 @@
 // Files on disk: bound images kept in a private work folder, and writes that either replace
 // the target whole or leave it as it was.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
+
+#include "jww/bound_images.h"
 #include "jww/image_section.h"
 #include "jww/jww_file.h"
 #include "jww_test_util.h"
@@ -30,9 +35,31 @@ std::string WithImages(const std::vector<JwwFile::Image>& images, const std::vec
 
 std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(Utf8(e.path().filename()));
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The names of the work files of images with these names (on Windows their bytes in hex), sorted.
+std::vector<std::string> WorkFiles(std::vector<std::string> imageNames) {
+  for (std::string& name : imageNames) name = Utf8(WorkFileName(name));
+  std::sort(imageNames.begin(), imageNames.end());
+  return imageNames;
+}
+
+TEST(BoundImages, WorkFilesAreNamedAfterTheImage) {
+#ifdef _WIN32
+  // Windows ignores case and reads names as UTF-16: the bytes spelled in hex keep every name apart.
+  EXPECT_EQ(Utf8(WorkFileName("pic.bmp")), "i7069632e626d70");
+  EXPECT_EQ(Utf8(WorkFileName("\x90\x7d.BMP")), "i907d2e424d50");
+  const std::string longName(121, 'n');
+  EXPECT_EQ(Utf8(WorkFileName(longName)).size(), 1u + 16 + 4);
+  EXPECT_NE(WorkFileName(longName), WorkFileName(longName + "m"));
+#else
+  EXPECT_EQ(WorkFileName("pic.bmp"), std::filesystem::path("pic.bmp"));
+  EXPECT_EQ(WorkFileName("\x90\x7d.BMP"), std::filesystem::path("\x90\x7d.BMP"));
+#endif
+  EXPECT_NE(WorkFileName("a.bmp"), WorkFileName("A.bmp"));
 }
 
 TEST(BoundImages, ImagesThatTextsReferToAreKeptAndWrittenBack) {
@@ -42,8 +69,8 @@ TEST(BoundImages, ImagesThatTextsReferToAreKeptAndWrittenBack) {
   const std::string big(5000, 'x');
   ASSERT_TRUE(Reads(d, WithImages({{"pic.bmp2.gz", "first"}, {"pic.bmp.gz", big}, {"unused.png", "u"}, {"empty.bmp", ""}},
                                    {"pic.bmp", "PIC.BMP", "empty.bmp"})));
-  EXPECT_EQ(FilesIn(work.path()), (std::vector<std::string>{"pic.bmp.gz", "pic.bmp2.gz", "unused.png"}));
-  EXPECT_EQ(ReadFileBytes(work / "pic.bmp.gz"), big);
+  EXPECT_EQ(FilesIn(work.path()), WorkFiles({"pic.bmp.gz", "pic.bmp2.gz", "unused.png"}));
+  EXPECT_EQ(ReadFileBytes(work.path() / WorkFileName("pic.bmp.gz")), big);
 
   TJwwData back;
   ASSERT_TRUE(Reads(back, Written(d, 700)));
@@ -83,7 +110,7 @@ TEST(BoundImages, NamesThatAreNotPlainFileNamesNeverBecomePaths) {
   refs.push_back("nul.bmp");
   ASSERT_TRUE(Reads(d, WithImages(images, refs)));
   EXPECT_EQ(FilesIn(outer.path()), std::vector<std::string>{"work"}) << "nothing was made beside the work folder";
-  EXPECT_EQ(FilesIn(work), (std::vector<std::string>{"nul.bmp", "ok.bmp"}));
+  EXPECT_EQ(FilesIn(work), WorkFiles({"nul.bmp", "ok.bmp"}));
   TJwwData back;
   ASSERT_TRUE(Reads(back, Written(d, 700)));
   ASSERT_EQ(back.boundImages.images.size(), 2u) << "only the plain names are written back";
@@ -108,7 +135,7 @@ TEST(SaveToFile, AFolderThatDoesNotExistLeavesNothing) {
   f.Entities(1).Line(0, 0, 1, 1).BlockDefs(0);
   TJwwData d;
   ASSERT_TRUE(Reads(d, f.b.data));
-  const DrawingResult r = d.SaveToFile((dir / "no" / "such.jww").string(), 600);
+  const DrawingResult r = d.SaveToFile(Utf8(dir / "no" / "such.jww"), 600);
   EXPECT_EQ(r.failure, DrawingFailure::kSystem);
   EXPECT_EQ(r.system, SystemErrorKind::kNotFound) << r.message;
   EXPECT_TRUE(FilesIn(dir.path()).empty());
@@ -117,12 +144,15 @@ TEST(SaveToFile, AFolderThatDoesNotExistLeavesNothing) {
 // A write that fails part-way (here: the file size limit of the process) leaves the target as
 // it was and no temporary file behind.
 TEST(SaveToFile, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit on the size of a process's files to make a write fail part-way";
+#else
   TempFolder dir;
   JwwFile f(600);
   f.Entities(3000);
   for (int i = 0; i < 3000; ++i) f.Line(i, 0, i, 1);
   f.BlockDefs(0);
-  const std::string target = (dir / "target.jww").string();
+  const std::string target = Utf8(dir / "target.jww");
   WriteFileBytes(target, "the old contents");
   ::chmod(target.c_str(), 0640);
 
@@ -153,6 +183,7 @@ TEST(SaveToFile, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"target.jww"});
+#endif
 }
 
 }  // namespace
@@ -176,7 +207,7 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
 
   TJwwData fromMemory, fromFile;
   ASSERT_TRUE(Reads(fromMemory, f.b.data));
-  const DrawingResult read = fromFile.LoadFromFile((dir / "big.jww").string());
+  const DrawingResult read = fromFile.LoadFromFile(Utf8(dir / "big.jww"));
   ASSERT_TRUE(read.ok()) << read.message;
   EXPECT_TRUE(fromFile.lines == fromMemory.lines);
   EXPECT_TRUE(fromFile.entityIndex == fromMemory.entityIndex);
@@ -188,7 +219,7 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
   // Cut short on disk, it is refused like any other damage.
   WriteFileBytes(dir / "cut.jww", f.b.data.substr(0, f.b.size() - 10));
   TJwwData cut;
-  const DrawingResult cutRead = cut.LoadFromFile((dir / "cut.jww").string());
+  const DrawingResult cutRead = cut.LoadFromFile(Utf8(dir / "cut.jww"));
   EXPECT_EQ(cutRead.failure, DrawingFailure::kDamaged);
   EXPECT_EQ(cutRead.offset, f.b.size() - 10 - (3 << 20) - 3 + 10) << "the image's bytes begin there and run past the end";
   EXPECT_NE(cutRead.message.find("bound image"), std::string::npos) << cutRead.message;
@@ -206,7 +237,7 @@ TEST(SaveToFile, ATargetWithTheLongestFileNameIsWritten) {
   f.Entities(1).Line(0, 0, 1, 1).BlockDefs(0);
   TJwwData d;
   ASSERT_TRUE(Reads(d, f.b.data));
-  const std::string target = (dir / (std::string(251, 'n') + ".jww")).string();
+  const std::string target = Utf8(dir / (std::string(251, 'n') + ".jww"));
   const DrawingResult saved = d.SaveToFile(target, 600);
   ASSERT_TRUE(saved.ok()) << saved.message;
   EXPECT_EQ(ReadFileBytes(target), f.b.data);

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleRoundTrip,
 TEST(SampleRoundTrip, NotADrawingFailsTheSignatureCheck) {
   QUORRIN_REQUIRE_SAMPLE(path, "not-a-drawing.jww");
   TJwwData d;
-  const DrawingResult r = d.LoadFromFile(path.string());
+  const DrawingResult r = d.LoadFromFile(Utf8(path));
   EXPECT_EQ(r.failure, DrawingFailure::kNotADrawing) << r.message;
   EXPECT_EQ(r.offset, 0u);
 }

@@ -3,8 +3,9 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include "platform/file_status.h"
+#include "platform/input_file.h"
 #include "run_fixtures.h"
 
 namespace quorrin::test {
@@ -48,16 +49,16 @@ TEST(AtomicFile, WhatMayBeReplaced) {
     return std::make_pair(ok, f.error());
   };
   WriteFileBytes(dir / "ro.jww", "old");
-  ::chmod((dir / "ro.jww").c_str(), 0444);
+  MakeReadOnly(dir / "ro.jww");
   auto [ok, why] = write(dir / "ro.jww", ReplaceRule::kKeepTarget);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(why, "cannot replace " + (dir / "ro.jww").string() + ": the file is read-only");
+  EXPECT_EQ(why, "cannot replace " + Utf8(dir / "ro.jww") + ": the file is read-only");
   EXPECT_EQ(ReadFileBytes(dir / "ro.jww"), "old");
 
   std::tie(ok, why) = write(dir / "ro.jww", ReplaceRule::kWritableCopy);
   EXPECT_TRUE(ok) << why << ": a backup replaces even a read-only one";
   EXPECT_EQ(ReadFileBytes(dir / "ro.jww"), "new");
-  EXPECT_NE(StatOf(dir / "ro.jww").st_mode & S_IWUSR, 0u);
+  EXPECT_TRUE(IsOwnerWritable(dir / "ro.jww"));
 
   fs::create_directory(dir / "folder.jww");
   std::tie(ok, why) = write(dir / "folder.jww", ReplaceRule::kWritableCopy);
@@ -66,7 +67,7 @@ TEST(AtomicFile, WhatMayBeReplaced) {
 
   std::tie(ok, why) = write(dir / "missing" / "a.jww", ReplaceRule::kKeepTarget);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(why, "cannot create a file in " + (dir / "missing").string() + ": no such file or folder");
+  EXPECT_EQ(why, "cannot create a file in " + Utf8(dir / "missing") + ": no such file or folder");
 
   {
     AtomicFile abandoned;
@@ -83,6 +84,43 @@ TEST(AtomicFile, AWriteRemovesWhatAnEarlierCutOffWriteOfItsTargetLeft) {
   std::string why;
   ASSERT_TRUE(WriteFileAtomically(dir / "a.jww", "whole", &why)) << why;
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{".b.jww.Zz0099", "a.jww"}));
+}
+
+// The names Windows keeps for devices, in every spelling it takes them in; on Windows nothing is
+// ever written to one, on Linux they are ordinary names.
+TEST(ReservedNames, AreKnownInEverySpellingAndRefusedOnWindowsOnly) {
+  const struct {
+    const char* name;
+    bool reserved;
+  } cases[] = {
+      {"CON", true},           {"con.jww", true},        {"NUL.jww", true},   {"Aux.JWW", true},   {"prn.tar.gz", true},
+      {"COM1.jww", true},      {"com9", true},           {"LPT1.jww", true},  {"lpt0.x", true},    {"COM\xC2\xB9.jww", true},
+      {"nul .jww", true},      {"CONSOLE.jww", false},   {"CON1.jww", false}, {"COM10.jww", false}, {"LPT.jww", false},
+      {"xNUL.jww", false},     {"NULx.jww", false},      {"a.CON", false},    {"COMA.jww", false}, {"", false},
+      {"図面.jww", false},
+  };
+  TempFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsReservedDeviceName(c.name), c.reserved);
+    if (*c.name == '\0') continue;
+#ifdef _WIN32
+    EXPECT_EQ(IsReservedPath(dir / c.name), c.reserved);
+    EXPECT_EQ(KindOfPath(dir / c.name), c.reserved ? PathKind::kOther : PathKind::kMissing);
+#else
+    EXPECT_FALSE(IsReservedPath(dir / c.name));
+#endif
+  }
+#ifdef _WIN32
+  AtomicFile f;
+  EXPECT_FALSE(f.Open(dir / "nul.jww"));
+  EXPECT_EQ(f.errorKind(), SystemErrorKind::kReservedName);
+  EXPECT_EQ(f.error(), "cannot write " + Utf8(dir / "nul.jww") + ": a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)");
+  InputFile in;
+  EXPECT_FALSE(in.Open(dir / "CON.jww"));
+  EXPECT_EQ(in.error().kind, SystemErrorKind::kReservedName);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{}) << "nothing written";
+#endif
 }
 
 }  // namespace

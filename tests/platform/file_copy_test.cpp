@@ -1,7 +1,9 @@
 // The copy that keeps a file aside before it is replaced.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include "platform/file_copy.h"
 #include "run_fixtures.h"
@@ -15,6 +17,7 @@ std::string Pattern(std::size_t size) {
   return s;
 }
 
+#ifndef _WIN32
 // Lowers the largest file this process may write, for the life of the object.
 class FileSizeLimit {
  public:
@@ -29,6 +32,7 @@ class FileSizeLimit {
  private:
   rlimit old_{};
 };
+#endif
 
 TEST(CopyFileKeepDate, CopiesEveryByteAcrossBlockBoundaries) {
   TempFolder dir;
@@ -46,23 +50,28 @@ TEST(CopyFileKeepDate, CopiesEveryByteAcrossBlockBoundaries) {
 TEST(CopyFileKeepDate, KeepsTheLastWriteTimeAndEndsWritable) {
   TempFolder dir;
   WriteFileBytes(dir / "a.jww", "drawing");
-  SetWriteTime(dir / "a.jww", 946684801, 123456789);  // 2000-01-01 00:00:01.123456789 UTC: an odd second
-  ::chmod((dir / "a.jww").c_str(), 0444);
+  ASSERT_TRUE(SetWriteTime(dir / "a.jww", 946684801, 123456789));  // 2000-01-01 00:00:01.123456789 UTC: an odd second
+  MakeReadOnly(dir / "a.jww");
   // An older backup that was made read-only is replaced all the same.
   WriteFileBytes(dir / "a._JWW", "an older backup, longer than the new one");
-  ::chmod((dir / "a._JWW").c_str(), 0444);
+  MakeReadOnly(dir / "a._JWW");
 
   ASSERT_TRUE(CopyFileKeepDate(dir / "a.jww", dir / "a._JWW"));
   EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), "drawing");
-  const struct stat st = StatOf(dir / "a._JWW");
-  EXPECT_EQ(st.st_mtim.tv_sec, 946684801) << "kept exactly, not rounded to even seconds";
-  EXPECT_EQ(st.st_mtim.tv_nsec, 123456789);
-  EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "a backup is never read-only";
+  const FileTime kept = WriteTimeOf(dir / "a._JWW");
+  EXPECT_EQ(kept.seconds, 946684801) << "kept exactly, not rounded to even seconds";
+  // To the nanosecond on Linux; Windows file systems keep 100 ns.
+#ifdef _WIN32
+  EXPECT_EQ(kept.nanoseconds, 123456700u);
+#else
+  EXPECT_EQ(kept.nanoseconds, 123456789u);
+#endif
+  EXPECT_TRUE(IsOwnerWritable(dir / "a._JWW")) << "a backup is never read-only";
 
   // CopyFileBlocks keeps the content only: the copy is dated now.
   ASSERT_TRUE(CopyFileBlocks(dir / "a.jww", dir / "b.jww"));
-  EXPECT_NE(StatOf(dir / "b.jww").st_mtim.tv_sec, 946684801);
-  EXPECT_NE(StatOf(dir / "b.jww").st_mode & S_IWUSR, 0u);
+  EXPECT_NE(WriteTimeOf(dir / "b.jww").seconds, 946684801);
+  EXPECT_TRUE(IsOwnerWritable(dir / "b.jww"));
 }
 
 TEST(CopyFileKeepDate, AFailedCopyLeavesTheDestinationAsItWas) {
@@ -80,7 +89,9 @@ TEST(CopyFileKeepDate, AFailedCopyLeavesTheDestinationAsItWas) {
     EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), "the backup before");
   }
 
-  // A write that fails half way (the file system refuses more bytes).
+#ifndef _WIN32
+  // A write that fails half way (the file system refuses more bytes); Windows has no limit on
+  // the size of a process's files to make that happen.
   WriteFileBytes(dir / "big.jww", Pattern(40000));
   {
     struct sigaction old {};
@@ -95,9 +106,13 @@ TEST(CopyFileKeepDate, AFailedCopyLeavesTheDestinationAsItWas) {
   }
   EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), "the backup before");
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a._JWW", "big.jww"})) << "the half-written copy is removed";
+#endif
 }
 
 TEST(CopyFileKeepDateDeathTest, ACopyKilledHalfWayLeavesTheDestinationAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit that kills a process half-way through a write";
+#else
   TempFolder dir;
   WriteFileBytes(dir / "big.jww", Pattern(40000));
   WriteFileBytes(dir / "a._JWW", "the backup before");
@@ -111,6 +126,7 @@ TEST(CopyFileKeepDateDeathTest, ACopyKilledHalfWayLeavesTheDestinationAsItWas) {
   };
   EXPECT_EXIT(copyWithLowLimit(), ::testing::KilledBySignal(SIGXFSZ), "");
   EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), "the backup before");
+#endif
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The user's folders from the XDG user directories, and where the settings file goes.
+// The user's folders (the XDG user directories on Linux, the shell's known folders on Windows),
+// the program's own path, and where the settings file goes.
 #include <gtest/gtest.h>
 
 #include "platform/folders.h"
@@ -14,7 +15,7 @@ TEST(UserDirs, EntriesInBothFormsTheFileAllows) {
     std::optional<std::filesystem::path> desktop;
   } cases[] = {
       {"XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", "/home/u/Schreibtisch"},
-      {"# comment\nXDG_DESKTOP_DIR=\"/data/デスクトップ\"\r\n", "/data/デスクトップ"},
+      {"# comment\nXDG_DESKTOP_DIR=\"/data/デスクトップ\"\r\n", U8Path("/data/デスクトップ")},
       {"XDG_DESKTOP_DIR=\"$HOME/my \\\"desk\\\"\"\n", "/home/u/my \"desk\""},
       {"XDG_DESKTOP_DIR=\"$HOME/\"\n", "/home/u"},  // the desktop switched off: the home folder
       {"XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n", std::nullopt},
@@ -30,10 +31,13 @@ TEST(UserDirs, EntriesInBothFormsTheFileAllows) {
 }
 
 TEST(UserDirs, DesktopAndDocumentsFollowHomeAndConfig) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no XDG user directories; its known folders are tested below";
+#else
   TempFolder dir;
   const std::filesystem::path home = dir / "home";
   std::filesystem::create_directories(home / ".config");
-  ScopedEnv h("HOME", home.string());
+  ScopedEnv h("HOME", Utf8(home));
   {
     ScopedEnv c("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(DesktopFolder(), home / "Desktop") << "no user-dirs.dirs: the default";
@@ -43,7 +47,7 @@ TEST(UserDirs, DesktopAndDocumentsFollowHomeAndConfig) {
     EXPECT_EQ(DocumentsFolder(), std::filesystem::path("/srv/docs"));
   }
   {
-    ScopedEnv c("XDG_CONFIG_HOME", (dir / "cfg").string());
+    ScopedEnv c("XDG_CONFIG_HOME", Utf8(dir / "cfg"));
     std::filesystem::create_directories(dir / "cfg");
     WriteFileBytes(dir / "cfg" / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n");
     EXPECT_EQ(DesktopFolder(), home / "Bureau");
@@ -53,11 +57,53 @@ TEST(UserDirs, DesktopAndDocumentsFollowHomeAndConfig) {
     ScopedEnv c("XDG_CONFIG_HOME", "relative/cfg");  // not absolute: ignored
     EXPECT_EQ(ConfigFolder(), home / ".config");
   }
+#endif
 }
 
+#ifdef _WIN32
+// The folder an environment variable names, as the shell's known folders should agree with it;
+// nothing when it is not set.
+std::optional<std::filesystem::path> FolderFromEnv(const wchar_t* name) {
+  const wchar_t* v = _wgetenv(name);
+  if (v == nullptr || *v == L'\0') return std::nullopt;
+  return std::filesystem::path(v);
+}
+
+// The test run points the shell's desktop and documents folders at folders of its own (in the
+// Wine prefix's registry) and names them in these variables.
+TEST(KnownFolders, DesktopAndDocumentsAreTheShellsFolders) {
+  const auto desktop = DesktopFolder();
+  const auto documents = DocumentsFolder();
+  ASSERT_TRUE(desktop && documents);
+  EXPECT_TRUE(desktop->is_absolute()) << Utf8(*desktop);
+  EXPECT_TRUE(documents->is_absolute()) << Utf8(*documents);
+  EXPECT_NE(*desktop, *documents);
+  if (const auto expected = FolderFromEnv(L"QUORRIN_TEST_DESKTOP")) {
+    EXPECT_TRUE(SameFolder(*desktop, *expected)) << Utf8(*desktop) << " is not " << Utf8(*expected);
+  }
+  if (const auto expected = FolderFromEnv(L"QUORRIN_TEST_DOCUMENTS")) {
+    EXPECT_TRUE(SameFolder(*documents, *expected)) << Utf8(*documents) << " is not " << Utf8(*expected);
+  }
+  EXPECT_FALSE(HomeFolder()) << "no XDG home on Windows";
+}
+
+TEST(SettingsPath, BesideTheExecutableWhenItsFolderIsWritableElseUnderAppData) {
+  TempFolder dir;
+  EXPECT_EQ(SettingsPath(dir / "quorrin"), dir / "quorrin.dat");
+  EXPECT_EQ(SettingsPath(dir / "quorrin.exe"), dir / "quorrin.dat");
+  EXPECT_EQ(SettingsPath(dir / "ツール.exe"), dir / "ツール.dat");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{}) << "the probe for a writable folder leaves nothing behind";
+  // A folder where no file can be made (here: one that does not exist) sends the settings to the
+  // user's roaming application data, which the system also names in %APPDATA%.
+  const auto appData = FolderFromEnv(L"APPDATA");
+  ASSERT_TRUE(appData);
+  EXPECT_EQ(SettingsPath(dir / "no-such-folder" / "quorrin.exe"), *appData / "Quorrin" / "quorrin.dat");
+  EXPECT_EQ(SettingsPath({}), *appData / "Quorrin" / "quorrin.dat");
+}
+#else
 TEST(SettingsPath, BesideTheExecutableWhenItsFolderIsWritableElseInTheConfigFolder) {
   TempFolder dir;
-  ScopedEnv c("XDG_CONFIG_HOME", (dir / "cfg").string());
+  ScopedEnv c("XDG_CONFIG_HOME", Utf8(dir / "cfg"));
   EXPECT_EQ(SettingsPath(dir / "quorrin"), dir / "quorrin.dat");
   EXPECT_EQ(SettingsPath(dir / "tool.exe"), dir / "tool.dat");
   EXPECT_EQ(SettingsPath(dir / "no-such-folder" / "quorrin"), dir / "cfg" / "quorrin" / "quorrin.dat");
@@ -67,28 +113,34 @@ TEST(SettingsPath, BesideTheExecutableWhenItsFolderIsWritableElseInTheConfigFold
   EXPECT_EQ(SettingsPath("/usr/local/bin/quorrin"), dir / "cfg" / "quorrin" / "quorrin.dat");
 }
 
+#endif
+
 TEST(ProcessWorkFolder, IsPrivateAndGoesWithItsProcess) {
   const std::filesystem::path folder = ProcessWorkFolder();
-  EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
+  EXPECT_TRUE(SameFolder(folder.parent_path(), std::filesystem::temp_directory_path())) << Utf8(folder);
+#ifndef _WIN32
+  // On Windows the user's temporary folder is the user's own, and the folder inherits that.
   EXPECT_EQ(StatOf(folder).st_mode & 0777, 0700u) << "readable by this user only";
+#endif
 
-  std::FILE* child = ::popen(QUORRIN_WORK_FOLDER_PROBE " 2>&1", "r");
-  ASSERT_NE(child, nullptr);
-  std::string output;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, child)) output.append(buf, n);
-  ASSERT_EQ(::pclose(child), 0) << output;
+  TempFolder dir;
+  ASSERT_EQ(RunProgram(U8Path(QUORRIN_WORK_FOLDER_PROBE), {}, dir / "stdout"), 0);
+  const std::string output = ReadFileBytes(dir / "stdout");
   const std::string prefix = "work folder: ";
   ASSERT_TRUE(output.starts_with(prefix)) << output;
-  const std::filesystem::path childFolder = output.substr(prefix.size(), output.find('\n') - prefix.size());
-  EXPECT_EQ(childFolder.parent_path(), std::filesystem::temp_directory_path());
-  EXPECT_NE(childFolder, folder) << "each process has a folder of its own";
+  std::string line = output.substr(prefix.size(), output.find('\n') - prefix.size());
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::filesystem::path childFolder = U8Path(line);
+  EXPECT_TRUE(SameFolder(childFolder.parent_path(), std::filesystem::temp_directory_path())) << line;
+  EXPECT_FALSE(SameFolder(childFolder, folder)) << "each process has a folder of its own";
   EXPECT_FALSE(std::filesystem::exists(childFolder)) << "the folder, with the file left in it, went with the process";
   EXPECT_TRUE(std::filesystem::exists(folder));
 }
 
 TEST(ExecutablePath, NamesThisProgram) {
-  EXPECT_EQ(ExecutablePath().filename(), "platform_tests");
+  EXPECT_EQ(ExecutablePath().stem(), "platform_tests");
+  EXPECT_TRUE(ExecutablePath().is_absolute());
+  EXPECT_EQ(ExecutablePath(), ThisProgram());
 }
 
 }  // namespace

@@ -21,4 +21,6 @@ bool IsReadOnlyFile(const std::filesystem::path& path) {
   return ::geteuid() != 0 && ::access(path.c_str(), W_OK) != 0;
 }
 
+bool IsReservedPath(const std::filesystem::path&) { return false; }
+
 }  // namespace quorrin

@@ -1,0 +1,145 @@
+// Replacing files whole on Windows: a temporary file beside the target, FlushFileBuffers, then
+// MoveFileExW over the target with write-through.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/atomic_file.h"
+#include "platform/path_text.h"
+#include "platform/windows/windows_util.h"
+
+namespace quorrin {
+
+namespace {
+
+constexpr std::size_t kMaxWritePerCall = 1u << 30;
+constexpr int kNameAttempts = 100;
+constexpr std::size_t kSuffixLength = 6;
+
+HANDLE AsHandle(void* h) { return static_cast<HANDLE>(h); }
+
+std::string FolderText(const std::filesystem::path& folder) { return folder.empty() ? std::string(".") : PathToUtf8(folder); }
+
+// True when another handle holds the file open without letting it be deleted or replaced (the
+// drafting program keeps the drawing it shows open that way).
+bool HeldOpenByAnother(const std::wstring& path) {
+  const HANDLE h = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h != INVALID_HANDLE_VALUE) {
+    CloseHandle(h);
+    return false;
+  }
+  const DWORD e = GetLastError();
+  return e == ERROR_SHARING_VIOLATION || e == ERROR_LOCK_VIOLATION;
+}
+
+}  // namespace
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+void AtomicFile::Discard() {
+  if (handle_ != nullptr) CloseHandle(AsHandle(handle_));
+  handle_ = nullptr;
+  if (!temp_.empty()) DeleteFileW(windows::SystemPath(temp_).c_str());
+  temp_.clear();
+  lastWriteSet_ = false;
+}
+
+bool AtomicFile::Fail(const std::string& what, const SystemError& why) {
+  error_ = what + ": " + why.text;
+  errorKind_ = why.kind;
+  return false;
+}
+
+bool AtomicFile::Open(const std::filesystem::path& target) {
+  Discard();
+  target_ = target;
+  SystemError reserved;
+  if (windows::RefuseReservedName(target, &reserved)) return Fail("cannot write " + PathToUtf8(target), reserved);
+  const std::string targetName = PathToUtf8(target.filename());
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, windows::RandomLetters(kSuffixLength)));
+    // Shared as a file on Linux is: the check reads it back through a handle of its own, and it is
+    // the check, not a lock, that stands between a damaged output and its target.
+    const HANDLE h = CreateFileW(windows::SystemPath(temp).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      handle_ = h;
+      temp_ = temp;
+      return true;
+    }
+    const DWORD e = GetLastError();
+    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
+      SetLastError(e);
+      break;
+    }
+  }
+  return Fail("cannot create a file in " + FolderText(target.parent_path()), LastSystemError());
+}
+
+bool AtomicFile::Write(const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const DWORD ask = static_cast<DWORD>(std::min(size, kMaxWritePerCall));
+    DWORD written = 0;
+    if (!WriteFile(AsHandle(handle_), p, ask, &written, nullptr)) return Fail("cannot write " + PathToUtf8(target_), LastSystemError());
+    if (written == 0) return Fail("cannot write " + PathToUtf8(target_), MakeSystemError(SystemErrorKind::kNoSpace));
+    p += written;
+    size -= written;
+  }
+  return true;
+}
+
+// Windows has no way to start writing a file to the disk without waiting for it; Commit flushes.
+void AtomicFile::StartFlush() {}
+
+bool AtomicFile::SetLastWriteTime(const FileTime& time) {
+  const FILETIME ft = windows::ToFileTime(time);
+  if (!SetFileTime(AsHandle(handle_), nullptr, nullptr, &ft)) return false;
+  lastWrite_ = time;
+  lastWriteSet_ = true;
+  return true;
+}
+
+bool AtomicFile::Commit(ReplaceRule rule) {
+  const std::string name = PathToUtf8(target_);
+  const std::wstring target = windows::SystemPath(target_);
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kIsFolder));
+  if (exists && (attributes & FILE_ATTRIBUTE_DEVICE)) return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kNotAFile));
+  const bool readOnly = exists && (attributes & FILE_ATTRIBUTE_READONLY);
+  if (rule == ReplaceRule::kKeepTarget && readOnly) return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kReadOnly));
+  if (exists && HeldOpenByAnother(target)) return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kInUse));
+
+  const HANDLE h = AsHandle(handle_);
+  if (!FlushFileBuffers(h)) return Fail("cannot write " + name, LastSystemError());
+  if (lastWriteSet_) {
+    const FILETIME ft = windows::ToFileTime(lastWrite_);
+    SetFileTime(h, nullptr, nullptr, &ft);
+  }
+  handle_ = nullptr;
+  if (!CloseHandle(h)) return Fail("cannot write " + name, LastSystemError());
+
+  // A backup replaces even a read-only copy: the attribute is taken off first, and put back if the
+  // copy cannot take its place after all.
+  const bool cleared = readOnly && rule == ReplaceRule::kWritableCopy && SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (!MoveFileExW(windows::SystemPath(temp_).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD e = GetLastError();
+    if (cleared) SetFileAttributesW(target.c_str(), attributes);
+    // Windows refuses to replace a file open without sharing as "access denied": say which it was.
+    SystemError why = windows::ErrorFromCode(e);
+    if (e == ERROR_ACCESS_DENIED && HeldOpenByAnother(target)) why = MakeSystemError(SystemErrorKind::kInUse);
+    else if (e == ERROR_ACCESS_DENIED && readOnly && !cleared) why = MakeSystemError(SystemErrorKind::kReadOnly);
+    return Fail("cannot replace " + name, why);
+  }
+  temp_.clear();
+  lastWriteSet_ = false;
+  return true;
+}
+
+// A file put in place with write-through is on the disk with its name; folders need no flush.
+void SyncFolder(const std::filesystem::path&) {}
+
+}  // namespace quorrin

@@ -1,0 +1,101 @@
+// Reading plain files with CreateFileW and ReadFile at given offsets.
+#include <windows.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/input_file.h"
+#include "platform/windows/windows_util.h"
+
+namespace quorrin {
+
+namespace {
+
+// The most one ReadFile call is asked for.
+constexpr std::size_t kMaxReadPerCall = 1u << 30;
+
+HANDLE AsHandle(void* h) { return static_cast<HANDLE>(h); }
+
+}  // namespace
+
+InputFile::~InputFile() { Close(); }
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), size_(other.size_), lastWrite_(other.lastWrite_), error_(std::move(other.error_)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = std::exchange(other.handle_, nullptr);
+    size_ = other.size_;
+    lastWrite_ = other.lastWrite_;
+    error_ = std::move(other.error_);
+  }
+  return *this;
+}
+
+bool InputFile::IsOpen() const { return handle_ != nullptr; }
+
+void InputFile::Close() {
+  if (handle_ != nullptr) CloseHandle(AsHandle(handle_));
+  handle_ = nullptr;
+}
+
+bool InputFile::Open(const std::filesystem::path& path) {
+  Close();
+  error_ = {};
+  size_ = 0;
+  if (windows::RefuseReservedName(path, &error_)) return false;
+  const std::wstring p = windows::SystemPath(path);
+  // Shared for reading, writing and deleting: reading a drawing never stands in another
+  // program's way. Backup semantics open a folder too, so that it is told as a folder.
+  const HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    error_ = LastSystemError();
+    return false;
+  }
+  handle_ = h;
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    error_ = MakeSystemError(SystemErrorKind::kNotAFile);
+    Close();
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) {
+    error_ = LastSystemError();
+    Close();
+    return false;
+  }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    error_ = MakeSystemError(SystemErrorKind::kIsFolder);
+    Close();
+    return false;
+  }
+  size_ = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  lastWrite_ = windows::FromFileTime(info.ftLastWriteTime);
+  return true;
+}
+
+std::size_t InputFile::ReadAt(std::uint64_t offset, void* data, std::size_t n) {
+  std::size_t got = 0;
+  auto* p = static_cast<char*>(data);
+  while (got < n) {
+    const std::uint64_t at = offset + got;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const DWORD ask = static_cast<DWORD>(std::min(n - got, kMaxReadPerCall));
+    DWORD read = 0;
+    if (!ReadFile(AsHandle(handle_), p + got, ask, &read, &where)) {
+      // Reading at or past the end is the end of the file, not an error.
+      if (GetLastError() != ERROR_HANDLE_EOF) error_ = LastSystemError();
+      break;
+    }
+    if (read == 0) break;
+    got += read;
+  }
+  return got;
+}
+
+}  // namespace quorrin

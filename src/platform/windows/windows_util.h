@@ -1,0 +1,35 @@
+// What the Windows side of the platform layer shares: paths in the system's wide form, the
+// system's error codes in the program's words, file times, and names no one else picks.
+// Included by the files of this folder only.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/file_time.h"
+#include "platform/system_error.h"
+
+namespace quorrin::windows {
+
+// The path as the wide-character calls take it: made absolute first, and in the "\\?\" form when
+// it is longer than the old limit of 260 characters, so that long paths work without the system's
+// long-path setting.
+std::wstring SystemPath(const std::filesystem::path& path);
+
+// A system error code in the program's own words (the same words as on Linux).
+SystemError ErrorFromCode(DWORD code);
+
+// Refusal of a path whose last name Windows keeps for a device, before anything is opened.
+bool RefuseReservedName(const std::filesystem::path& path, SystemError* error);
+
+FileTime FromFileTime(const FILETIME& t);
+FILETIME ToFileTime(const FileTime& t);
+
+// `count` letters and digits, different for every call in this process and unlikely to repeat
+// across processes; a name that exists already is simply tried again by the caller.
+std::string RandomLetters(std::size_t count);
+
+}  // namespace quorrin::windows
