@@ -1,11 +1,14 @@
 // Reading and writing a drawing of a million entities, against a plain buffered copy of the
-// same file. Run with --memory to measure the peak memory of one read and write instead.
+// same file. Run with --memory to measure the peak memory of one read and write instead, or with
+// --make FILE [ENTITIES] to write such a drawing (every twentieth entity an insert of a part
+// figure) for measuring whole commands.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -20,12 +23,12 @@ namespace {
 constexpr int kEntities = 1'000'000;
 
 // A drawing of mixed kinds, roughly as civil-engineering drawings hold them.
-std::string MakeDrawing() {
+std::string MakeDrawing(int entities = kEntities) {
   test::JwwFile f(700);
-  f.Entities(kEntities);
+  f.Entities(static_cast<std::uint32_t>(entities));
   test::TextSpec text;
   text.text = "\x8c\x9a\x95\xa8 A-12";  // 建物 A-12
-  for (int i = 0; i < kEntities; ++i) {
+  for (int i = 0; i < entities; ++i) {
     const double x = i % 1000, y = i / 1000;
     switch (i % 20) {
       case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: f.Line(x, y, x + 1, y + 1); break;
@@ -37,7 +40,7 @@ std::string MakeDrawing() {
       default: f.Insert(0, x, y); break;
     }
   }
-  f.BlockDefs(1).BlockDef(0, "b", 1).Line(0, 0, 1, 1);
+  f.BlockDefs(1).BlockDef(0, "b@@SFIGORGFLAG@@1", 1).Line(0, 0, 1, 1);
   f.Images({});
   return std::move(f.b.data);
 }
@@ -80,8 +83,8 @@ void BM_ReadAndWrite(benchmark::State& state) {
   const std::string from = SourceFile().string(), to = Target();
   for (auto _ : state) {
     TJwwData d;
-    if (!d.LoadFromFile(from)) state.SkipWithError(d.lastError.c_str());
-    if (!d.SaveToFile(to, d.header.version)) state.SkipWithError(d.lastError.c_str());
+    if (const DrawingResult r = d.LoadFromFile(from); !r) state.SkipWithError(r.message.c_str());
+    if (const DrawingResult r = d.SaveToFile(to, d.header.version); !r) state.SkipWithError(r.message.c_str());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(from)));
   state.counters["entities/s"] = benchmark::Counter(static_cast<double>(kEntities) * state.iterations(), benchmark::Counter::kIsRate);
@@ -135,7 +138,7 @@ int main(int argc, char** argv) {
   // --memory: make the drawing in a child process, then read and write it here, so that the
   // peak belongs to the read and the write alone.
   if (argc > 2 && std::strcmp(argv[1], "--make") == 0) {
-    const std::string bytes = quorrin::MakeDrawing();
+    const std::string bytes = quorrin::MakeDrawing(argc > 3 ? std::atoi(argv[3]) : quorrin::kEntities);
     std::FILE* f = std::fopen(argv[2], "wb");
     return f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0 ? 0 : 1;
   }

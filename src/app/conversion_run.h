@@ -81,6 +81,7 @@ struct EntryResult {
   ExpansionReport expansion{};
   std::size_t entitiesBefore = 0;  // top-level entities of the source as read
   std::size_t entitiesAfter = 0;   // top-level entities of the output as read back
+  std::size_t valuesWrittenAsZero = 0;  // values of the source that were not finite numbers, written as 0
   double seconds = 0;              // the entry from its backup to the end of its check (monotonic clock)
   double verifySeconds = 0;        // the check of the output alone
 

@@ -20,26 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Why a file that failed the signature check failed it.
-void ExplainNoSignature(const fs::path& source, EntryResult& e) {
-  InputFile f;
-  if (!f.Open(source)) {
-    e.outcome = EntryOutcome::kLoadFailed;
-    e.reason = "cannot be opened: " + f.error().text;
-    return;
-  }
-  char head[8];
-  const std::size_t n = f.ReadAt(0, head, sizeof head);
-  if (f.error()) {
-    e.outcome = EntryOutcome::kLoadFailed;
-    e.reason = "cannot be read: " + f.error().text;
-    return;
-  }
-  e.outcome = EntryOutcome::kNotADrawing;
-  e.reason = n < sizeof head ? "not a JWW drawing: shorter than its 8-byte signature \"JwwData.\""
-                             : "not a JWW drawing: it does not begin with \"JwwData.\"";
-}
-
 // Why the source cannot be read as a drawing, before it is opened; nothing when it may be.
 std::optional<std::pair<EntryOutcome, std::string>> UnreadableSource(const fs::path& source) {
   switch (KindOfPath(source)) {
@@ -91,12 +71,8 @@ class FileConversion {
   }
 
   bool Read() {
-    if (!TJwwData::CheckSignature(entry_.source)) {
-      ExplainNoSignature(entry_.sourcePath, e_);
-      return false;
-    }
-    if (!d_.LoadFromFile(entry_.source)) {
-      Fail(EntryOutcome::kLoadFailed, "cannot be read: " + d_.lastError);
+    if (const DrawingResult read = d_.LoadFromFile(entry_.source); !read) {
+      Fail(read.failure == DrawingFailure::kNotADrawing ? EntryOutcome::kNotADrawing : EntryOutcome::kLoadFailed, read.message);
       return false;
     }
     e_.version = d_.header.version;
@@ -118,12 +94,13 @@ class FileConversion {
   // The output is made in memory and written whole, so that the check compares the file with the
   // very bytes that were meant for it.
   bool Write() {
-    try {
-      bytes_ = WriteDrawing(d_, e_.version);
-    } catch (const std::exception& x) {
-      Fail(EntryOutcome::kWriteFailed, std::string("cannot be written: ") + x.what());
+    WrittenDrawing written = WriteDrawing(d_, e_.version);
+    if (!written.result) {
+      Fail(EntryOutcome::kWriteFailed, written.result.message);
       return false;
     }
+    bytes_ = std::move(written.bytes);
+    e_.valuesWrittenAsZero = written.valuesWrittenAsZero;
     return true;
   }
 

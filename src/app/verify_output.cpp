@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <exception>
 #include <optional>
 #include <unordered_map>
 
 #include "jww/block_usage.h"
+#include "jww/entity_kinds.h"
 #include "jww/jww_file.h"
 #include "platform/input_file.h"
 #include "platform/path_text.h"
@@ -22,47 +24,61 @@ constexpr std::uint16_t kMaxLayer = 15;
 
 std::uint16_t AsWritten(std::uint16_t layer) { return layer > kMaxLayer ? 0 : layer; }
 
-template <class T>
-const T* At(const std::vector<T>& v, std::int32_t i) {
-  return i >= 0 && static_cast<std::size_t>(i) < v.size() ? &v[static_cast<std::size_t>(i)] : nullptr;
-}
-
 // The attribute block that says where an entity lies (a dimension's own).
 const TEntJwwCommon* CommonOf(const TEntityArrays& a, const TEntJwwRef& e) {
-  switch (e.kind) {
-    case kLine: if (auto* r = At(a.lines, e.index)) return &r->common; break;
-    case kArc: if (auto* r = At(a.arcs, e.index)) return &r->common; break;
-    case kPoint: if (auto* r = At(a.points, e.index)) return &r->common; break;
-    case kText: if (auto* r = At(a.texts, e.index)) return &r->common; break;
-    case kDimension: if (auto* r = At(a.dimensions, e.index)) return &r->common; break;
-    case kSolid: if (auto* r = At(a.solids, e.index)) return &r->common; break;
-    case kBlockInsert: if (auto* r = At(a.blockInserts, e.index)) return &r->common; break;
-    default: break;
-  }
-  return nullptr;
+  const TEntJwwCommon* common = nullptr;
+  VisitRecord(a, e, [&](const auto& r) { common = &r.common; });
+  return common;
+}
+
+// The writer puts 0 for a value that is not a finite number, so a carried record is expected
+// with 0 there: a NaN is never equal to itself, and an infinity is not what the file holds.
+void AsWritten(double& v) {
+  if (!std::isfinite(v)) v = 0.0;
+}
+void ValuesAsWritten(TEntJwwSen& r) {
+  for (double* v : {&r.startX, &r.startY, &r.endX, &r.endY}) AsWritten(*v);
+}
+void ValuesAsWritten(TEntJwwEnko& r) {
+  for (double* v : {&r.centerX, &r.centerY, &r.radius, &r.startAngle, &r.arcAngle, &r.tiltAngle, &r.flatness}) AsWritten(*v);
+}
+void ValuesAsWritten(TEntJwwTen& r) {
+  for (double* v : {&r.x, &r.y, &r.angle, &r.scale}) AsWritten(*v);
+}
+void ValuesAsWritten(TEntJwwMoji& r) {
+  for (double* v : {&r.startX, &r.startY, &r.endX, &r.endY, &r.sizeX, &r.sizeY, &r.spacing, &r.angle}) AsWritten(*v);
+}
+void ValuesAsWritten(TEntJwwSunpou& r) {
+  for (TEntJwwSen* l : {&r.line, &r.subLine1, &r.subLine2}) ValuesAsWritten(*l);
+  ValuesAsWritten(r.label);
+  for (TEntJwwTen* p : {&r.subPoint1, &r.subPoint2, &r.subPoint3, &r.subPoint4}) ValuesAsWritten(*p);
+}
+void ValuesAsWritten(TEntJwwSolid& r) {
+  for (double* v : {&r.point1X, &r.point1Y, &r.point2X, &r.point2Y, &r.point3X, &r.point3Y, &r.point4X, &r.point4Y}) AsWritten(*v);
+}
+void ValuesAsWritten(TEntJwwBlock& r) {
+  for (double* v : {&r.refX, &r.refY, &r.scaleX, &r.scaleY, &r.rotation}) AsWritten(*v);
+}
+
+// Equal as the writer writes them. Records are copied only when they differ as they are.
+template <class R>
+bool SameAsWritten(const R* x, const R* y) {
+  if (!x || !y) return false;
+  if (*x == *y) return true;
+  R a = *x, b = *y;
+  ValuesAsWritten(a);
+  ValuesAsWritten(b);
+  return a == b;
 }
 
 bool SameRecord(const TEntityArrays& a, const TEntJwwRef& ea, const TEntityArrays& b, const TEntJwwRef& eb) {
   if (ea.kind != eb.kind) return false;
-  const auto same = [](const auto* x, const auto* y) { return x && y && *x == *y; };
-  switch (ea.kind) {
-    case kLine: return same(At(a.lines, ea.index), At(b.lines, eb.index));
-    case kArc: return same(At(a.arcs, ea.index), At(b.arcs, eb.index));
-    case kPoint: return same(At(a.points, ea.index), At(b.points, eb.index));
-    case kText: return same(At(a.texts, ea.index), At(b.texts, eb.index));
-    case kDimension: return same(At(a.dimensions, ea.index), At(b.dimensions, eb.index));
-    case kSolid: return same(At(a.solids, ea.index), At(b.solids, eb.index));
-    case kBlockInsert: return same(At(a.blockInserts, ea.index), At(b.blockInserts, eb.index));
-    default: return false;
-  }
+  bool same = false;
+  VisitRecord(a, ea, [&]<class R>(const R& x) { same = SameAsWritten(&x, RecordAt<R>(b, eb.index)); });
+  return same;
 }
 
-bool IsLive(const TEntJwwRef& e) { return e.kind >= kLine && e.kind <= kBlockInsert; }
-
-const char* KindName(std::uint32_t kind) {
-  static const char* const names[] = {"removed entry", "line", "arc", "point", "text", "dimension", "solid", "block insert"};
-  return kind <= kBlockInsert ? names[kind] : "entry of an unknown kind";
-}
+bool IsLive(const TEntJwwRef& e) { return IsEntityKind(e.kind); }
 
 using Expected = ExpectedEntity;
 
@@ -100,7 +116,7 @@ class Checker {
       x.sourcePosition = p;
       x.removed = !IsLive(e);
       if (e.kind == kBlockInsert) {
-        const TEntJwwBlock* insert = At(r.blockInserts, e.index);
+        const TEntJwwBlock* insert = RecordAt<TEntJwwBlock>(r, e.index);
         if (!insert) return Fail("the source's drawing order names a block insert that is not there");
         x.blockNumber = insert->blockNumber;
         x.layer = insert->common.layer;
@@ -117,12 +133,19 @@ class Checker {
       const PartFigure& pf = before_.figures[k];
       const FigureReport* f = ReportFor(pf.definition);
       if (!f) return Fail("the expansion gave no account of the part figure of definition " + std::to_string(pf.definition + 1));
-      const bool nothingDone = f->fate == FigureFate::kNotDissolvedLimit || f->fate == FigureFate::kKeptShadowed ||
-                               f->fate == FigureFate::kKeptNoInsertInDrawing;
       const SourceSnapshot::Definition& def = before_.definitions[pf.definition];
       const auto s = shown.find(def.number);
-      const bool dissolvable = pf.figureGroup > 0 && anyInsert && s != shown.end() && s->second == pf.definition;
-      if (dissolvable == nothingDone) return Fail("the expansion says \"" + DescribeFate(f->fate) + "\" of the " + Name(*f) + ", which is not so");
+      const bool shadowed = s == shown.end() || s->second != pf.definition;
+      const bool dissolvable = pf.figureGroup > 0 && anyInsert && !shadowed;
+      // The fate of a figure that is not dissolved follows from the source alone.
+      std::optional<FigureFate> undissolved;
+      if (pf.figureGroup == 0) undissolved = FigureFate::kNotDissolvedLimit;
+      else if (!anyInsert) undissolved = FigureFate::kKeptNoInsertInDrawing;
+      else if (shadowed) undissolved = FigureFate::kEmptiedShadowed;
+      const bool fateFits = undissolved ? f->fate == *undissolved
+                                        : f->fate == FigureFate::kEmptied || f->fate == FigureFate::kKeptTopLevelInsert ||
+                                              f->fate == FigureFate::kKeptInDefinition;
+      if (!fateFits) return Fail("the expansion says \"" + DescribeFate(f->fate) + "\" of the " + Name(*f) + ", which is not so");
       if (!dissolvable) {
         if (f->insertsDissolved != 0) return Fail("the expansion counts inserts dissolved of the " + Name(*f) + ", which it could not dissolve");
         continue;
@@ -205,7 +228,7 @@ class Checker {
     for (std::size_t k = 0; k < before_.definitions.size(); ++k) {
       const SourceSnapshot::Definition& def = before_.definitions[k];
       const FigureReport* f = ReportFor(k);
-      const bool emptied = f && f->fate == FigureFate::kEmptied;
+      const bool emptied = f && (f->fate == FigureFate::kEmptied || f->fate == FigureFate::kEmptiedShadowed);
       if (def.empty || emptied) {
         if (k < written_.blockDefs.size() && !written_.blockDefs[k].IsEmpty())
           return Fail("block definition " + std::to_string(k + 1) + " was reported emptied but is still written");
@@ -263,13 +286,18 @@ SourceSnapshot TakeSnapshot(const TJwwData& d) {
 
 VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const TJwwData& written,
                           const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch) {
-  VerifyResult r;
-  std::string& onDisk = scratch.fileBytes;
   SystemError why;
-  if (!ReadWholeFile(PathFromUtf8(path), onDisk, &why)) {
+  if (!ReadWholeFile(PathFromUtf8(path), scratch.fileBytes, &why)) {
+    VerifyResult r;
     r.problem = "the output cannot be read again: " + why.text;
     return r;
   }
+  return VerifyOutputBytes(scratch.fileBytes, bytes, written, before, report, scratch);
+}
+
+VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, const TJwwData& written,
+                               const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch) {
+  VerifyResult r;
   if (onDisk != bytes) {
     const auto diff = std::mismatch(onDisk.begin(), onDisk.end(), bytes.begin(), bytes.end());
     r.problem = "the output on the disk is not what was written (" + std::to_string(onDisk.size()) + " bytes, " +
@@ -284,8 +312,8 @@ VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const
     TJwwData& d;
     ~ReleaseImages() { d.boundImages.Release(); }
   } release{back};
-  if (!ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size())) {
-    r.problem = "the output cannot be read back: " + back.lastError;
+  if (const DrawingResult read = ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size()); !read) {
+    r.problem = "the output cannot be read back: " + read.message;
     return r;
   }
   if (back.header.version != before.version) {

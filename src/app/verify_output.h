@@ -79,4 +79,9 @@ struct VerifyResult {
 VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const TJwwData& written,
                           const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch);
 
+// The same check of `onDisk`, the bytes that the file holds, read by the caller (VerifyOutput
+// reads them into scratch.fileBytes).
+VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, const TJwwData& written,
+                               const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch);
+
 }  // namespace quorrin

@@ -170,7 +170,9 @@ class TerminalObserver : public RunObserver {
               << ") holds this drawing's conversion already; nothing was written or copied aside\n";
     } else if (e.outcome == EntryOutcome::kConverted) {
       io_.out << "  written: " << e.target << " (version " << e.version << ")";
-      io_.out << "; " << DescribeExpansion(e.expansion) << '\n';
+      io_.out << "; " << DescribeExpansion(e.expansion);
+      if (e.valuesWrittenAsZero > 0) io_.out << "; note: " << NotNumbersNote(e.valuesWrittenAsZero);
+      io_.out << '\n';
     } else if (e.outcome == EntryOutcome::kDuplicate) {
       io_.out << "  skipped: " << e.reason << '\n';
     } else {

@@ -18,7 +18,7 @@ int RunExpand(const std::vector<std::string>& args, Streams io) {
   d.boundImages.Release();
   if (!saved) return kExitFailed;
   io.out << args[0] << " -> " << args[1] << '\n';
-  PrintPartFigures(io.out, report, d, ReportTense::kDone, "  ");
+  PrintPartFigures(io.out, report, ReportTense::kDone, "  ");
   return kExitOk;
 }
 

@@ -8,19 +8,18 @@
 #include "cli/part_figure_report.h"
 #include "expand/expand_part_figures.h"
 #include "expand/part_figure_name.h"
+#include "jww/block_usage.h"
+#include "jww/entity_kinds.h"
 #include "jww/string_forms.h"
 
 namespace quorrin::cli {
 
 namespace {
 
-constexpr std::array<const char*, 8> kKindNames = {"", "lines", "arcs", "points", "texts", "dimensions", "solids", "blockInserts"};
-constexpr std::array<const char*, 8> kKindLabels = {"", "lines", "arcs", "points", "texts", "dimensions", "solids", "block inserts"};
-
 std::array<std::size_t, 8> CountKinds(const std::vector<TEntJwwRef>& order) {
   std::array<std::size_t, 8> n{};
   for (const TEntJwwRef& e : order)
-    if (e.kind >= kLine && e.kind <= kBlockInsert) ++n[e.kind];
+    if (IsEntityKind(e.kind)) ++n[e.kind];
   return n;
 }
 
@@ -30,32 +29,36 @@ void PrintText(std::ostream& out, const std::string& path, const TJwwData& d) {
   out << "  memo: " << DisplayText(d.header.memo) << '\n';
   const auto counts = CountKinds(d.entityIndex);
   out << "  entities:";
-  for (std::uint32_t k = kLine; k <= kBlockInsert; ++k) out << (k == kLine ? " " : ", ") << kKindLabels[k] << ' ' << counts[k];
+  for (std::uint32_t k = kLine; k <= kBlockInsert; ++k) out << (k == kLine ? " " : ", ") << kEntityKindNames[k].plural << ' ' << counts[k];
   out << '\n';
   out << "  block definitions: " << d.blockDefs.size() << '\n';
-  for (const TEntJwwBlockDef& def : d.blockDefs) {
+  const BlockUsage usage = ComputeBlockUsage(d);
+  for (std::size_t i = 0; i < d.blockDefs.size(); ++i) {
+    const TEntJwwBlockDef& def = d.blockDefs[i];
     out << "    #" << def.number << " \"" << DisplayText(def.name) << "\": " << def.EntityCount() << " entities, "
-        << (def.used ? "used" : "not used") << (IsPartFigureName(def.name.bytes) ? ", part figure" : "") << '\n';
+        << (usage.used[i] ? "used" : "not used") << (IsPartFigureName(def.name.bytes) ? ", part figure" : "") << '\n';
   }
   out << "  bound images: " << d.boundImages.images.size() << '\n';
   for (const TBindImageType& image : d.boundImages.images)
     out << "    \"" << DisplayText(image.name) << "\": " << image.size << " bytes\n";
-  PrintPartFigures(out, PlanPartFigures(d), d, ReportTense::kPlanned, "  ");
+  PrintPartFigures(out, PlanPartFigures(d), ReportTense::kPlanned, "  ");
 }
 
 void PrintJson(JsonWriter& json, const std::string& path, const TJwwData& d) {
   json.BeginObject().Field("file", path).Field("version", d.header.version).Field("memo", DisplayText(d.header.memo));
   const auto counts = CountKinds(d.entityIndex);
   json.Key("entities").BeginObject();
-  for (std::uint32_t k = kLine; k <= kBlockInsert; ++k) json.Field(kKindNames[k], counts[k]);
+  for (std::uint32_t k = kLine; k <= kBlockInsert; ++k) json.Field(kEntityKindNames[k].key, counts[k]);
   json.EndObject();
   json.Key("blockDefinitions").BeginArray();
-  for (const TEntJwwBlockDef& def : d.blockDefs) {
+  const BlockUsage usage = ComputeBlockUsage(d);
+  for (std::size_t i = 0; i < d.blockDefs.size(); ++i) {
+    const TEntJwwBlockDef& def = d.blockDefs[i];
     json.BeginObject()
         .Field("number", def.number)
         .Field("name", DisplayText(def.name))
         .Field("entities", def.EntityCount())
-        .Field("used", def.used)
+        .Field("used", static_cast<bool>(usage.used[i]))
         .Field("partFigure", IsPartFigureName(def.name.bytes))
         .EndObject();
   }
@@ -65,7 +68,7 @@ void PrintJson(JsonWriter& json, const std::string& path, const TJwwData& d) {
     json.BeginObject().Field("name", DisplayText(image.name)).Field("size", image.size).EndObject();
   json.EndArray();
   json.Key("partFigures");
-  WritePartFiguresJson(json, PlanPartFigures(d), d);
+  WritePartFiguresJson(json, PlanPartFigures(d));
   json.EndObject();
 }
 

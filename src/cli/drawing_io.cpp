@@ -1,7 +1,6 @@
 #include "cli/drawing_io.h"
 
 #include "platform/file_status.h"
-#include "platform/input_file.h"
 #include "platform/path_text.h"
 #include "platform/system_error.h"
 
@@ -17,13 +16,7 @@ std::string LoadDrawing(const std::string& path, TJwwData& d) {
     case PathKind::kOther: return "is not a regular file (a device, a pipe or a socket), not a drawing";
     case PathKind::kFile: break;
   }
-  if (!TJwwData::CheckSignature(path)) {
-    InputFile f;
-    if (!f.Open(PathFromUtf8(path))) return "cannot be opened: " + f.error().text;
-    return "not a JWW drawing: it does not begin with \"JwwData.\"";
-  }
-  if (!d.LoadFromFile(path)) return "cannot be read: " + d.lastError;
-  return {};
+  return d.LoadFromFile(path).message;
 }
 
 bool LoadOrComplain(const std::string& path, TJwwData& d, Streams io) {
@@ -32,10 +25,10 @@ bool LoadOrComplain(const std::string& path, TJwwData& d, Streams io) {
   return why.empty();
 }
 
-bool SaveOrComplain(const std::string& path, TJwwData& d, Streams io) {
-  if (d.SaveToFile(path, d.header.version)) return true;
-  Complain(io, path + ": cannot be written: " + d.lastError);
-  return false;
+bool SaveOrComplain(const std::string& path, const TJwwData& d, Streams io) {
+  const DrawingResult saved = d.SaveToFile(path, d.header.version);
+  if (!saved) Complain(io, path + ": " + saved.message);
+  return saved.ok();
 }
 
 }  // namespace quorrin::cli

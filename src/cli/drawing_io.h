@@ -15,6 +15,6 @@ std::string LoadDrawing(const std::string& path, TJwwData& d);
 bool LoadOrComplain(const std::string& path, TJwwData& d, Streams io);
 
 // Saves in the drawing's own version; on failure complains "PATH: reason" and returns false.
-bool SaveOrComplain(const std::string& path, TJwwData& d, Streams io);
+bool SaveOrComplain(const std::string& path, const TJwwData& d, Streams io);
 
 }  // namespace quorrin::cli

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
+
+#include "util/utf8.h"
 
 namespace quorrin::cli {
 
@@ -17,11 +20,45 @@ JsonWriter& JsonWriter::Value(double d) {
   return *this;
 }
 
+namespace {
+
+constexpr const char* kHex = "0123456789abcdef";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+}  // namespace
+
+JsonWriter& JsonWriter::Field(std::string_view k, std::string_view text) {
+  Key(k);
+  Value(text);
+  if (!IsUtf8(text)) {
+    std::string hex;
+    hex.reserve(text.size() * 2);
+    for (char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      hex += kHex[c >> 4];
+      hex += kHex[c & 15];
+    }
+    Key(std::string(k) + "Hex");
+    Value(hex);
+  }
+  return *this;
+}
+
 void JsonWriter::String(std::string_view s) {
-  static const char* const kHex = "0123456789abcdef";
   out_ << '"';
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = Utf8SequenceAt(s, i);
+    if (n == 0) {
+      out_ << kReplacement;
+      ++i;
+      continue;
+    }
+    if (n > 1) {
+      out_.write(s.data() + i, static_cast<std::streamsize>(n));
+      i += n;
+      continue;
+    }
     switch (c) {
       case '"': out_ << "\\\""; break;
       case '\\': out_ << "\\\\"; break;
@@ -30,8 +67,9 @@ void JsonWriter::String(std::string_view s) {
       case '\t': out_ << "\\t"; break;
       default:
         if (c < 0x20) out_ << "\\u00" << kHex[c >> 4] << kHex[c & 15];
-        else out_ << ch;
+        else out_ << static_cast<char>(c);
     }
+    ++i;
   }
   out_ << '"';
 }

@@ -1,10 +1,16 @@
 // A small JSON writer: objects and arrays written in order, strings escaped.
+//
+// Its output is always valid UTF-8. A string that is not (a file name in code page 932 on a Linux
+// disk, say) is written with U+FFFD for each byte that is not part of a well-formed sequence; a
+// field, Field(key, text), then gets a sibling field key + "Hex" right after it, holding the raw
+// bytes in lowercase hex, so that nothing is lost. A bare string in an array gets U+FFFD only.
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace quorrin::cli {
@@ -48,10 +54,13 @@ class JsonWriter {
   JsonWriter& Value(double d);
 
   template <class T>
+    requires(!std::is_convertible_v<const T&, std::string_view>)
   JsonWriter& Field(std::string_view k, const T& v) {
     Key(k);
     return Value(v);
   }
+  // A text field, and its Hex sibling when the text is not UTF-8.
+  JsonWriter& Field(std::string_view k, std::string_view text);
 
  private:
   JsonWriter& Open(char c) {

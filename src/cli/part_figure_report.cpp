@@ -12,18 +12,17 @@ const char* FateKey(FigureFate fate) {
     case FigureFate::kKeptTopLevelInsert: return "keptTopLevelInsert";
     case FigureFate::kKeptInDefinition: return "keptInDefinition";
     case FigureFate::kKeptNoInsertInDrawing: return "keptNoInsertInDrawing";
-    case FigureFate::kKeptShadowed: return "keptShadowed";
+    case FigureFate::kEmptiedShadowed: return "emptiedShadowed";
     case FigureFate::kNotDissolvedLimit: return "notDissolvedLimit";
   }
   return "unknown";
 }
 
 // The fate in words, with what keeps the definition.
-std::string FateText(const FigureReport& f, const TJwwData& d) {
+std::string FateText(const FigureReport& f) {
   std::string text = DescribeFate(f.fate);
-  if (f.fate == FigureFate::kKeptInDefinition && f.keptBy < d.blockDefs.size()) {
-    const TEntJwwBlockDef& holder = d.blockDefs[f.keptBy];
-    text += " (#" + std::to_string(holder.number) + " \"" + DisplayText(holder.name) + "\")";
+  if (f.fate == FigureFate::kKeptInDefinition) {
+    text += " (#" + std::to_string(f.keptByNumber) + " \"" + DisplayText(f.keptByName) + "\")";
   } else if (f.fate == FigureFate::kKeptTopLevelInsert) {
     text += " (" + std::to_string(f.insertsLeft) + ")";
   }
@@ -33,7 +32,7 @@ std::string FateText(const FigureReport& f, const TJwwData& d) {
 
 }  // namespace
 
-void PrintPartFigures(std::ostream& out, const ExpansionReport& report, const TJwwData& d, ReportTense tense, const char* indent) {
+void PrintPartFigures(std::ostream& out, const ExpansionReport& report, ReportTense tense, const char* indent) {
   const bool done = tense == ReportTense::kDone;
   out << indent << "part figures: " << report.figures.size() << '\n';
   for (const FigureReport& f : report.figures) {
@@ -42,7 +41,7 @@ void PrintPartFigures(std::ostream& out, const ExpansionReport& report, const TJ
     else out << "no group";
     out << ": #" << f.number << " \"" << DisplayText(f.name) << "\": " << f.insertsDissolved
         << (f.insertsDissolved == 1 ? " insert" : " inserts") << (done ? " dissolved, " : " to dissolve, ") << f.entitiesPlaced
-        << (f.entitiesPlaced == 1 ? " entity" : " entities") << (done ? " placed; " : " to place; ") << FateText(f, d) << '\n';
+        << (f.entitiesPlaced == 1 ? " entity" : " entities") << (done ? " placed; " : " to place; ") << FateText(f) << '\n';
   }
   for (const FigureReport& f : report.figures) {
     for (std::size_t k = 0; k < kDegeneracyKinds; ++k) {
@@ -54,7 +53,7 @@ void PrintPartFigures(std::ostream& out, const ExpansionReport& report, const TJ
   }
 }
 
-void WritePartFiguresJson(JsonWriter& json, const ExpansionReport& report, const TJwwData& d) {
+void WritePartFiguresJson(JsonWriter& json, const ExpansionReport& report) {
   json.BeginArray();
   for (const FigureReport& f : report.figures) {
     json.BeginObject()
@@ -64,7 +63,7 @@ void WritePartFiguresJson(JsonWriter& json, const ExpansionReport& report, const
         .Field("inserts", f.insertsDissolved)
         .Field("entities", f.entitiesPlaced)
         .Field("fate", FateKey(f.fate))
-        .Field("reason", FateText(f, d))
+        .Field("reason", FateText(f))
         .Field("storageFailed", f.storageFailed);
     json.Key("warnings").BeginArray();
     for (std::size_t k = 0; k < kDegeneracyKinds; ++k) {

@@ -3,10 +3,30 @@
 #include <sstream>
 
 #include "cli/json_writer.h"
+#include "cli/part_figure_report.h"
 #include "jww/string_forms.h"
 #include "platform/path_text.h"
 
 namespace quorrin::cli {
+
+std::string NotNumbersNote(std::size_t valuesWrittenAsZero) {
+  return std::to_string(valuesWrittenAsZero) + (valuesWrittenAsZero == 1 ? " value that was not a number" : " values that were not numbers") +
+         " written as 0";
+}
+
+namespace {
+
+// "\"name\": what", built by appending (GCC 12 warns wrongly of overlapping copies in
+// "\"" + std::string).
+std::string FigureWarning(const FigureReport& f, std::string_view what) {
+  std::string w = "\"";
+  w += DisplayText(f.name);
+  w += "\": ";
+  w += what;
+  return w;
+}
+
+}  // namespace
 
 std::vector<std::string> EntryWarnings(const EntryResult& e) {
   std::vector<std::string> warnings;
@@ -15,9 +35,10 @@ std::vector<std::string> EntryWarnings(const EntryResult& e) {
     if (degenerate.counts[k] > 0)
       warnings.push_back(std::to_string(degenerate.counts[k]) + " x " + DescribeDegeneracy(static_cast<Degeneracy>(k)));
   for (const FigureReport& f : e.expansion.figures) {
-    if (f.fate != FigureFate::kEmptied) warnings.push_back("\"" + DisplayText(f.name) + "\": " + DescribeFate(f.fate));
-    if (f.storageFailed) warnings.push_back("\"" + DisplayText(f.name) + "\": stopped short, out of memory");
+    if (f.fate != FigureFate::kEmptied) warnings.push_back(FigureWarning(f, DescribeFate(f.fate)));
+    if (f.storageFailed) warnings.push_back(FigureWarning(f, "stopped short, out of memory"));
   }
+  if (e.valuesWrittenAsZero > 0) warnings.push_back(NotNumbersNote(e.valuesWrittenAsZero));
   return warnings;
 }
 
@@ -43,18 +64,14 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
     // Converted before: the target holds this entry's output already and was left alone.
     if (e.unchanged) json.Field("unchanged", true).Field("detail", "already converted");
     if (e.version != 0) json.Field("version", e.version);
-    json.Key("partFigures").BeginArray();
-    for (const FigureReport& f : e.expansion.figures) {
-      json.BeginObject().Field("name", DisplayText(f.name)).Field("group", f.figureGroup);
-      json.Field("insertsDissolved", f.insertsDissolved).Field("entitiesPlaced", f.entitiesPlaced);
-      json.Field("fate", DescribeFate(f.fate)).EndObject();
-    }
-    json.EndArray();
+    json.Key("partFigures");
+    WritePartFiguresJson(json, e.expansion);
     json.Field("entitiesBefore", e.entitiesBefore).Field("entitiesAfter", e.entitiesAfter);
     json.Key("warnings").BeginArray();
     for (const std::string& w : EntryWarnings(e)) json.Value(w);
     json.EndArray();
     json.Field("seconds", e.seconds).Field("checkSeconds", e.verifySeconds);
+    json.Field("valuesWrittenAsZero", e.valuesWrittenAsZero);
     json.EndObject();
   }
   json.EndArray();

@@ -18,7 +18,11 @@ struct SkippedFile {
 // a record per file: the skipped ones first, then every entry of the run in list order.
 std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& skipped, unsigned jobs);
 
-// The warnings of one entry: degenerate geometry given a defined result, part figures not dissolved.
+// The warnings of one entry: degenerate geometry given a defined result, part figures not dissolved,
+// values that were not numbers written as 0.
 std::vector<std::string> EntryWarnings(const EntryResult& e);
+
+// "3 values that were not numbers written as 0"
+std::string NotNumbersNote(std::size_t valuesWrittenAsZero);
 
 }  // namespace quorrin::cli

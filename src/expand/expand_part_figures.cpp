@@ -1,5 +1,6 @@
 #include "expand/expand_part_figures.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -7,6 +8,7 @@
 #include "expand/part_figure_name.h"
 #include "expand/place_entities.h"
 #include "jww/block_usage.h"
+#include "jww/entity_kinds.h"
 #include "util/sjis.h"
 
 namespace quorrin {
@@ -26,48 +28,36 @@ class DrawingMark {
                 d.blockInserts.size(), d.entityIndex.size()} {}
 
   void Restore(TJwwData& d) const {
+    ForgetAllButInserts(d);
+    d.blockInserts.resize(counts_[6]);
+    d.entityIndex.resize(counts_[7]);
+  }
+
+  // Lets go of the records placed since the mark, block inserts aside, and of their entries.
+  void ForgetAllButInserts(TJwwData& d) const {
     d.lines.resize(counts_[0]);
     d.arcs.resize(counts_[1]);
     d.points.resize(counts_[2]);
     d.texts.resize(counts_[3]);
     d.dimensions.resize(counts_[4]);
     d.solids.resize(counts_[5]);
-    d.blockInserts.resize(counts_[6]);
-    d.entityIndex.resize(counts_[7]);
+    const auto placed = d.entityIndex.begin() + static_cast<std::ptrdiff_t>(counts_[7]);
+    d.entityIndex.erase(std::remove_if(placed, d.entityIndex.end(), [](const TEntJwwRef& e) { return e.kind != kBlockInsert; }),
+                        d.entityIndex.end());
   }
 
  private:
   std::array<std::size_t, 8> counts_;
 };
 
-template <class T>
-const T* RecordAt(const std::vector<T>& records, std::int32_t index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= records.size()) return nullptr;
-  return &records[static_cast<std::size_t>(index)];
-}
-
 // Places the definition's entity of this drawing-order entry. Entries of no kind are skipped;
-// an entry that names no record is counted and skipped.
+// an entry that names no record is counted and skipped. False when storage ran out.
 bool PlaceEntry(TJwwData& d, const TEntJwwBlockDef& def, const TEntJwwRef& e, const FigurePlacement& p, std::size_t& placed) {
-  const auto place = [&](const auto* record, auto placeFunction) {
-    if (!record) {
-      Note(p.degeneracies, Degeneracy::kMissingRecord);
-      return true;
-    }
-    if (!placeFunction(d, *record, p)) return false;
-    ++placed;
-    return true;
-  };
-  switch (e.kind) {
-    case kLine: return place(RecordAt(def.lines, e.index), PlaceLine);
-    case kArc: return place(RecordAt(def.arcs, e.index), PlaceArc);
-    case kPoint: return place(RecordAt(def.points, e.index), PlacePoint);
-    case kText: return place(RecordAt(def.texts, e.index), PlaceText);
-    case kDimension: return place(RecordAt(def.dimensions, e.index), PlaceDimension);
-    case kSolid: return place(RecordAt(def.solids, e.index), PlaceSolid);
-    case kBlockInsert: return place(RecordAt(def.blockInserts, e.index), PlaceBlockInsert);
-    default: return true;
-  }
+  bool ok = true;
+  const RecordLookup found = VisitRecord(def, e, [&](const auto& record) { ok = PlaceRecord(d, record, p); });
+  if (found == RecordLookup::kMissing) Note(p.degeneracies, Degeneracy::kMissingRecord);
+  if (found == RecordLookup::kFound && ok) ++placed;
+  return ok;
 }
 
 // Empties the dissolved definitions that nothing written refers to any more. A definition is
@@ -89,7 +79,7 @@ void EmptyDissolvedDefinitions(TJwwData& d, ExpansionReport& report) {
 
   for (const TEntJwwRef& e : d.entityIndex) {
     if (e.kind != kBlockInsert) continue;
-    const TEntJwwBlock* insert = RecordAt(d.blockInserts, e.index);
+    const TEntJwwBlock* insert = RecordAt<TEntJwwBlock>(d, e.index);
     if (!insert) continue;
     if (FigureReport* f = shownBy(*insert)) {
       f->fate = FigureFate::kKeptTopLevelInsert;
@@ -105,11 +95,13 @@ void EmptyDissolvedDefinitions(TJwwData& d, ExpansionReport& report) {
       if (holder.IsEmpty() || candidates.contains(j)) continue;
       for (const TEntJwwRef& e : holder.entities) {
         if (e.kind != kBlockInsert) continue;
-        const TEntJwwBlock* insert = RecordAt(holder.blockInserts, e.index);
+        const TEntJwwBlock* insert = RecordAt<TEntJwwBlock>(holder, e.index);
         if (!insert) continue;
         if (FigureReport* f = shownBy(*insert)) {
           f->fate = FigureFate::kKeptInDefinition;
           f->keptBy = j;
+          f->keptByNumber = holder.number;
+          f->keptByName = holder.name;
           candidates.erase(f->definition);
           changed = true;
         }
@@ -127,7 +119,7 @@ std::string DescribeFate(FigureFate fate) {
     case FigureFate::kKeptTopLevelInsert: return "definition kept: top-level inserts still refer to it";
     case FigureFate::kKeptInDefinition: return "definition kept: another written definition holds an insert of it";
     case FigureFate::kKeptNoInsertInDrawing: return "nothing done: the drawing holds no block insert";
-    case FigureFate::kKeptShadowed: return "nothing done: an earlier definition has the same number, and its inserts show that one";
+    case FigureFate::kEmptiedShadowed: return "emptied: an earlier definition has the same number, so no insert shows it";
     case FigureFate::kNotDissolvedLimit: return "not dissolved: only 15 part figures are dissolved per drawing";
   }
   return "unknown";
@@ -200,7 +192,7 @@ Placement InsertPlacementOf(const TEntJwwBlock& insert, DegeneracyCounts* sink, 
   return InsertPlacement(sx, sy, r, px, py);
 }
 
-bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureReport& report) {
+bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureReport& report, const ExpansionOptions& options) {
   const TEntJwwBlockDef& def = d.blockDefs.at(definition);
   report.name = def.name;
   report.number = def.number;
@@ -213,7 +205,7 @@ bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureRe
   }
   const auto shows = IndexDefinitionsByNumber(d.blockDefs);
   if (const auto it = shows.find(def.number); it == shows.end() || it->second != definition) {
-    report.fate = FigureFate::kKeptShadowed;
+    report.fate = FigureFate::kEmptiedShadowed;
     return true;
   }
 
@@ -221,13 +213,14 @@ bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureRe
   FigurePlacement p;
   p.figureGroup = static_cast<std::uint16_t>(figureGroup);
   p.degeneracies = &report.degeneracies;
+  p.storageGate = options.storageGate;
   // Entries that the placements append are not visited: a figure nested in itself yields one
   // new top-level insert, not an endless walk.
   const std::size_t walkEnd = d.entityIndex.size();
   for (std::size_t i = 0; i < walkEnd; ++i) {
     const TEntJwwRef e = d.entityIndex[i];
     if (e.kind != kBlockInsert) continue;
-    const TEntJwwBlock* found = RecordAt(d.blockInserts, e.index);
+    const TEntJwwBlock* found = RecordAt<TEntJwwBlock>(d, e.index);
     if (!found || found->blockNumber != def.number) continue;
     const TEntJwwBlock insert = *found;  // placing appends to blockInserts
 
@@ -259,11 +252,12 @@ bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureRe
     d.entityIndex[i] = {kRemoved, 0};
     ++report.insertsDissolved;
     report.entitiesPlaced += placed;
+    if (!options.keepPlacedRecords) mark.ForgetAllButInserts(d);
   }
   return true;
 }
 
-ExpansionReport ExpandPartFigures(TJwwData& d) {
+ExpansionReport ExpandPartFigures(TJwwData& d, const ExpansionOptions& options) {
   ExpansionReport report;
   ResetLayerStates(d);
   for (const PartFigure& f : FindPartFigures(d)) {
@@ -275,23 +269,33 @@ ExpansionReport ExpandPartFigures(TJwwData& d) {
       figure.definition = f.definition;
       figure.fate = FigureFate::kNotDissolvedLimit;
     } else {
-      ExpandFigure(d, f.figureGroup, f.definition, figure);
+      ExpandFigure(d, f.figureGroup, f.definition, figure, options);
     }
     report.figures.push_back(std::move(figure));
   }
+  // No insert shows a shadowed figure, so it is emptied first: the inserts it holds then keep no
+  // other definition, and should the earlier definition of its number be emptied too, no insert
+  // left over can come to show this one instead.
+  for (const FigureReport& f : report.figures)
+    if (f.fate == FigureFate::kEmptiedShadowed) d.blockDefs[f.definition].Empty();
   EmptyDissolvedDefinitions(d, report);
   // The arrays are not trimmed: the drawing is written and cleared next, and a trim would copy
-  // every placed record once more for memory that is given back moments later anyway.
-  d.ComputeBlockUsage();
-  std::int32_t written = 0;
-  for (const TEntJwwBlockDef& def : d.blockDefs) written += !def.IsEmpty();
-  d.blockDefWriteCount = written;
+  // every placed record once more for memory that is given back moments later anyway. Which
+  // definitions are written, and under which numbers, the writer works out from the drawing.
   return report;
 }
 
 ExpansionReport PlanPartFigures(const TJwwData& d) {
-  TJwwData copy = d;
-  return ExpandPartFigures(copy);
+  // The expansion reads and changes the header's tables, the inserts, their places in the drawing
+  // order and the definitions; the drawing's other records it never reads. So it runs on those
+  // parts alone, the bulk of the drawing is not copied, and what it places is counted and let go.
+  TJwwData plan;
+  static_cast<THeaderTables&>(plan) = d;
+  plan.blockInserts = d.blockInserts;
+  plan.blockDefs = d.blockDefs;
+  for (const TEntJwwRef& e : d.entityIndex)
+    if (e.kind == kBlockInsert) plan.entityIndex.push_back(e);
+  return ExpandPartFigures(plan, {.keepPlacedRecords = false});
 }
 
 }  // namespace quorrin

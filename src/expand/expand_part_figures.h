@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "expand/append_placed.h"
 #include "expand/degeneracy.h"
 #include "expand/placement.h"
 #include "jww/model.h"
@@ -26,7 +27,7 @@ enum class FigureFate {
   kKeptTopLevelInsert,    // a top-level insert still refers to it (made by nesting, or left by a failure)
   kKeptInDefinition,      // another written definition holds an insert of it
   kKeptNoInsertInDrawing, // the drawing holds no insert at all; nothing was done
-  kKeptShadowed,          // an earlier definition has the same number: its inserts show that one
+  kEmptiedShadowed,       // an earlier definition has the same number, so no insert shows it: emptied, nothing placed
   kNotDissolvedLimit,     // beyond the fifteenth part figure
 };
 
@@ -41,8 +42,10 @@ struct FigureReport {
   std::size_t insertsDissolved = 0;
   std::size_t entitiesPlaced = 0;
   FigureFate fate = FigureFate::kEmptied;
-  // For kKeptInDefinition: the position of a definition that holds an insert of it.
+  // For kKeptInDefinition: a definition that holds an insert of it: its position, number and name.
   std::size_t keptBy = 0;
+  std::uint32_t keptByNumber = 0;
+  JwwString keptByName;
   // For kKeptTopLevelInsert: how many top-level inserts still refer to it.
   std::size_t insertsLeft = 0;
   // Placing an insert's entities ran out of storage: that insert and the later ones stayed.
@@ -64,11 +67,17 @@ struct PartFigure {
   int figureGroup = 0;
 };
 
-// Resets layer states, dissolves at most 15 part figures, empties the definitions that nothing
-// written refers to any more, and brings the block numbering up to date.
-ExpansionReport ExpandPartFigures(TJwwData& d);
+struct ExpansionOptions {
+  StorageGate* storageGate = nullptr;  // tests only: storage that runs out (append_placed.h)
+  // False for a plan: the records placed, block inserts aside, are counted and let go at once.
+  bool keepPlacedRecords = true;
+};
 
-// What ExpandPartFigures would do, without changing the drawing (it works on a copy).
+// Resets layer states, dissolves at most 15 part figures, and empties the definitions that
+// nothing written refers to any more.
+ExpansionReport ExpandPartFigures(TJwwData& d, const ExpansionOptions& options = {});
+
+// What ExpandPartFigures would do, without changing the drawing and without copying its records.
 ExpansionReport PlanPartFigures(const TJwwData& d);
 
 // Every layer group and layer visible, editable and unprotected; blank layer names of groups
@@ -88,6 +97,6 @@ Placement InsertPlacementOf(const TEntJwwBlock& insert, DegeneracyCounts* sink, 
 // entities on layer group `figureGroup`. The definition is left as it is (emptying it is the
 // caller's decision). Returns false when it could not finish (storage ran out); what it did is
 // in `report`.
-bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureReport& report);
+bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureReport& report, const ExpansionOptions& options = {});
 
 }  // namespace quorrin

@@ -195,7 +195,7 @@ TEntJwwEnko PlacedArc(const TEntJwwEnko& source, const FigurePlacement& p) {
 }
 
 bool PlaceArc(TJwwData& d, const TEntJwwEnko& source, const FigurePlacement& p) {
-  return AppendPlaced(d, d.arcs, kArc, PlacedArc(source, p));
+  return AppendPlaced(d, d.arcs, kArc, p.storageGate, PlacedArc(source, p));
 }
 
 }  // namespace quorrin

@@ -39,7 +39,7 @@ TEntJwwBlock PlacedBlockInsert(const TEntJwwBlock& source, const FigurePlacement
 }
 
 bool PlaceBlockInsert(TJwwData& d, const TEntJwwBlock& source, const FigurePlacement& p) {
-  return AppendPlaced(d, d.blockInserts, kBlockInsert, PlacedBlockInsert(source, p));
+  return AppendPlaced(d, d.blockInserts, kBlockInsert, p.storageGate, PlacedBlockInsert(source, p));
 }
 
 }  // namespace quorrin

@@ -141,7 +141,7 @@ TEntJwwSunpou PlacedDimension(const TEntJwwSunpou& source, const FigurePlacement
 
 bool PlaceDimension(TJwwData& d, const TEntJwwSunpou& source, const FigurePlacement& p) {
   const double groupScale = p.figureGroup < d.layerGroups.size() ? d.layerGroups[p.figureGroup].scale : 1.0;
-  return AppendPlacedFrom(d, d.dimensions, kDimension, source,
+  return AppendPlacedFrom(d, d.dimensions, kDimension, p.storageGate, source,
                           [&](TEntJwwSunpou& r) { PlaceDimensionFields(r, source, p, groupScale); });
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "expand/append_placed.h"
 #include "expand/degeneracy.h"
 #include "expand/placement.h"
 #include "jww/model.h"
@@ -25,6 +26,7 @@ struct FigurePlacement {
   std::uint16_t insertLayer = 0;
   std::uint16_t figureGroup = 0;
   DegeneracyCounts* degeneracies = nullptr;  // where degenerate cases are counted, if anywhere
+  StorageGate* storageGate = nullptr;        // tests only: refuses storage to see a failure handled
 };
 
 // Bit of an insert's pen style that keeps the placed entities on their own layers.
@@ -151,5 +153,14 @@ bool PlaceText(TJwwData& d, const TEntJwwMoji& source, const FigurePlacement& p)
 bool PlaceDimension(TJwwData& d, const TEntJwwSunpou& source, const FigurePlacement& p);
 bool PlaceSolid(TJwwData& d, const TEntJwwSolid& source, const FigurePlacement& p);
 bool PlaceBlockInsert(TJwwData& d, const TEntJwwBlock& source, const FigurePlacement& p);
+
+// The one of the seven above that places a record of its type.
+inline bool PlaceRecord(TJwwData& d, const TEntJwwSen& r, const FigurePlacement& p) { return PlaceLine(d, r, p); }
+inline bool PlaceRecord(TJwwData& d, const TEntJwwEnko& r, const FigurePlacement& p) { return PlaceArc(d, r, p); }
+inline bool PlaceRecord(TJwwData& d, const TEntJwwTen& r, const FigurePlacement& p) { return PlacePoint(d, r, p); }
+inline bool PlaceRecord(TJwwData& d, const TEntJwwMoji& r, const FigurePlacement& p) { return PlaceText(d, r, p); }
+inline bool PlaceRecord(TJwwData& d, const TEntJwwSunpou& r, const FigurePlacement& p) { return PlaceDimension(d, r, p); }
+inline bool PlaceRecord(TJwwData& d, const TEntJwwSolid& r, const FigurePlacement& p) { return PlaceSolid(d, r, p); }
+inline bool PlaceRecord(TJwwData& d, const TEntJwwBlock& r, const FigurePlacement& p) { return PlaceBlockInsert(d, r, p); }
 
 }  // namespace quorrin

@@ -22,7 +22,7 @@ TEntJwwSen PlacedLine(const TEntJwwSen& source, const FigurePlacement& p) {
 }
 
 bool PlaceLine(TJwwData& d, const TEntJwwSen& source, const FigurePlacement& p) {
-  return AppendPlaced(d, d.lines, kLine, PlacedLine(source, p));
+  return AppendPlaced(d, d.lines, kLine, p.storageGate, PlacedLine(source, p));
 }
 
 }  // namespace quorrin

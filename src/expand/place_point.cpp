@@ -40,7 +40,7 @@ TEntJwwTen PlacedPoint(const TEntJwwTen& source, const FigurePlacement& p) {
 }
 
 bool PlacePoint(TJwwData& d, const TEntJwwTen& source, const FigurePlacement& p) {
-  return AppendPlaced(d, d.points, kPoint, PlacedPoint(source, p));
+  return AppendPlaced(d, d.points, kPoint, p.storageGate, PlacedPoint(source, p));
 }
 
 }  // namespace quorrin

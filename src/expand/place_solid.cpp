@@ -76,7 +76,7 @@ TEntJwwSolid PlacedSolid(const TEntJwwSolid& source, const FigurePlacement& p) {
 }
 
 bool PlaceSolid(TJwwData& d, const TEntJwwSolid& source, const FigurePlacement& p) {
-  return AppendPlaced(d, d.solids, kSolid, PlacedSolid(source, p));
+  return AppendPlaced(d, d.solids, kSolid, p.storageGate, PlacedSolid(source, p));
 }
 
 }  // namespace quorrin

@@ -190,7 +190,7 @@ TEntJwwMoji PlacedText(const TEntJwwMoji& source, const FigurePlacement& p) {
 }
 
 bool PlaceText(TJwwData& d, const TEntJwwMoji& source, const FigurePlacement& p) {
-  return AppendPlacedFrom(d, d.texts, kText, source, [&](TEntJwwMoji& r) { PlaceTextFields(r, source, p); });
+  return AppendPlacedFrom(d, d.texts, kText, p.storageGate, source, [&](TEntJwwMoji& r) { PlaceTextFields(r, source, p); });
 }
 
 }  // namespace quorrin

@@ -22,7 +22,9 @@ void InArchive::Refill(std::size_t n, const char* what) {
   const std::size_t want = std::min(std::max(n, kWindow), remaining());
   if (buffer_.size() < want) buffer_.resize(want);
   const std::size_t got = file_->ReadAt(pos_, buffer_.data(), want);
-  if (got < n) Fail(std::string("cut short in a ") + what + " (the file could not be read to its end)");
+  if (const SystemError& e = file_->error())
+    throw DrawingError(DrawingFailure::kSystem, pos_, "cannot be read: " + e.text, e.kind);
+  if (got < n) Fail(std::string("cut short in a ") + what + " (the file shrank while it was read)");
   window_ = buffer_.data();
   windowStart_ = pos_;
   windowEnd_ = pos_ + got;
@@ -39,6 +41,23 @@ void InArchive::Common(TEntJwwCommon& c, std::uint32_t) {
   u16(c.layer);
   u16(c.layerGroup);
   u16(c.flags);
+}
+
+void InArchive::Signature(std::string& s) {
+  if (remaining() < kJwwSignatureSize)
+    throw DrawingError(DrawingFailure::kNotADrawing, 0, "not a JWW drawing: shorter than its 8-byte signature \"JwwData.\"");
+  const std::uint8_t* p = Take(kJwwSignatureSize, "signature");
+  s.assign(reinterpret_cast<const char*>(p), kJwwSignatureSize);
+  if (s != kJwwSignature) throw DrawingError(DrawingFailure::kNotADrawing, 0, "not a JWW drawing: it does not begin with \"JwwData.\"");
+}
+
+void InArchive::Version(std::int32_t& v) {
+  const std::size_t at = pos_;
+  i32(v);
+  if (v < kMinVersion)
+    throw DrawingError(DrawingFailure::kTooOld, at,
+                       "version " + std::to_string(v) + " is older than " + std::to_string(kMinVersion) + ", the oldest this program reads");
+  version = v;
 }
 
 std::uint32_t InArchive::Count() {

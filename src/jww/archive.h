@@ -2,19 +2,19 @@
 // OutArchive writes one. A layout is written once, as a template over the archive, so that
 // reading and writing cannot drift apart.
 //
-// Every InArchive primitive checks the bytes that remain and throws JwwFormatError (with the
+// Every InArchive primitive checks the bytes that remain and throws DrawingError (with the
 // position and a reason) when they cannot hold what is asked; counts and lengths are checked
 // against the remaining bytes before anything is allocated.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "jww/drawing_result.h"
 #include "jww/jww_string.h"
 #include "jww/model.h"
 #include "platform/atomic_file.h"
@@ -35,15 +35,20 @@ constexpr std::int32_t kWord8UnclampedAbove = 420;
 constexpr std::int32_t kWord25TensVersion = 600;
 constexpr std::int32_t kBoundImageVersion = 700;
 
-// A damaged or unreadable drawing: where it went wrong and why.
-class JwwFormatError : public std::runtime_error {
+// Why reading or writing a drawing stopped: what failed, where, and why. The file drivers turn it
+// into their DrawingResult; nothing else sees it.
+class DrawingError : public std::runtime_error {
  public:
-  JwwFormatError(std::size_t offset, const std::string& what)
-      : std::runtime_error(what), offset_(offset) {}
-  std::size_t offset() const { return offset_; }
+  DrawingError(DrawingFailure failure, std::uint64_t offset, const std::string& what, SystemErrorKind system = SystemErrorKind::kNone)
+      : std::runtime_error(what), failure_(failure), offset_(offset), system_(system) {}
+  DrawingFailure failure() const { return failure_; }
+  std::uint64_t offset() const { return offset_; }
+  SystemErrorKind system() const { return system_; }
 
  private:
-  std::size_t offset_;
+  DrawingFailure failure_;
+  std::uint64_t offset_;
+  SystemErrorKind system_;
 };
 
 // How a string is read and written.
@@ -74,7 +79,8 @@ class InArchive {
     if (pos < pos_) pos_ = pos;
   }
 
-  [[noreturn]] void Fail(const std::string& what) const { throw JwwFormatError(pos_, what); }
+  // Damage at the current position.
+  [[noreturn]] void Fail(const std::string& what) const { throw DrawingError(DrawingFailure::kDamaged, pos_, what); }
 
   // Fails unless n items of at least `itemBytes` bytes each can still follow.
   void RequireItems(std::uint64_t n, std::uint64_t itemBytes, const char* what) const {
@@ -105,9 +111,12 @@ class InArchive {
 
   void Common(TEntJwwCommon& c, std::uint32_t /*kind*/);
   void Str(JwwString& s, StrRule rule);
-  void BlockNumber(std::uint32_t& n) { u32(n); }
   // A list count: u16, or 0xFFFF and a u32.
   std::uint32_t Count();
+  // The first 8 bytes; anything but "JwwData." ends the reading as no drawing.
+  void Signature(std::string& s);
+  // The format version; one older than the oldest read ends the reading. Sets `version`.
+  void Version(std::int32_t& v);
 
  private:
   template <class T>
@@ -141,8 +150,16 @@ class OutArchive {
   void u16(std::uint16_t v) { Store(v); }
   void u32(std::uint32_t v) { Store(v); }
   void i32(std::int32_t v) { Store(v); }
-  // No NaN or infinity is ever written: such a value, carried from a damaged source, becomes 0.
-  void f64(double v) { Store(IsFinite(v) ? v : 0.0); }
+  // No NaN or infinity is ever written: such a value, carried from a damaged source, becomes 0,
+  // and is counted so that the user can be told.
+  void f64(double v) {
+    if (IsFinite(v)) {
+      Store(v);
+    } else {
+      Store(0.0);
+      ++nonFiniteWrittenAsZero_;
+    }
+  }
   template <std::size_t N>
   void f64(const std::array<double, N>& a) {
     for (double v : a) f64(v);
@@ -153,15 +170,19 @@ class OutArchive {
   // The attribute block, normalised for the version and the kind (WriteCommon).
   void Common(const TEntJwwCommon& c, std::uint32_t kind);
   void Str(const JwwString& s, StrRule rule);
-  // An insert's block number, as the written definitions are numbered.
-  void BlockNumber(std::uint32_t n) { u32(mapBlockNumber ? mapBlockNumber(n) : n); }
-  std::function<std::uint32_t(std::uint32_t)> mapBlockNumber;
   void Count(std::uint32_t n);
+  void Signature(const std::string&) { Bytes(kJwwSignature, kJwwSignatureSize); }
+  void Version(std::int32_t v) {
+    version = v;
+    i32(v);
+  }
 
   // Hands what is buffered to the file; false when the file reported an error.
   bool Flush();
   const std::string& buffer() const { return buffer_; }
   std::string TakeBuffer() { return std::move(buffer_); }
+  // How many values that were not finite numbers went out as 0.
+  std::size_t nonFiniteWrittenAsZero() const { return nonFiniteWrittenAsZero_; }
 
  private:
   static constexpr std::size_t kFlushSize = 1 << 20;
@@ -187,6 +208,7 @@ class OutArchive {
   AtomicFile* file_;
   std::string buffer_;
   bool failed_ = false;
+  std::size_t nonFiniteWrittenAsZero_ = 0;
 };
 
 // The byte-string length prefix (MFC's form): a u8 below 0xFF; else 0xFF and a u16 below 0xFFFE;

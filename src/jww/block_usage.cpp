@@ -14,12 +14,11 @@ std::unordered_map<std::uint32_t, std::size_t> IndexDefinitionsByNumber(const st
   return first;
 }
 
-void TJwwData::ComputeBlockUsage() {
-  for (TEntJwwBlockDef& def : blockDefs) {
-    def.used = false;
-    def.newNumber = -1;
-  }
-  blockDefWriteCount = 0;
+BlockUsage ComputeBlockUsage(const TJwwData& d) {
+  const std::vector<TEntJwwBlockDef>& blockDefs = d.blockDefs;
+  BlockUsage usage;
+  usage.used.assign(blockDefs.size(), false);
+  usage.newNumber.assign(blockDefs.size(), -1);
 
   const auto byNumber = IndexDefinitionsByNumber(blockDefs);
   // The names of the definitions that the reached inserts name (an insert that finds no
@@ -37,8 +36,8 @@ void TJwwData::ComputeBlockUsage() {
       reachedMissing = true;
       return;
     }
-    TEntJwwBlockDef& def = blockDefs[it->second];
-    def.used = true;
+    const TEntJwwBlockDef& def = blockDefs[it->second];
+    usage.used[it->second] = true;
     reachedNames.insert(def.name.bytes);
     if (!walked[it->second]) {
       walked[it->second] = true;
@@ -46,8 +45,8 @@ void TJwwData::ComputeBlockUsage() {
     }
   };
 
-  for (const TEntJwwRef& e : entityIndex)
-    if (e.kind == kBlockInsert) reach(blockInserts.at(static_cast<std::size_t>(e.index)));
+  for (const TEntJwwRef& e : d.entityIndex)
+    if (e.kind == kBlockInsert) reach(d.blockInserts.at(static_cast<std::size_t>(e.index)));
   while (!toWalk.empty()) {
     const TEntJwwBlockDef& def = blockDefs[toWalk.front()];
     toWalk.pop_front();
@@ -55,25 +54,27 @@ void TJwwData::ComputeBlockUsage() {
   }
 
   // A definition that shares its name with a reached one is kept as well.
-  for (TEntJwwBlockDef& def : blockDefs) {
-    if (def.used) continue;
-    if ((reachedMissing && def.name.bytes.empty()) || reachedNames.contains(def.name.bytes)) def.used = true;
+  for (std::size_t i = 0; i < blockDefs.size(); ++i) {
+    if (usage.used[i]) continue;
+    const std::string& name = blockDefs[i].name.bytes;
+    if ((reachedMissing && name.empty()) || reachedNames.contains(name)) usage.used[i] = true;
   }
 
-  std::int32_t n = 0;
-  for (TEntJwwBlockDef& def : blockDefs)
-    if (def.used) def.newNumber = n++;
-  blockDefWriteCount = n;
+  for (std::size_t i = 0; i < blockDefs.size(); ++i)
+    if (usage.used[i]) usage.newNumber[i] = usage.usedCount++;
+  return usage;
 }
 
 BlockWriteNumbers::BlockWriteNumbers(const TJwwData& d)
     : firstWithNumber_(IndexDefinitionsByNumber(d.blockDefs)), numbers_(d.blockDefs.size(), 0) {
   const auto& defs = d.blockDefs;
+  const BlockUsage usage = ComputeBlockUsage(d);
+  const auto numbered = [&](std::size_t i) { return usage.used[i] && usage.newNumber[i] >= 0; };
   for (std::size_t i = 0; i < defs.size(); ++i) {
     if (defs[i].IsEmpty()) continue;
     ++written_;
-    if (defs[i].used && defs[i].newNumber >= 0) {
-      numbers_[i] = static_cast<std::uint32_t>(defs[i].newNumber);
+    if (numbered(i)) {
+      numbers_[i] = static_cast<std::uint32_t>(usage.newNumber[i]);
       taken_.insert(numbers_[i]);
     }
   }
@@ -82,7 +83,7 @@ BlockWriteNumbers::BlockWriteNumbers(const TJwwData& d)
   // taken are renumbered, after all the others have kept theirs.
   std::vector<std::size_t> renumber;
   for (std::size_t i = 0; i < defs.size(); ++i) {
-    if (defs[i].IsEmpty() || (defs[i].used && defs[i].newNumber >= 0)) continue;
+    if (defs[i].IsEmpty() || numbered(i)) continue;
     if (isTaken(defs[i].number)) {
       renumber.push_back(i);
     } else {

@@ -1,4 +1,5 @@
-// Which block definitions the inserts reach, and the numbers they are written under.
+// Which block definitions the inserts reach, and the numbers they are written under. Both are
+// worked out from the drawing whenever they are needed; nothing of them is kept on the model.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,21 @@
 
 namespace quorrin {
 
+// The block usage pass: the definitions that the drawing's inserts reach (directly, or through
+// inserts inside reached definitions), those that share the name of a reached one, and their
+// new numbers 0, 1, 2, ... in list order.
+struct BlockUsage {
+  std::vector<bool> used;              // per definition
+  std::vector<std::int32_t> newNumber;  // per definition; -1 when not used
+  std::int32_t usedCount = 0;
+};
+
+BlockUsage ComputeBlockUsage(const TJwwData& d);
+
 // The number every written (non-empty) definition carries in the written file, and the
 // number to write for an insert's block number.
 //
-// Used definitions take their newNumber (0, 1, 2, ... in list order). An unused definition
+// Used definitions take their new number (0, 1, 2, ... in list order). An unused definition
 // keeps its own number unless a used definition, or an earlier unused one, already has it;
 // those take, in list order, the smallest numbers that no written definition has. So written
 // numbers are unique and as few as possible change.

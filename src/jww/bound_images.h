@@ -22,7 +22,6 @@ std::filesystem::path WorkFileName(std::string_view imageName);
 struct TBindImageType {
   JwwString name;          // the image's file name as stored in the drawing
   std::uint32_t size = 0;  // number of data bytes in the drawing
-  bool used = false;       // set while writing: a text refers to it and its work file exists
   bool operator==(const TBindImageType&) const = default;
 };
 
@@ -35,8 +34,11 @@ class TBoundImages {
   // a folder of this object's own is made inside the process's private work folder.
   const std::filesystem::path& WorkFolder();
   void SetWorkFolder(std::filesystem::path folder) { workFolder_ = std::move(folder); }
+  // The folder chosen or made so far; empty while none is.
+  const std::filesystem::path& workFolder() const { return workFolder_; }
 
-  std::filesystem::path WorkPath(const TBindImageType& image) { return WorkFolder() / WorkFileName(image.name.bytes); }
+  // Where an image's bytes are kept, in the folder chosen or made so far.
+  std::filesystem::path WorkPath(const TBindImageType& image) const { return workFolder_ / WorkFileName(image.name.bytes); }
 
   void ClearBoundImages() { images.clear(); }
   // Deletes the work files of the listed images stored as ".gz".

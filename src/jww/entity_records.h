@@ -1,12 +1,17 @@
-// The seven entity records, each described once for reading and writing.
+// The seven entity records and the block definition's own record, each described once for
+// reading and writing.
 //
 // R is the record type, const when writing. Offsets in the file follow the field order;
 // before version 351 the attribute block is two bytes shorter (InArchive/OutArchive::Common).
+// The writer hands these a copy where it writes other values than the model holds (the block
+// numbers of the written definitions).
 #pragma once
 
 #include <type_traits>
 
 #include "jww/archive.h"
+#include "jww/common_rules.h"
+#include "jww/entity_kinds.h"
 #include "jww/model.h"
 
 namespace quorrin {
@@ -123,7 +128,45 @@ void SerializeBlockInsert(Io& io, R& r) {
   io.f64(r.scaleX);
   io.f64(r.scaleY);
   io.f64(r.rotation);
-  io.BlockNumber(r.blockNumber);
+  io.u32(r.blockNumber);
+}
+
+// Any of the seven records, by its type.
+template <class Io, class R>
+void SerializeRecord(Io& io, R& r) {
+  using T = std::remove_const_t<R>;
+  if constexpr (std::is_same_v<T, TEntJwwSen>) SerializeLine(io, r);
+  else if constexpr (std::is_same_v<T, TEntJwwEnko>) SerializeArc(io, r);
+  else if constexpr (std::is_same_v<T, TEntJwwTen>) SerializePoint(io, r);
+  else if constexpr (std::is_same_v<T, TEntJwwMoji>) SerializeText(io, r);
+  else if constexpr (std::is_same_v<T, TEntJwwSunpou>) SerializeDimension(io, r);
+  else if constexpr (std::is_same_v<T, TEntJwwSolid>) SerializeSolid(io, r);
+  else {
+    static_assert(std::is_same_v<T, TEntJwwBlock>);
+    SerializeBlockInsert(io, r);
+  }
+}
+
+// A stamp with this bit set is followed by 8 bytes that the format keeps for itself; the reader
+// steps over them and numbers the definition's stamp by its place in the list instead.
+constexpr std::uint32_t kStampHasExtra = 0x80000000;
+constexpr std::size_t kStampExtraBytes = 8;
+
+// The record of a block definition, up to its own entity list. `position` is the definition's
+// 1-based place in the list.
+template <class Io, class D>
+void SerializeBlockDefinition(Io& io, D& def, std::uint32_t position) {
+  io.Common(def.common, kBlockDefinitionKind);
+  io.u32(def.number);
+  io.u32(def.defFlag);
+  io.u32(def.stamp);
+  if constexpr (Io::kReading) {
+    if (def.stamp & kStampHasExtra) {
+      io.Take(kStampExtraBytes, "block stamp");
+      def.stamp = position;
+    }
+  }
+  io.Str(def.name, StrRule::kEntityName);
 }
 
 }  // namespace quorrin

@@ -12,9 +12,6 @@ namespace quorrin {
 
 namespace {
 
-constexpr char kSignature[] = "JwwData.";
-constexpr std::size_t kSignatureSize = 8;
-
 constexpr std::int32_t kWord8Floor = -101;
 constexpr std::uint32_t kMaxColor = 0xFFFFFF;
 constexpr std::uint32_t kDefaultLinePattern = 0xFFFFFFFF;
@@ -72,22 +69,15 @@ void NormalizeForWriting(THeaderTables& c, std::int32_t version) {
 
 void ReadHeader(InArchive& in, TJwwData& d) {
   SizeHeaderTables(d);
-  const std::uint8_t* sig = in.Take(kSignatureSize, "signature");
-  d.header.signature.assign(reinterpret_cast<const char*>(sig), kSignatureSize);
-  in.i32(d.header.version);
-  if (d.header.version < kMinVersion)
-    in.Fail("version " + std::to_string(d.header.version) + " is older than " + std::to_string(kMinVersion) + ", the oldest this program reads");
-  in.version = d.header.version;
-  SerializeHeaderRows(in, d);
+  SerializeHeader(in, d);
 }
 
 void WriteHeader(OutArchive& out, const TJwwData& d, std::int32_t version) {
   THeaderTables c = d;
   NormalizeForWriting(c, version);
-  out.version = version;
-  out.Bytes(kSignature, kSignatureSize);
-  out.i32(version);
-  SerializeHeaderRows(out, std::as_const(c));
+  c.header.signature = kJwwSignature;
+  c.header.version = version;
+  SerializeHeader(out, std::as_const(c));
 }
 
 }  // namespace quorrin

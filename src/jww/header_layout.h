@@ -1,7 +1,8 @@
 // The header, rows 1 to 31, described once for reading and writing.
 //
 // Which rows a file holds depends on its version; everything a row does not cover keeps its
-// reset value. The writer passes a normalised copy of the drawing (header_io.cpp).
+// reset value. The writer passes a normalised copy of the drawing (header_io.cpp), whose
+// signature and version are those to be written.
 #pragma once
 
 #include <type_traits>
@@ -26,10 +27,11 @@ void SerializeWord25(Io& io, H& h) {
   }
 }
 
-// Rows 3 to 31; rows 1 and 2 (signature and version) are handled by the caller.
 template <class Io, class D>
-void SerializeHeaderRows(Io& io, D& d) {
+void SerializeHeader(Io& io, D& d) {
   auto& h = d.header;
+  io.Signature(h.signature);                                             // row 1
+  io.Version(h.version);                                                 // row 2
   const std::int32_t v = io.version;
 
   io.Str(h.memo, StrRule::kPlain);                                       // row 3

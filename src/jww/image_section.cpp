@@ -1,10 +1,13 @@
 #include "jww/image_section.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <system_error>
+#include <utility>
 
+#include "jww/entity_kinds.h"
 #include "jww/string_forms.h"
+#include "platform/input_file.h"
 #include "platform/path_text.h"
 #include "util/sjis.h"
 
@@ -25,20 +28,27 @@ bool WriteWorkFile(const std::filesystem::path& path, const std::uint8_t* data, 
   return false;
 }
 
-void Mark(TBoundImages& images, std::string_view text) {
-  const std::string ref = ImageReference(text);
-  if (ref.empty()) return;
-  for (TBindImageType& image : images.images) {
-    if (SjisUpperLatin(image.name.bytes).starts_with(ref)) {
-      image.used = true;
-      return;
+// The images that some text of the drawing, or of a definition written with it, refers to.
+std::vector<bool> ReferencedImages(const TJwwData& d) {
+  std::vector<bool> referenced(d.boundImages.images.size(), false);
+  const auto mark = [&](const std::vector<TEntJwwRef>& order, const TEntityArrays& a) {
+    for (const TEntJwwRef& e : order) {
+      if (e.kind != kText) continue;
+      const TEntJwwMoji* text = RecordAt<TEntJwwMoji>(a, e.index);
+      if (!text) continue;
+      const std::string ref = ImageReference(text->text.bytes);
+      if (ref.empty()) continue;
+      for (std::size_t i = 0; i < referenced.size(); ++i) {
+        if (SjisUpperLatin(d.boundImages.images[i].name.bytes).starts_with(ref)) {
+          referenced[i] = true;
+          break;
+        }
+      }
     }
-  }
-}
-
-void MarkTexts(TBoundImages& images, const std::vector<TEntJwwRef>& order, const TEntityArrays& a) {
-  for (const TEntJwwRef& e : order)
-    if (e.kind == kText) Mark(images, a.texts.at(static_cast<std::size_t>(e.index)).text.bytes);
+  };
+  mark(d.entityIndex, d);
+  for (const TEntJwwBlockDef& def : d.blockDefs) mark(def.entities, def);
+  return referenced;
 }
 
 }  // namespace
@@ -58,42 +68,44 @@ void ReadImageSection(InArchive& in, TBoundImages& images) {
   in.RequireItems(count, kMinImageEntryBytes, "an image count");
   images.images.resize(count);
   for (TBindImageType& image : images.images) {
-    in.Str(image.name, StrRule::kPlain);
+    SerializeImageEntry(in, image);
     // Whether data follows depends on the name as stored, before control characters go.
     const bool hasData = !image.name.empty();
     DropControlCharsInPlace(image.name);
-    in.u32(image.size);
     if (!hasData || image.size == 0) continue;
+    const std::size_t at = in.pos();
     const std::uint8_t* data = in.Take(image.size, "bound image");
     // A name that is not a plain file name never becomes a path: its bytes are stepped over.
     if (!IsPlainFileName(image.name.bytes)) continue;
+    images.WorkFolder();  // made when the first image needs it
     if (!WriteWorkFile(images.WorkPath(image), data, image.size))
-      in.Fail("cannot keep bound image \"" + image.name.bytes + "\" in the work folder " + PathToUtf8(images.WorkFolder()));
+      throw DrawingError(DrawingFailure::kSystem, at,
+                         "cannot keep bound image \"" + DisplayText(image.name) + "\" in the work folder " + PathToUtf8(images.WorkFolder()),
+                         SystemErrorKind::kOther);
   }
 }
 
-void WriteImageSection(OutArchive& out, TJwwData& d) {
-  TBoundImages& images = d.boundImages;
-  for (TBindImageType& image : images.images) image.used = false;
-  MarkTexts(images, d.entityIndex, d);
-  for (const TEntJwwBlockDef& def : d.blockDefs) MarkTexts(images, def.entities, def);
-
-  std::uint32_t marked = 0;
-  for (TBindImageType& image : images.images) {
+void WriteImageSection(OutArchive& out, const TJwwData& d) {
+  const TBoundImages& images = d.boundImages;
+  // Written: the images a text refers to whose bytes the work folder holds.
+  std::vector<bool> written = ReferencedImages(d);
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const TBindImageType& image = images.images[i];
     std::error_code ec;
-    if (image.used && !(IsPlainFileName(image.name.bytes) && std::filesystem::is_regular_file(images.WorkPath(image), ec))) image.used = false;
-    marked += image.used;
+    written[i] = written[i] && !images.workFolder().empty() && IsPlainFileName(image.name.bytes) &&
+                 std::filesystem::is_regular_file(images.WorkPath(image), ec);
   }
-  out.u32(marked);
-  for (const TBindImageType& image : images.images) {
-    if (!image.used) continue;
-    std::ifstream f(images.WorkPath(image), std::ios::binary);
-    if (!f.is_open()) throw std::runtime_error("cannot open bound image \"" + image.name.bytes + "\" in the work folder");
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (!f.good() && !f.eof()) throw std::runtime_error("cannot read bound image \"" + image.name.bytes + "\" from the work folder");
-    if (bytes.size() > 0xFFFFFFFFu) throw std::runtime_error("bound image \"" + image.name.bytes + "\" is larger than a drawing can hold");
-    out.Str(image.name, StrRule::kClean);
-    out.u32(static_cast<std::uint32_t>(bytes.size()));
+  out.u32(static_cast<std::uint32_t>(std::count(written.begin(), written.end(), true)));
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (!written[i]) continue;
+    TBindImageType image = images.images[i];
+    std::string bytes;
+    SystemError why;
+    if (!ReadWholeFile(images.WorkPath(image), bytes, &why))
+      throw DrawingError(DrawingFailure::kSystem, 0, "cannot read bound image \"" + DisplayText(image.name) + "\" from the work folder: " + why.text, why.kind);
+    if (bytes.size() > 0xFFFFFFFFu) throw DrawingError(DrawingFailure::kDamaged, 0, "bound image \"" + DisplayText(image.name) + "\" is larger than a drawing can hold");
+    image.size = static_cast<std::uint32_t>(bytes.size());
+    SerializeImageEntry(out, std::as_const(image));
     out.Bytes(bytes.data(), bytes.size());
   }
 }

@@ -6,13 +6,22 @@
 
 namespace quorrin {
 
-// Reads the section, copying each image with a plain file name into the work folder.
-// Throws JwwFormatError when an image is cut short or cannot be kept in the work folder.
+// One entry of the section: the image's name and size, its bytes after it. The name is read as
+// stored (whether bytes follow is decided on it) and written clean.
+template <class Io, class I>
+void SerializeImageEntry(Io& io, I& image) {
+  io.Str(image.name, Io::kReading ? StrRule::kPlain : StrRule::kClean);
+  io.u32(image.size);
+}
+
+// Reads the section, copying each image with a plain file name into the work folder. Throws
+// DrawingError when an image is cut short (damage) or cannot be kept in the work folder (the
+// system).
 void ReadImageSection(InArchive& in, TBoundImages& images);
 
-// Marks the images that some written text refers to and writes them from the work folder.
-// Throws std::runtime_error when a marked image's work file cannot be read.
-void WriteImageSection(OutArchive& out, TJwwData& d);
+// Writes the images that some written text refers to, from the work folder. Throws DrawingError
+// when such an image's work file cannot be read.
+void WriteImageSection(OutArchive& out, const TJwwData& d);
 
 // The image name a text refers to ("^@BM%temp%" + name + "," ...), upper-cased; empty when
 // the text is no image reference.

@@ -1,22 +1,27 @@
 // Reading a drawing from bytes and writing one to bytes; the file drivers of TJwwData
-// (CheckSignature, LoadFromFile, SaveToFile) are built on these.
+// (LoadFromFile, SaveToFile) are built on these.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "jww/drawing_result.h"
 #include "jww/model.h"
 
 namespace quorrin {
 
-constexpr std::size_t kSignatureSize = 8;
-bool HasSignature(const std::uint8_t* data, std::size_t size);
+// Resets the drawing and reads it from the bytes. On failure what was read before the failure
+// stays in the drawing.
+DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size);
 
-// Resets the drawing and reads it from the bytes. On failure returns false and sets
-// d.lastError; what was read before the failure stays in the drawing.
-bool ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size);
+struct WrittenDrawing {
+  DrawingResult result;
+  std::string bytes;
+  // Values that were not finite numbers (carried from a damaged source), written as 0.
+  std::size_t valuesWrittenAsZero = 0;
+};
 
-// Writes the whole drawing in the form of `version`. Throws on failure.
-std::string WriteDrawing(TJwwData& d, std::int32_t version);
+// The whole drawing in the form of `version`, in memory.
+WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version);
 
 }  // namespace quorrin

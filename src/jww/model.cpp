@@ -29,11 +29,9 @@ void TJwwData::Reset() {
   static_cast<THeaderTables&>(*this) = THeaderTables();
   entityIndex.clear();
   blockDefs.clear();
-  blockDefWriteCount = 0;
   // The images of the drawing held before go with it, work files included, so that none of them
   // can reach the next drawing.
   boundImages.Release();
-  lastError.clear();
 }
 
 void TJwwData::Clear() {

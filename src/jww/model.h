@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jww/bound_images.h"
+#include "jww/drawing_result.h"
 #include "jww/header.h"
 #include "jww/jww_string.h"
 
@@ -163,10 +164,6 @@ struct TEntJwwBlockDef : TEntityArrays {
   JwwString name;
   std::vector<TEntJwwRef> entities;  // the definition's own drawing order
 
-  // Set by the block usage pass.
-  bool used = false;
-  std::int32_t newNumber = -1;
-
   // A definition without entities is never found by number and never written.
   bool IsEmpty() const { return entities.empty(); }
   std::size_t EntityCount() const { return entities.size(); }
@@ -200,7 +197,6 @@ class TJwwData : public TEntityArrays, public THeaderTables {
 
   std::vector<TEntJwwRef> entityIndex;  // the drawing order; removed entries are kind 0
   std::vector<TEntJwwBlockDef> blockDefs;
-  std::int32_t blockDefWriteCount = 0;
 
   // The bound images of the drawing last read, and the folder that holds their bytes.
   TBoundImages boundImages;
@@ -213,18 +209,10 @@ class TJwwData : public TEntityArrays, public THeaderTables {
   // Releases the block definitions and everything else, then resets.
   void Clear();
 
-  // Reading and writing (jww_file.cpp). They never throw; on failure lastError says why.
-  static bool CheckSignature(const std::string& path);
-  bool LoadFromFile(const std::string& path);
-  bool SaveToFile(const std::string& path, std::int32_t version);
-
-  // Block usage pass (block_usage.cpp): marks the definitions that inserts reach and
-  // numbers them for writing.
-  void ComputeBlockUsage();
-
-  // What went wrong in the last failed LoadFromFile or SaveToFile.
-  std::string lastError;
-
+  // Reading and writing (jww_file.cpp); paths are UTF-8. They never throw. A failed load keeps
+  // what was read before the failure; a failed save leaves the target as it was.
+  DrawingResult LoadFromFile(const std::string& path);
+  DrawingResult SaveToFile(const std::string& path, std::int32_t version) const;
 };
 
 

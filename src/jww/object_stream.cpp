@@ -4,28 +4,45 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "jww/block_usage.h"
 #include "jww/common_rules.h"
+#include "jww/entity_kinds.h"
 #include "jww/entity_records.h"
 #include "jww/image_section.h"
 #include "platform/memory_hints.h"
 
 namespace quorrin {
 
-const char* const kClassNames[8] = {"CDataList", "CDataSen", "CDataEnko", "CDataTen", "CDataMoji", "CDataSunpou", "CDataSolid", "CDataBlock"};
-
 namespace {
+
+// The class of the block definitions; the entities' classes are in kEntityKindNames.
+constexpr std::string_view kBlockDefinitionClass = "CDataList";
 
 constexpr std::uint16_t kNewClassTag = 0xFFFF;
 constexpr std::uint16_t kLongClassTag = 0x7FFF;
 constexpr std::uint16_t kClassTagBase = 0x8000;
 constexpr std::uint32_t kLongClassFlag = 0x80000000;
-constexpr std::uint32_t kStampHasExtra = 0x80000000;
-constexpr std::size_t kStampExtraBytes = 8;
 constexpr std::int64_t kUnset = -1;
 
-const char* const kKindNames[8] = {"removed", "line", "arc", "point", "text", "dimension", "solid", "block insert"};
+// A class name read from the file, for a message: printable ASCII as it is, any other byte (and
+// the backslash) as \xNN, so that a damaged name shows what it holds and the message stays text.
+std::string ShownClassName(std::string_view raw) {
+  static const char* const kHex = "0123456789abcdef";
+  std::string shown;
+  for (char ch : raw) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      shown += ch;
+    } else {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+    }
+  }
+  return shown;
+}
 
 // The smallest object an entity list can hold: a class reference and a plain point.
 std::size_t MinEntityObjectBytes(std::int32_t version) { return 2 + (version >= kPenWidthVersion ? 35 : 33); }
@@ -55,8 +72,9 @@ class StreamReader {
         where_ = "the bound images";
         ReadImageSection(in_, d_.boundImages);
       }
-    } catch (const JwwFormatError& e) {
-      throw JwwFormatError(e.offset(), std::string(e.what()) + " in " + Where());
+    } catch (const DrawingError& e) {
+      if (e.failure() != DrawingFailure::kDamaged) throw;
+      throw DrawingError(e.failure(), e.offset(), std::string(e.what()) + " in " + Where());
     }
   }
 
@@ -66,7 +84,7 @@ class StreamReader {
   // Where the reader stands, for the error that explains a failure.
   std::string Where() const {
     if (entity_ == 0) return where_;
-    return (kind_ ? kKindNames[kind_] : std::string("entity")) + " " + std::to_string(entity_) + " of " + where_;
+    return (kind_ ? std::string(KindName(kind_)) : std::string("entity")) + " " + std::to_string(entity_) + " of " + where_;
   }
 
   // Reads a tag; returns the entity kind it names (1..7) or fails.
@@ -78,12 +96,12 @@ class StreamReader {
       const std::string name = ReadClassName();
       classIndex = runningIndex_++;
       for (std::uint32_t k = kLine; k <= kBlockInsert; ++k) {
-        if (name == kClassNames[k]) {
+        if (name == kEntityKindNames[k].className) {
           kindClass_[k] = classIndex;
           return k;
         }
       }
-      Fail("unknown class \"" + name.substr(0, 64) + "\"");
+      Fail("unknown class \"" + ShownClassName(name.substr(0, 64)) + "\"");
     }
     classIndex = ReadClassReference(tag);
     for (std::uint32_t k = kLine; k <= kBlockInsert; ++k)
@@ -120,13 +138,6 @@ class StreamReader {
     return static_cast<std::int64_t>(tag) - kClassTagBase;
   }
 
-  template <class Record, class ReadRecord>
-  void Append(std::vector<Record>& array, std::vector<TEntJwwRef>& order, std::size_t position, std::uint32_t kind, ReadRecord read) {
-    Record r;
-    read(r);
-    order[position] = {kind, static_cast<std::int32_t>(array.size())};
-    array.push_back(std::move(r));
-  }
 
   // Per kind, how many records the next `count` objects hold. Reads them into scratch records
   // and leaves the reader where it was, so that the arrays can be sized once.
@@ -136,28 +147,19 @@ class StreamReader {
     const std::array<std::int64_t, 8> kindClass = kindClass_;
     std::array<std::size_t, 8> n{};
     try {
-      TEntJwwSen line;
-      TEntJwwEnko arc;
-      TEntJwwTen point;
-      TEntJwwMoji text;
-      TEntJwwSunpou dimension;
-      TEntJwwSolid solid;
-      TEntJwwBlock insert;
+      TEntityArrays scratch;  // one record of each kind, read over and over
       for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t kind = ReadEntityTag();
-        switch (kind) {
-          case kLine: SerializeLine(in_, line); break;
-          case kArc: SerializeArc(in_, arc); break;
-          case kPoint: SerializePoint(in_, point); break;
-          case kText: SerializeText(in_, text); break;
-          case kDimension: SerializeDimension(in_, dimension); break;
-          case kSolid: SerializeSolid(in_, solid); break;
-          case kBlockInsert: SerializeBlockInsert(in_, insert); break;
-        }
+        WithRecordType(kind, [&]<class R>(std::type_identity<R>) {
+          auto& records = RecordsOf<R>(scratch);
+          if (records.empty()) records.emplace_back();
+          SerializeRecord(in_, records.front());
+        });
         ++n[kind];
         runningIndex_++;
       }
-    } catch (const JwwFormatError&) {
+    } catch (const DrawingError& e) {
+      if (e.failure() != DrawingFailure::kDamaged) throw;
       // A damaged list: the reading proper meets the damage again and keeps what came before it.
       n.fill(0);
     }
@@ -187,15 +189,13 @@ class StreamReader {
       kind_ = 0;
       const std::uint32_t kind = ReadEntityTag();
       kind_ = kind;
-      switch (kind) {
-        case kLine: Append(arrays.lines, order, i, kind, [&](auto& r) { SerializeLine(in_, r); }); break;
-        case kArc: Append(arrays.arcs, order, i, kind, [&](auto& r) { SerializeArc(in_, r); }); break;
-        case kPoint: Append(arrays.points, order, i, kind, [&](auto& r) { SerializePoint(in_, r); }); break;
-        case kText: Append(arrays.texts, order, i, kind, [&](auto& r) { SerializeText(in_, r); }); break;
-        case kDimension: Append(arrays.dimensions, order, i, kind, [&](auto& r) { SerializeDimension(in_, r); }); break;
-        case kSolid: Append(arrays.solids, order, i, kind, [&](auto& r) { SerializeSolid(in_, r); }); break;
-        case kBlockInsert: Append(arrays.blockInserts, order, i, kind, [&](auto& r) { SerializeBlockInsert(in_, r); }); break;
-      }
+      WithRecordType(kind, [&]<class R>(std::type_identity<R>) {
+        auto& records = RecordsOf<R>(arrays);
+        R r;
+        SerializeRecord(in_, r);
+        order[i] = {kind, static_cast<std::int32_t>(records.size())};
+        records.push_back(std::move(r));
+      });
       runningIndex_++;
     }
     entity_ = 0;
@@ -211,15 +211,7 @@ class StreamReader {
       TEntJwwBlockDef& def = d_.blockDefs[p - 1];
       where_ = "block definition " + std::to_string(p);
       ReadDefinitionTag();
-      in_.Common(def.common, kBlockDefinitionKind);
-      in_.u32(def.number);
-      in_.u32(def.defFlag);
-      in_.u32(def.stamp);
-      if (def.stamp & kStampHasExtra) {
-        in_.Take(kStampExtraBytes, "block stamp");
-        def.stamp = p;
-      }
-      in_.Str(def.name, StrRule::kEntityName);
+      SerializeBlockDefinition(in_, def, p);
       runningIndex_++;
       ReadEntityList(def.entities, def);
     }
@@ -236,11 +228,7 @@ class StreamReader {
 
 class StreamWriter {
  public:
-  StreamWriter(OutArchive& out, TJwwData& d) : out_(out), d_(d), numbers_(d) {
-    classIndex_.fill(kUnset);
-    out_.mapBlockNumber = [this](std::uint32_t n) { return numbers_.MapBlockNumber(n); };
-  }
-  ~StreamWriter() { out_.mapBlockNumber = nullptr; }
+  StreamWriter(OutArchive& out, const TJwwData& d) : out_(out), d_(d), numbers_(d) { classIndex_.fill(kUnset); }
 
   void Write() {
     WriteEntityList(d_.entityIndex, d_);
@@ -253,7 +241,7 @@ class StreamWriter {
   void WriteTag(std::size_t classId) {
     const std::int64_t index = classIndex_[classId];
     if (index == kUnset) {
-      const std::string_view name = kClassNames[classId];
+      const std::string_view name = classId == 0 ? kBlockDefinitionClass : kEntityKindNames[classId].className;
       out_.u16(kNewClassTag);
       out_.u16(static_cast<std::uint16_t>(out_.version & 0xFFFF));
       out_.u16(static_cast<std::uint16_t>(name.size()));
@@ -269,25 +257,27 @@ class StreamWriter {
 
   static std::uint32_t LiveEntries(const std::vector<TEntJwwRef>& order) {
     std::uint32_t n = 0;
-    for (const TEntJwwRef& e : order) n += e.kind >= kLine && e.kind <= kBlockInsert;
+    for (const TEntJwwRef& e : order) n += IsEntityKind(e.kind);
     return n;
   }
 
   void WriteEntityList(const std::vector<TEntJwwRef>& order, const TEntityArrays& a) {
     out_.Count(LiveEntries(order));
     for (const TEntJwwRef& e : order) {
-      if (e.kind < kLine || e.kind > kBlockInsert) continue;
+      if (!IsEntityKind(e.kind)) continue;
       WriteTag(e.kind);
-      const auto i = static_cast<std::size_t>(e.index);
-      switch (e.kind) {
-        case kLine: SerializeLine(out_, a.lines.at(i)); break;
-        case kArc: SerializeArc(out_, a.arcs.at(i)); break;
-        case kPoint: SerializePoint(out_, a.points.at(i)); break;
-        case kText: SerializeText(out_, a.texts.at(i)); break;
-        case kDimension: SerializeDimension(out_, a.dimensions.at(i)); break;
-        case kSolid: SerializeSolid(out_, a.solids.at(i)); break;
-        case kBlockInsert: SerializeBlockInsert(out_, a.blockInserts.at(i)); break;
-      }
+      const RecordLookup found = VisitRecord(a, e, [&]<class R>(const R& r) {
+        if constexpr (std::is_same_v<R, TEntJwwBlock>) {
+          // An insert refers to its block by the number the definition is written under.
+          TEntJwwBlock written = r;
+          written.blockNumber = numbers_.MapBlockNumber(r.blockNumber);
+          SerializeRecord(out_, std::as_const(written));
+        } else {
+          SerializeRecord(out_, r);
+        }
+      });
+      if (found == RecordLookup::kMissing)
+        throw DrawingError(DrawingFailure::kDamaged, 0, std::string("a drawing-order entry names a ") + KindName(e.kind) + " that is not there");
       runningIndex_++;
     }
   }
@@ -298,18 +288,20 @@ class StreamWriter {
       const TEntJwwBlockDef& def = d_.blockDefs[i];
       if (def.IsEmpty()) continue;
       WriteTag(0);
-      out_.Common(def.common, kBlockDefinitionKind);
-      out_.u32(numbers_.DefinitionNumber(i));
-      out_.u32(def.defFlag);
-      out_.u32(def.stamp);
-      out_.Str(def.name, StrRule::kEntityName);
+      TEntJwwBlockDef record;  // the definition's own record, under its written number
+      record.common = def.common;
+      record.number = numbers_.DefinitionNumber(i);
+      record.defFlag = def.defFlag;
+      record.stamp = def.stamp;
+      record.name = def.name;
+      SerializeBlockDefinition(out_, std::as_const(record), static_cast<std::uint32_t>(i + 1));
       runningIndex_++;
       WriteEntityList(def.entities, def);
     }
   }
 
   OutArchive& out_;
-  TJwwData& d_;
+  const TJwwData& d_;
   BlockWriteNumbers numbers_;
   std::int64_t runningIndex_ = 1;
   std::array<std::int64_t, 8> classIndex_;
@@ -319,6 +311,6 @@ class StreamWriter {
 
 void ReadEntityStream(InArchive& in, TJwwData& d) { StreamReader(in, d).Read(); }
 
-void WriteEntityStream(OutArchive& out, TJwwData& d) { StreamWriter(out, d).Write(); }
+void WriteEntityStream(OutArchive& out, const TJwwData& d) { StreamWriter(out, d).Write(); }
 
 }  // namespace quorrin

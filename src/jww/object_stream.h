@@ -7,15 +7,12 @@
 
 namespace quorrin {
 
-// Reads the three sections into the drawing. Throws JwwFormatError on damage, an unknown
-// class, or a count that the remaining bytes cannot hold.
+// Reads the three sections into the drawing. Throws DrawingError on damage (an unknown class, a
+// count that the remaining bytes cannot hold, ...) and when the system fails the reading.
 void ReadEntityStream(InArchive& in, TJwwData& d);
 
-// Writes the three sections in the form of out.version. Throws std::runtime_error when a
-// bound image's work file cannot be read.
-void WriteEntityStream(OutArchive& out, TJwwData& d);
-
-// Class names of the stream, indexed by EntityKind; index 0 is the block definition class.
-extern const char* const kClassNames[8];
+// Writes the three sections in the form of out.version. Throws DrawingError when a bound
+// image's work file cannot be read.
+void WriteEntityStream(OutArchive& out, const TJwwData& d);
 
 }  // namespace quorrin

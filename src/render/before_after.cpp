@@ -19,11 +19,11 @@ BeforeAndAfter MakeBeforeAndAfter(const TJwwData& drawing) {
 
 bool LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out, std::string* why) {
   TJwwData d;
-  const bool ok = d.LoadFromFile(path);
-  if (ok) out = MakeBeforeAndAfter(d);
-  else if (why) *why = d.lastError;
+  const DrawingResult read = d.LoadFromFile(path);
+  if (read) out = MakeBeforeAndAfter(d);
+  else if (why) *why = read.message;
   d.boundImages.Release();
-  return ok;
+  return read.ok();
 }
 
 }  // namespace quorrin::render

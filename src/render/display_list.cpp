@@ -8,6 +8,7 @@
 
 #include "expand/expand_part_figures.h"
 #include "jww/block_usage.h"
+#include "jww/entity_kinds.h"
 #include "jww/string_forms.h"
 
 namespace quorrin::render {
@@ -82,21 +83,16 @@ class Resolver {
 
  private:
   void Walk(const std::vector<TEntJwwRef>& order, const TEntityArrays& a, const Placement& p, int depth) {
-    for (const TEntJwwRef& e : order) {
-      if (e.index < 0) continue;
-      const auto i = static_cast<std::size_t>(e.index);
-      switch (e.kind) {
-        case kLine: if (i < a.lines.size()) Line(a.lines[i], p); break;
-        case kArc: if (i < a.arcs.size()) Arc(a.arcs[i], p); break;
-        case kPoint: if (i < a.points.size()) Point(a.points[i], p); break;
-        case kText: if (i < a.texts.size()) Text(a.texts[i], p); break;
-        case kDimension: if (i < a.dimensions.size()) Dimension(a.dimensions[i], p); break;
-        case kSolid: if (i < a.solids.size()) Solid(a.solids[i], p); break;
-        case kBlockInsert: if (i < a.blockInserts.size()) Insert(a.blockInserts[i], p, depth); break;
-        default: break;
-      }
-    }
+    for (const TEntJwwRef& e : order) VisitRecord(a, e, [&](const auto& r) { Draw(r, p, depth); });
   }
+
+  void Draw(const TEntJwwSen& r, const Placement& p, int) { Line(r, p); }
+  void Draw(const TEntJwwEnko& r, const Placement& p, int) { Arc(r, p); }
+  void Draw(const TEntJwwTen& r, const Placement& p, int) { Point(r, p); }
+  void Draw(const TEntJwwMoji& r, const Placement& p, int) { Text(r, p); }
+  void Draw(const TEntJwwSunpou& r, const Placement& p, int) { Dimension(r, p); }
+  void Draw(const TEntJwwSolid& r, const Placement& p, int) { Solid(r, p); }
+  void Draw(const TEntJwwBlock& r, const Placement& p, int depth) { Insert(r, p, depth); }
 
   void Line(const TEntJwwSen& l, const Placement& p) {
     AddPolyline({Apply(p, {l.startX, l.startY}), Apply(p, {l.endX, l.endY})}, false, PenColour(d_, l.common.penColor));

@@ -38,7 +38,8 @@ struct Held {
 
 inline Held ReadBack(const std::filesystem::path& p) {
   TJwwData d;
-  EXPECT_TRUE(d.LoadFromFile(Utf8(p))) << p << ": " << d.lastError;
+  const DrawingResult read = d.LoadFromFile(Utf8(p));
+  EXPECT_TRUE(read.ok()) << p << ": " << read.message;
   Held h;
   for (const TEntJwwRef& e : d.entityIndex) {
     if (e.kind == kLine) ++h.lines;

@@ -33,7 +33,7 @@ TEST(SampleDrawing, ConvertsWithBothPartFiguresDissolved) {
   EXPECT_EQ(report.figures[1].insertsDissolved, 1u);
 
   TJwwData out;
-  ASSERT_TRUE(out.LoadFromFile(Utf8(dir / "part-figures.jww"))) << out.lastError;
+  ASSERT_TRUE(out.LoadFromFile(Utf8(dir / "part-figures.jww")).ok());
   EXPECT_EQ(out.header.version, 700);
   // Every kind placed: the door's entities twice, the mark's once, beside the plan's own.
   std::array<std::size_t, 8> kinds{};

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 // A drawing taken through the run's steps: read, snapshot, expansion, and (after `meddle`, which
 // plays a fault of the expansion) written to a file of the test's folder.
-struct Written {
+struct WrittenOutput {
   TJwwData d;
   SourceSnapshot before;
   ExpansionReport report;
@@ -26,18 +26,18 @@ struct Written {
   fs::path path;
 };
 
-void Write(Written& w, const std::string& bytes, const fs::path& path,
+void Write(WrittenOutput& w, const std::string& bytes, const fs::path& path,
            const std::function<void(TJwwData&, ExpansionReport&)>& meddle = {}) {
   ASSERT_TRUE(Reads(w.d, bytes));
   w.before = TakeSnapshot(w.d);
   w.report = ExpandPartFigures(w.d);
   if (meddle) meddle(w.d, w.report);
   w.path = path;
-  w.bytes = WriteDrawing(w.d, w.before.version);
+  w.bytes = Written(w.d, w.before.version);
   WriteFileBytes(path, w.bytes);
 }
 
-VerifyResult Check(Written& w) {
+VerifyResult Check(WrittenOutput& w) {
   VerifyScratch scratch;
   VerifyResult r = VerifyOutput(Utf8(w.path), w.bytes, w.d, w.before, w.report, scratch);
   EXPECT_TRUE(scratch.readBack.boundImages.images.empty()) << "the drawing read back lets its images go";
@@ -118,7 +118,7 @@ TEST(VerifyOutput, GoodConversionsPass) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Written w;
+    WrittenOutput w;
     Write(w, c.bytes, dir / "out.jww");
     const VerifyResult r = Check(w);
     EXPECT_TRUE(r.ok) << r.problem;
@@ -133,7 +133,7 @@ TEST(VerifyOutput, RealSamplesPass) {
   for (const char* name : {"v600-lines-arcs-texts.jww", "v600-plan-with-solids.jww", "v700-blocks-flag4.jww", "v700-unicode-strings.jww"}) {
     SCOPED_TRACE(name);
     QUORRIN_REQUIRE_SAMPLE(path, name);
-    Written w;
+    WrittenOutput w;
     Write(w, ReadFileBytes(path), dir / "out.jww");
     const VerifyResult r = Check(w);
     EXPECT_TRUE(r.ok) << r.problem;
@@ -176,14 +176,14 @@ TEST(VerifyOutput, FaultsOfTheExpansionAreCaughtAndNamed) {
       {"the report counts placed entities wrongly",
        [](TJwwData&, ExpansionReport& r) { ++r.figures[0].entitiesPlaced; }, "has 2 entities and 1 inserts, but 3 were placed"},
       {"the report gives a wrong fate",
-       [](TJwwData&, ExpansionReport& r) { r.figures[0].fate = FigureFate::kKeptShadowed; }, "which is not so"},
+       [](TJwwData&, ExpansionReport& r) { r.figures[0].fate = FigureFate::kEmptiedShadowed; }, "which is not so"},
       {"a figure's definition kept although reported emptied",
        [](TJwwData& d, ExpansionReport&) { d.blockDefs[0].entities = {{kLine, 0}}; d.blockDefs[0].lines = {TEntJwwSen{}}; },
        "reported emptied but is still written"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Written w;
+    WrittenOutput w;
     Write(w, NestedFigures(), dir / "out.jww", c.meddle);
     const VerifyResult r = Check(w);
     EXPECT_FALSE(r.ok);
@@ -204,7 +204,7 @@ TEST(VerifyOutput, AFileDamagedOnTheDiskIsCaught) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Written w;
+    WrittenOutput w;
     Write(w, NestedFigures(), dir / "out.jww");
     std::string bytes = ReadFileBytes(w.path);
     c.damage(bytes);
@@ -213,7 +213,7 @@ TEST(VerifyOutput, AFileDamagedOnTheDiskIsCaught) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
   }
-  Written gone;
+  WrittenOutput gone;
   Write(gone, NestedFigures(), dir / "gone.jww");
   fs::remove(gone.path);
   const VerifyResult r = Check(gone);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #endif
 
+#include <cmath>
 #include <sstream>
 
 #include "cli/command_convert.h"
@@ -290,6 +291,26 @@ TEST(ConvertProgram, ReadsTheWindowsSettingsBesideItselfAndWritesNone) {
   EXPECT_EQ(ReadFileBytes(bin / "quorrin.dat"), saved);
 }
 
+// The program itself takes names that code page 932 cannot hold from its command line (on Windows
+// as UTF-16, not in the ANSI code page), and says what it did in UTF-8.
+TEST(ConvertProgram, TakesNamesOutsideCodePage932FromItsCommandLine) {
+  Folders f;
+  const std::vector<std::string> names = {"𠮷野家.jww", "Café.jww"};
+  std::vector<std::string> args = {"convert", "--dest", "source"};
+  for (const std::string& name : names) {
+    WriteFileBytes(f.in / name, PartFigureDrawing());
+    args.push_back(Utf8(f.in / name));
+  }
+  const Program run = RunCliProgram(QUORRIN_CLI_PATH, args, f.dir / "stdout");
+  EXPECT_EQ(run.code, 0) << run.out;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(run.out.find("  written: " + Utf8(f.in / name) + " (version 600)"), std::string::npos) << run.out;
+    EXPECT_TRUE(IsConvertedDrawing(f.in / name));
+    EXPECT_EQ(ReadFileBytes(f.in / (name.substr(0, name.rfind('.')) + "._JWW")), PartFigureDrawing());
+  }
+}
+
 }  // namespace
 }  // namespace quorrin::test
 
@@ -391,9 +412,9 @@ TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
            ",\"stopped\":false,\"converted\":1,\"failed\":1,\"files\":[",
            "{\"source\":\"" + Json(f.In("gone.jww")) + "\",\"outcome\":\"skipped\",\"reason\":\"no such file\"}",
            "{\"source\":\"" + Json(f.In("a.jww")) + "\",\"outcome\":\"converted\",\"target\":\"" + Json(f.Out("a.jww")) + "\",\"backup\":\"" +
-               Json(f.Out("a._JWW")) + "\",\"version\":600,\"partFigures\":[{\"name\":\"P@@SFIGORGFLAG@@1\",\"group\":1,\"insertsDissolved\":1,"
-               "\"entitiesPlaced\":1,\"fate\":\"dissolved, definition emptied\"}],\"entitiesBefore\":2,\"entitiesAfter\":2,\"warnings\":[],"
-               "\"seconds\":",
+               Json(f.Out("a._JWW")) + "\",\"version\":600,\"partFigures\":[{\"number\":1,\"name\":\"P@@SFIGORGFLAG@@1\",\"group\":1,\"inserts\":1,"
+               "\"entities\":1,\"fate\":\"emptied\",\"reason\":\"dissolved, definition emptied\",\"storageFailed\":false,\"warnings\":[]}],"
+               "\"entitiesBefore\":2,\"entitiesAfter\":2,\"warnings\":[],\"seconds\":",
            "{\"source\":\"" + Json(f.In("bad.jww")) + "\",\"outcome\":\"not a drawing\",\"reason\":\"not a JWW drawing: it does not begin with",
        }) {
     EXPECT_NE(json.find(part), std::string::npos) << part << "\nin\n" << json;
@@ -418,6 +439,24 @@ TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
   EXPECT_EQ(nowhere.code, 1) << "the drawings convert, but the report that was asked for is missing";
   EXPECT_NE(nowhere.err.find("the report was not written"), std::string::npos) << nowhere.err;
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
+}
+
+TEST(ConvertCli, ValuesThatAreNotNumbersAreCountedInTheDetailLineAndTheReport) {
+  Folders f;
+  JwwFile d(600);
+  d.Entities(2).Line(std::nan(""), 0, HUGE_VAL, 0).Insert(1, 0, 0);
+  d.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 1).Line(0, 0, 5, 5);
+  WriteFileBytes(f.in / "nan.jww", d.b.data);
+  WriteFileBytes(f.in / "plain.jww", PartFigureDrawing());
+  const fs::path report = f.dir / "report.json";
+  const ConvertRun r = Convert({"--report", report.string(), "--dest", f.out.string(), f.In("nan.jww"), f.In("plain.jww")}, f.settings);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("1 insert); note: 2 values that were not numbers written as 0\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not numbers", r.out.find("plain.jww")), std::string::npos) << "no note for a drawing without such values\n" << r.out;
+  const std::string json = ReadFileBytes(report);
+  EXPECT_NE(json.find("\"warnings\":[\"2 values that were not numbers written as 0\"]"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"valuesWrittenAsZero\":2}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"valuesWrittenAsZero\":0}"), std::string::npos) << json;
 }
 
 }  // namespace

@@ -109,5 +109,24 @@ TEST(CliInfo, ListsWhatTheExpansionWouldDoWithoutDoingIt) {
   EXPECT_EQ(ReadFileBytes(dir / "in.jww"), before);
 }
 
+TEST(CliInfo, AFigureShadowedByAnEarlierDefinitionIsListedAsEmptied) {
+  TempFolder dir;
+  JwwFile f(600);
+  f.Entities(1).Insert(4, 0, 0);
+  f.BlockDefs(2);
+  f.BlockDef(4, "first", 1).Line(0, 0, 1, 0);
+  f.BlockDef(4, "S@@SFIGORGFLAG@@1", 1).Line(0, 0, 2, 0);
+  WriteFileBytes(dir / "in.jww", f.b.data);
+  const CliRun text = Cli({"info", (dir / "in.jww").string()});
+  ASSERT_EQ(text.code, 0) << text.err;
+  EXPECT_NE(text.out.find("group 1: #4 \"S@@SFIGORGFLAG@@1\": 0 inserts to dissolve, 0 entities to place; "
+                          "emptied: an earlier definition has the same number, so no insert shows it\n"),
+            std::string::npos)
+      << text.out;
+  const CliRun json = Cli({"info", "--json", (dir / "in.jww").string()});
+  ASSERT_EQ(json.code, 0) << json.err;
+  EXPECT_NE(json.out.find("\"group\":1,\"inserts\":0,\"entities\":0,\"fate\":\"emptiedShadowed\""), std::string::npos) << json.out;
+}
+
 }  // namespace
 }  // namespace quorrin::test

@@ -8,6 +8,7 @@
 
 #include "expand/append_placed.h"
 #include "expand/expand_part_figures.h"
+#include "jww/block_usage.h"
 #include "jww_test_util.h"
 #include "support/jww_bytes.h"
 
@@ -77,7 +78,7 @@ TEST(FindPartFigures, NamesAndTheLimitOfFifteen) {
   EXPECT_EQ(report.figures[15].fate, FigureFate::kNotDissolvedLimit);
   EXPECT_EQ(LiveInserts(m, 15), 1u);
   EXPECT_FALSE(m.blockDefs[15].IsEmpty());
-  EXPECT_EQ(m.blockDefWriteCount, 1);
+  EXPECT_EQ(BlockWriteNumbers(m).WrittenCount(), 1u);
 }
 
 TEST(ResetLayerStates, StatesResetAndBlankNamesFilledFromGroupZero) {
@@ -131,7 +132,7 @@ TEST(ExpandPartFigures, WorkedExample) {
   EXPECT_TRUE(d.blockDefs[0].IsEmpty());
   EXPECT_EQ(d.blockDefs[0].number, 4u);
   EXPECT_EQ(d.layerGroups[1].scale, 1.0);  // the second insert decides
-  EXPECT_EQ(d.blockDefWriteCount, before - 1);
+  EXPECT_EQ(BlockWriteNumbers(d).WrittenCount(), static_cast<std::size_t>(before - 1));
 
   // The old line first, then the placed ones by insert, each in the definition's order.
   const std::vector<TEntJwwSen> lines = LiveLines(d);
@@ -283,15 +284,36 @@ TEST(ExpandPartFigures, DefinitionsStillReferredToAreKept) {
        },
        {FigureFate::kKeptInDefinition, FigureFate::kKeptInDefinition},
        {false, false, false}},
-      {"an earlier definition has the same number",
+      // No insert can show a definition that an earlier one shadows: it is emptied, whether the
+      // earlier one is an ordinary block or a part figure.
+      {"an earlier ordinary block has the same number",
        [](JwwFile& f) {
          f.Entities(1).Insert(3, 0, 0);
          f.BlockDefs(2);
          f.BlockDef(3, "first", 1).Line(0, 0, 1, 0);
          f.BlockDef(3, kFigure, 1).Line(0, 0, 2, 0);
        },
-       {FigureFate::kKeptShadowed},
-       {false, false}},
+       {FigureFate::kEmptiedShadowed},
+       {false, true}},
+      {"an earlier part figure has the same number",
+       [](JwwFile& f) {
+         f.Entities(1).Insert(3, 0, 0);
+         f.BlockDefs(2);
+         f.BlockDef(3, "A@@SFIGORGFLAG@@1", 1).Line(0, 0, 1, 0);
+         f.BlockDef(3, "B@@SFIGORGFLAG@@1", 1).Insert(4, 0, 0);
+       },
+       {FigureFate::kEmptied, FigureFate::kEmptiedShadowed},
+       {true, true}},
+      {"a shadowed figure holds the only insert of a dissolved one",
+       [](JwwFile& f) {
+         f.Entities(2).Insert(3, 0, 0).Insert(5, 0, 0);
+         f.BlockDefs(3);
+         f.BlockDef(3, "first", 1).Line(0, 0, 1, 0);
+         f.BlockDef(3, "B@@SFIGORGFLAG@@1", 1).Insert(5, 1, 1);
+         f.BlockDef(5, "C@@SFIGORGFLAG@@1", 1).Line(0, 0, 3, 0);
+       },
+       {FigureFate::kEmptiedShadowed, FigureFate::kEmptied},
+       {false, true, true}},
   };
   for (const Case& c : cases) {
     JwwFile f(600);
@@ -302,9 +324,9 @@ TEST(ExpandPartFigures, DefinitionsStillReferredToAreKept) {
     for (std::size_t i = 0; i < c.fates.size(); ++i)
       EXPECT_EQ(report.figures[i].fate, c.fates[i]) << c.what << ": figure " << i << ", " << DescribeFate(report.figures[i].fate);
     for (std::size_t i = 0; i < c.emptied.size(); ++i) EXPECT_EQ(d.blockDefs[i].IsEmpty(), c.emptied[i]) << c.what << ": definition " << i;
-    std::int32_t written = 0;
+    std::size_t written = 0;
     for (const auto& def : d.blockDefs) written += !def.IsEmpty();
-    EXPECT_EQ(d.blockDefWriteCount, written) << c.what;
+    EXPECT_EQ(BlockWriteNumbers(d).WrittenCount(), written) << c.what;
     // Every live insert, top-level or in a written definition, still shows a written definition.
     const auto check = [&](const TEntJwwBlock& insert) {
       bool shown = false;
@@ -334,10 +356,14 @@ TEST(ExpandPartFigures, NestedFigureTopLevelInsertCarriesTheComposedPlacement) {
   EXPECT_EQ(nested.common.layerGroup, 1);
 }
 
-class StorageFailure {
+// Storage that runs out once, after so many placed records.
+class StorageFailure : public StorageGate {
  public:
-  explicit StorageFailure(std::int64_t afterAppends) { FailPlacementStorageAfter(afterAppends); }
-  ~StorageFailure() { FailPlacementStorageAfter(-1); }
+  explicit StorageFailure(std::int64_t afterAppends) : left_(afterAppends) {}
+  bool Admit() override { return left_-- != 0; }
+
+ private:
+  std::int64_t left_;
 };
 
 TEST(ExpandPartFigures, RunningOutOfStorageLeavesWholeInsertsAndKeepsTheirDefinition) {
@@ -351,8 +377,8 @@ TEST(ExpandPartFigures, RunningOutOfStorageLeavesWholeInsertsAndKeepsTheirDefini
   TJwwData d = Read(f);
   ExpansionReport report;
   {
-    const StorageFailure failure(3);
-    report = ExpandPartFigures(d);
+    StorageFailure failure(3);
+    report = ExpandPartFigures(d, {.storageGate = &failure});
   }
   ASSERT_EQ(report.figures.size(), 2u);
   const FigureReport& first = report.figures[0];
@@ -419,6 +445,38 @@ TEST(PlanPartFigures, TellsWithoutChangingTheDrawing) {
   EXPECT_EQ(plan.figures[1].fate, FigureFate::kKeptTopLevelInsert);
   EXPECT_EQ(plan.InsertsDissolved(), 3u);
   EXPECT_EQ(plan.FiguresEmptied(), 1u);
+}
+
+// The plan tells exactly what the expansion then does, on every drawing of the fuzz corpus (every
+// kind, nested and shadowed figures, degenerate geometry) and the bundled sample.
+TEST(PlanPartFigures, IsWhatTheExpansionDoes) {
+  std::vector<std::filesystem::path> files = {std::filesystem::path(QUORRIN_PROJECT_SAMPLES) / "part-figures.jww"};
+  for (const auto& e : std::filesystem::directory_iterator(QUORRIN_FUZZ_CORPUS)) files.push_back(e.path());
+  std::size_t compared = 0;
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    TJwwData d;
+    if (!test::Reads(d, test::ReadFileBytes(file))) continue;
+    const ExpansionReport plan = PlanPartFigures(d);
+    TJwwData expanded = d;
+    const ExpansionReport done = ExpandPartFigures(expanded);
+    ASSERT_EQ(plan.figures.size(), done.figures.size());
+    for (std::size_t i = 0; i < done.figures.size(); ++i) {
+      const FigureReport& p = plan.figures[i];
+      const FigureReport& x = done.figures[i];
+      EXPECT_EQ(p.definition, x.definition);
+      EXPECT_EQ(p.figureGroup, x.figureGroup);
+      EXPECT_EQ(p.insertsDissolved, x.insertsDissolved);
+      EXPECT_EQ(p.entitiesPlaced, x.entitiesPlaced);
+      EXPECT_EQ(p.fate, x.fate);
+      EXPECT_EQ(p.keptByNumber, x.keptByNumber);
+      EXPECT_EQ(p.insertsLeft, x.insertsLeft);
+      EXPECT_EQ(p.degeneracies.counts, x.degeneracies.counts);
+    }
+    compared += done.figures.size();
+    d.boundImages.Release();
+  }
+  EXPECT_GT(compared, 20u) << "the corpus holds part figures of every kind";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // written, and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -147,7 +148,7 @@ TEST_P(ExpandEndToEnd, DissolvesEveryKindAndKeepsEverythingElse) {
   EXPECT_EQ(report.Degeneracies()[Degeneracy::kNonFiniteResult], 0u);
   EXPECT_TRUE(AllFinite(d));
 
-  const std::string written = WriteDrawing(d, version);
+  const std::string written = test::Written(d, version);
   TJwwData back;
   ASSERT_TRUE(test::Reads(back, written));
   EXPECT_EQ(back.header.version, version);
@@ -241,7 +242,7 @@ TEST(ExpandEndToEnd, KeptFigureIsWrittenAsItWasAndItsInsertsStillShowIt) {
   EXPECT_EQ(report.figures[0].insertsDissolved, 1u);
 
   TJwwData back;
-  ASSERT_TRUE(test::Reads(back, WriteDrawing(d, 600)));
+  ASSERT_TRUE(test::Reads(back, test::Written(d, 600)));
   ASSERT_EQ(back.blockDefs.size(), 2u);
   const TEntJwwBlockDef& kept = back.blockDefs[0];
   EXPECT_EQ(kept.name.bytes, "kept@@SFIGORGFLAG@@1");
@@ -251,6 +252,58 @@ TEST(ExpandEndToEnd, KeptFigureIsWrittenAsItWasAndItsInsertsStillShowIt) {
   const TEntJwwBlockDef* shown = Shows(back, nested.blockNumber);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->name.bytes, "kept@@SFIGORGFLAG@@1");
+}
+
+TEST(ExpandEndToEnd, InsertsOfASharedNumberShowTheFirstDefinitionInTheWrittenFile) {
+  // Two part figures and an ordinary block share number 0, and a frame holds an insert of that
+  // number. Whichever definition comes first, the frame's insert must show it in the file; the
+  // later ones are emptied, never written, and take their group numbers all the same.
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // the definitions of number 0, in list order
+    std::string shown;
+    std::vector<FigureFate> fates;
+    std::size_t written;  // definitions written: the ordinary ones stay, shadowed or not
+  };
+  const Case cases[] = {
+      {"a part figure first", {"A@@SFIGORGFLAG@@1", "ordinary", "B@@SFIGORGFLAG@@1"}, "A@@SFIGORGFLAG@@1",
+       {FigureFate::kKeptInDefinition, FigureFate::kEmptiedShadowed}, 3},
+      {"an ordinary block first", {"ordinary", "A@@SFIGORGFLAG@@1", "B@@SFIGORGFLAG@@1"}, "ordinary",
+       {FigureFate::kEmptiedShadowed, FigureFate::kEmptiedShadowed}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JwwFile f(600);
+    f.Entities(2).Insert(0, 10, 0).Insert(1, 0, 0);
+    f.BlockDefs(4);
+    // Each definition of number 0 holds as many lines as its position, so that it can be told apart.
+    for (std::size_t k = 0; k < c.names.size(); ++k) {
+      f.BlockDef(0, c.names[k], static_cast<std::uint32_t>(k + 1));
+      for (std::size_t n = 0; n <= k; ++n) f.Line(0, 0, 1, static_cast<double>(n));
+    }
+    f.BlockDef(1, "frame", 1).Insert(0, 1, 1);
+    TJwwData d;
+    ASSERT_TRUE(test::Reads(d, f.b.data));
+    const ExpansionReport report = ExpandPartFigures(d);
+    ASSERT_EQ(report.figures.size(), c.fates.size());
+    for (std::size_t i = 0; i < c.fates.size(); ++i) {
+      EXPECT_EQ(report.figures[i].fate, c.fates[i]) << "figure " << i << ": " << DescribeFate(report.figures[i].fate);
+      EXPECT_EQ(report.figures[i].figureGroup, static_cast<int>(i + 1));
+    }
+
+    TJwwData back;
+    ASSERT_TRUE(test::Reads(back, test::Written(d, 600)));
+    ASSERT_EQ(back.blockDefs.size(), c.written);
+    const TEntJwwBlockDef* frame = nullptr;
+    for (const TEntJwwBlockDef& def : back.blockDefs)
+      if (def.name.bytes == "frame") frame = &def;
+    ASSERT_NE(frame, nullptr);
+    const TEntJwwBlockDef* shown = Shows(back, frame->blockInserts.at(0).blockNumber);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->name.bytes, c.shown);
+    const auto first = std::find(c.names.begin(), c.names.end(), c.shown) - c.names.begin();
+    EXPECT_EQ(shown->lines.size(), static_cast<std::size_t>(first + 1));
+  }
 }
 
 }  // namespace

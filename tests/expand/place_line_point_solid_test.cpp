@@ -1,6 +1,8 @@
 // Lines, points and solids, and the attribute rules that every placement shares.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -185,7 +187,13 @@ TEST(PlacementStorage, AFailedAppendAddsNothing) {
   text.text = "abc";
   TEntJwwSunpou dim;
   dim.label.text = "1";
-  const FigurePlacement p = Under(InsertPlacement(2, 1, 0.3, 0, 0));
+  // Refuses storage once when asked to.
+  struct OneRefusal : StorageGate {
+    bool refuse = false;
+    bool Admit() override { return !std::exchange(refuse, false); }
+  } gate;
+  FigurePlacement p = Under(InsertPlacement(2, 1, 0.3, 0, 0));
+  p.storageGate = &gate;
   const std::function<bool()> places[] = {
       [&] { return PlaceLine(d, TEntJwwSen{}, p); },     [&] { return PlaceArc(d, TEntJwwEnko{}, p); },
       [&] { return PlacePoint(d, TEntJwwTen{}, p); },    [&] { return PlaceText(d, text, p); },
@@ -195,7 +203,7 @@ TEST(PlacementStorage, AFailedAppendAddsNothing) {
   for (std::size_t k = 0; k < std::size(places); ++k) {
     const std::size_t records = d.RecordCount();
     const std::size_t entries = d.entityIndex.size();
-    FailPlacementStorageAfter(0);
+    gate.refuse = true;
     EXPECT_FALSE(places[k]()) << "kind " << k + 1;
     EXPECT_EQ(d.RecordCount(), records) << "kind " << k + 1;
     EXPECT_EQ(d.entityIndex.size(), entries) << "kind " << k + 1;
@@ -203,7 +211,6 @@ TEST(PlacementStorage, AFailedAppendAddsNothing) {
     EXPECT_EQ(d.RecordCount(), records + 1) << "kind " << k + 1;
     EXPECT_EQ(d.entityIndex.back(), (TEntJwwRef{static_cast<std::uint32_t>(k + 1), 0})) << "kind " << k + 1;
   }
-  FailPlacementStorageAfter(-1);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ std::string Converted(const std::string& source) {
   EXPECT_TRUE(test::Reads(d, source));
   const ExpansionReport report = ExpandPartFigures(d);
   EXPECT_EQ(report.InsertsDissolved(), 2u);
-  const std::string out = WriteDrawing(d, 700);
+  const std::string out = test::Written(d, 700);
   d.boundImages.Release();
   return out;
 }

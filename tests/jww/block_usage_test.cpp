@@ -54,15 +54,16 @@ TEST(BlockUsage, ReachedDefinitionsAreMarkedAndNumberedInListOrder) {
   for (const Case& c : cases) {
     TJwwData d;
     ASSERT_TRUE(Reads(d, Drawing(c.top, c.defs))) << c.what;
+    const BlockUsage usage = ComputeBlockUsage(d);
     std::vector<int> numbers;
     int used = 0;
-    for (const TEntJwwBlockDef& def : d.blockDefs) {
-      numbers.push_back(def.used ? def.newNumber : -1);
-      EXPECT_EQ(def.used, def.newNumber >= 0) << c.what;
-      used += def.used;
+    for (std::size_t i = 0; i < d.blockDefs.size(); ++i) {
+      numbers.push_back(usage.used[i] ? usage.newNumber[i] : -1);
+      EXPECT_EQ(usage.used[i], usage.newNumber[i] >= 0) << c.what;
+      used += usage.used[i];
     }
     EXPECT_EQ(numbers, c.newNumbers) << c.what;
-    EXPECT_EQ(d.blockDefWriteCount, used) << c.what;
+    EXPECT_EQ(usage.usedCount, used) << c.what;
   }
 }
 
@@ -70,9 +71,9 @@ TEST(BlockUsage, RemovedInsertsReachNothing) {
   TJwwData d;
   ASSERT_TRUE(Reads(d, Drawing({1}, {{1, "A", {}}})));
   d.entityIndex[1] = {kRemoved, 0};
-  d.ComputeBlockUsage();
-  EXPECT_FALSE(d.blockDefs[0].used);
-  EXPECT_EQ(d.blockDefWriteCount, 0);
+  const BlockUsage usage = ComputeBlockUsage(d);
+  EXPECT_FALSE(usage.used[0]);
+  EXPECT_EQ(usage.usedCount, 0);
 }
 
 // Written numbers stay unique among the written definitions, every insert still shows the
@@ -94,7 +95,7 @@ TEST(BlockUsage, WrittenNumbersAreUniqueAndInsertsKeepTheirDefinitions) {
     TJwwData d;
     ASSERT_TRUE(Reads(d, Drawing(c.top, c.defs))) << c.what;
     TJwwData back;
-    ASSERT_TRUE(Reads(back, WriteDrawing(d, 600))) << c.what;
+    ASSERT_TRUE(Reads(back, Written(d, 600))) << c.what;
     std::vector<std::uint32_t> written;
     for (const TEntJwwBlockDef& def : back.blockDefs) written.push_back(def.number);
     EXPECT_EQ(written, c.written) << c.what;
@@ -124,7 +125,7 @@ TEST(BlockUsage, AnInsertOfAMissingDefinitionShowsNoOtherBlock) {
   TJwwData d;
   ASSERT_TRUE(Reads(d, Drawing({0, 9}, {{0, "zero", {}}})));
   TJwwData back;
-  ASSERT_TRUE(Reads(back, WriteDrawing(d, 600)));
+  ASSERT_TRUE(Reads(back, Written(d, 600)));
   ASSERT_EQ(back.blockInserts.size(), 2u);
   EXPECT_EQ(back.blockInserts[0].blockNumber, 0u);
   EXPECT_EQ(back.blockInserts[1].blockNumber, 9u) << "not 0, which would show the block named zero";

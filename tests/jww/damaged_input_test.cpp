@@ -27,13 +27,21 @@ std::string EverySection() {
   return f.b.data;
 }
 
+DrawingResult ReadBytes(TJwwData& d, const std::string& bytes, std::size_t n) {
+  return ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(bytes.data()), n);
+}
+
+// A drawing cut anywhere is refused: as no drawing while its signature is not whole, as damaged
+// after that, at a byte no further than where it was cut.
 TEST(DamagedInput, EveryTruncationOfEverySectionIsRefused) {
   const std::string whole = EverySection();
   TJwwData d;
   ASSERT_TRUE(Reads(d, whole));
   for (std::size_t n = 0; n < whole.size(); ++n) {
-    ASSERT_FALSE(ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(whole.data()), n)) << "cut after " << n << " bytes";
-    ASSERT_FALSE(d.lastError.empty());
+    const DrawingResult r = ReadBytes(d, whole, n);
+    ASSERT_EQ(r.failure, n < kJwwSignatureSize ? DrawingFailure::kNotADrawing : DrawingFailure::kDamaged) << "cut after " << n << " bytes";
+    ASSERT_LE(r.offset, n) << "cut after " << n << " bytes: " << r.message;
+    ASSERT_FALSE(r.message.empty());
   }
   d.boundImages.Release();
 }
@@ -43,67 +51,89 @@ TEST(DamagedInput, EveryTruncationOfARealDrawingIsRefused) {
   const std::string whole = ReadFileBytes(path);
   TJwwData d;
   ASSERT_TRUE(Reads(d, whole));
-  for (std::size_t n = 0; n < whole.size(); ++n)
-    ASSERT_FALSE(ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(whole.data()), n)) << "cut after " << n << " bytes";
+  for (std::size_t n = kJwwSignatureSize; n < whole.size(); ++n) {
+    const DrawingResult r = ReadBytes(d, whole, n);
+    ASSERT_EQ(r.failure, DrawingFailure::kDamaged) << "cut after " << n << " bytes";
+    ASSERT_LE(r.offset, n) << "cut after " << n << " bytes";
+  }
 }
 
+// The first twelve bytes: what is no drawing, and what is too old, is told apart from damage.
 TEST(DamagedInput, SignatureAndVersion) {
-  TempFolder dir;
-  const std::vector<std::pair<std::string, bool>> signatures = {
-      {"JwwData.", true}, {"JwwData.\x58\x02", true}, {"jwwData.", false}, {std::string("JwwData\0", 8), false}, {"JwwData", false}, {"", false}};
-  for (const auto& [bytes, ok] : signatures) {
-    WriteFileBytes(dir / "s.jww", bytes);
-    EXPECT_EQ(TJwwData::CheckSignature(Utf8(dir / "s.jww")), ok) << bytes;
-  }
-  EXPECT_FALSE(TJwwData::CheckSignature(Utf8(dir / "missing.jww")));
-
-  TJwwData d;
-  EXPECT_FALSE(Reads(d, "JwwData.")) << "a signature alone ends before the version";
   JwwFile old(219);
-  EXPECT_FALSE(Reads(d, old.b.data));
-  EXPECT_NE(d.lastError.find("219"), std::string::npos) << d.lastError;
-  EXPECT_EQ(d.layers.size(), 256u) << "the tables keep their full size after a refused version";
   JwwFile oldest(220);
   oldest.Entities(0).BlockDefs(0);
-  EXPECT_TRUE(Reads(d, oldest.b.data));
+  const struct {
+    std::string bytes;
+    DrawingFailure failure;
+    std::uint64_t offset;
+    const char* words;
+  } cases[] = {
+      {"", DrawingFailure::kNotADrawing, 0, "shorter than its 8-byte signature"},
+      {"JwwData", DrawingFailure::kNotADrawing, 0, "shorter than its 8-byte signature"},
+      {"jwwData.\x58\x02\0\0", DrawingFailure::kNotADrawing, 0, "does not begin with \"JwwData.\""},
+      {std::string("JwwData\0\x58\x02\0\0", 12), DrawingFailure::kNotADrawing, 0, "does not begin with \"JwwData.\""},
+      {"JwwData.", DrawingFailure::kDamaged, 8, "cut short"},
+      {old.b.data, DrawingFailure::kTooOld, 8, "version 219 is older than 220"},
+      {oldest.b.data, DrawingFailure::kNone, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 12));
+    TJwwData d;
+    const DrawingResult r = ReadBytes(d, c.bytes, c.bytes.size());
+    EXPECT_EQ(r.failure, c.failure) << r.message;
+    EXPECT_EQ(r.offset, c.offset);
+    EXPECT_NE(r.message.find(c.words), std::string::npos) << r.message;
+    if (c.failure == DrawingFailure::kTooOld) {
+      EXPECT_EQ(d.layers.size(), 256u) << "the tables keep their full size after a refused version";
+    }
+  }
 }
 
-// Streams that are well framed up to one bad tag or count.
-TEST(DamagedInput, BadTagsAndCountsAreRefused) {
+// Streams that are well framed up to one bad tag or count. Each case returns the byte where the
+// reader must stop: right after what it read of the bad item.
+TEST(DamagedInput, BadTagsAndCountsAreRefusedWhereTheyStand) {
   struct Case {
     const char* what;
-    std::function<void(JwwFile&)> build;
+    std::function<std::size_t(JwwFile&)> build;
   };
+  const auto here = [](JwwFile& f) { return f.b.size(); };
   const std::vector<Case> cases = {
-      {"an unknown class name", [](JwwFile& f) { f.Entities(1).Tag("CDataUnknown").b.zeros(60); }},
-      {"a reference to class index 0", [](JwwFile& f) { f.Entities(1).b.u16(0x8000).zeros(60); }},
-      {"a reference to a class not yet seen", [](JwwFile& f) { f.Entities(2).Line(0, 0, 1, 1).b.u16(0x8005).zeros(60); }},
-      {"an object reference", [](JwwFile& f) { f.Entities(2).Line(0, 0, 1, 1).b.u16(0x0002); }},
-      {"a long reference to an unknown index", [](JwwFile& f) { f.Entities(1).b.u16(0x7FFF).u32(0x80001234).zeros(60); }},
-      {"an entity count beyond the file", [](JwwFile& f) { f.Entities(0xFFFFFFFF).Line(0, 0, 1, 1); }},
-      {"a block definition count beyond the file", [](JwwFile& f) { f.Entities(0).BlockDefs(0x10000000).BlockDef(0, "x", 0); }},
-      {"an entity count of a definition beyond the file", [](JwwFile& f) { f.Entities(0).BlockDefs(1).BlockDef(0, "x", 0xFFFF).Line(0, 0, 1, 1); }},
-      {"a class name longer than the file", [](JwwFile& f) { f.Entities(1).b.u16(0xFFFF).u16(700).u16(0xFFF0).raw("CDataSen"); }},
-      {"a string longer than the file", [](JwwFile& f) {
-         f.Entities(1).Tag("CDataMoji").b.zeros(83).u8(0xFF).u16(0xFFFF).u32(0x7FFFFFFF).raw("abc");
+      {"an unknown class name", [&](JwwFile& f) { f.Entities(1).Tag("CDataUnknown"); const std::size_t at = here(f); f.b.zeros(60); return at; }},
+      {"a reference to class index 0", [&](JwwFile& f) { f.Entities(1).b.u16(0x8000); const std::size_t at = here(f); f.b.zeros(60); return at; }},
+      {"a reference to a class not yet seen", [&](JwwFile& f) { f.Entities(2).Line(0, 0, 1, 1).b.u16(0x8005); const std::size_t at = here(f); f.b.zeros(60); return at; }},
+      {"an object reference", [&](JwwFile& f) { f.Entities(2).Line(0, 0, 1, 1).b.u16(0x0002); const std::size_t at = here(f); f.b.zeros(60); return at; }},
+      {"a long reference to an unknown index", [&](JwwFile& f) { f.Entities(1).b.u16(0x7FFF).u32(0x80001234); const std::size_t at = here(f); f.b.zeros(60); return at; }},
+      {"an entity count beyond the file", [&](JwwFile& f) { f.Entities(0xFFFFFFFF); const std::size_t at = here(f); f.Line(0, 0, 1, 1); return at; }},
+      {"a block definition count beyond the file", [&](JwwFile& f) { f.Entities(0).BlockDefs(0x10000000); const std::size_t at = here(f); f.BlockDef(0, "x", 0); return at; }},
+      {"an entity count of a definition beyond the file", [&](JwwFile& f) { f.Entities(0).BlockDefs(1).BlockDef(0, "x", 0xFFFF); const std::size_t at = here(f); f.Line(0, 0, 1, 1); return at; }},
+      {"a class name longer than the file", [&](JwwFile& f) { f.Entities(1).b.u16(0xFFFF).u16(700).u16(0xFFF0); const std::size_t at = here(f); f.b.raw("CDataSen").zeros(60); return at; }},
+      {"an entity count that the bytes left cannot hold", [&](JwwFile& f) { f.Entities(2); const std::size_t at = here(f); f.Line(0, 0, 1, 1); return at; }},
+      {"a string longer than the file", [&](JwwFile& f) {
+         f.Entities(1).Tag("CDataMoji").b.zeros(83).u8(0xFF).u16(0xFFFF).u32(0x7FFFFFFF);
+         const std::size_t at = here(f);
+         f.b.raw("abc");
+         return at;
        }},
-      {"a Unicode string longer than the file", [](JwwFile& f) { f.Entities(1).Tag("CDataMoji").b.zeros(83).u8(0xFF).u16(0xFFFE).u8(0xFF).u16(0x7000).raw("ab"); }},
-      {"a Unicode string ending inside a code unit", [](JwwFile& f) { f.Entities(1).Tag("CDataMoji").b.zeros(83).u8(0xFF).u16(0xFFFE).u8(2).raw("a\0b"); }},
-      {"an image count beyond the file", [](JwwFile& f) { f.Entities(0).BlockDefs(0).b.u32(0xFFFFFFFF); }},
-      {"an image whose size runs past the end", [](JwwFile& f) { f.Entities(0).BlockDefs(0).b.u32(1).str("a.bmp").u32(1000).raw("short"); }},
-      {"an image cut short after its name", [](JwwFile& f) { f.Entities(0).BlockDefs(0).b.u32(2).str("a.bmp").u32(1).raw("x").str("b.bmp"); }},
+      {"a Unicode string longer than the file", [&](JwwFile& f) { f.Entities(1).Tag("CDataMoji").b.zeros(83).u8(0xFF).u16(0xFFFE).u8(0xFF).u16(0x7000); const std::size_t at = here(f); f.b.raw("ab"); return at; }},
+      {"a Unicode string ending inside a code unit", [&](JwwFile& f) { f.Entities(1).Tag("CDataMoji").b.zeros(83).u8(0xFF).u16(0xFFFE).u8(2); const std::size_t at = here(f); f.b.raw(std::string("a\0b", 3)); return at; }},
+      {"an image count beyond the file", [&](JwwFile& f) { f.Entities(0).BlockDefs(0).b.u32(0xFFFFFFFF); return here(f); }},
+      {"an image whose size runs past the end", [&](JwwFile& f) { f.Entities(0).BlockDefs(0).b.u32(1).str("a.bmp").u32(1000); const std::size_t at = here(f); f.b.raw("short"); return at; }},
+      {"an image cut short after its name", [&](JwwFile& f) { f.Entities(0).BlockDefs(0).b.u32(2).str("a.bmp").u32(1).raw("x").str("b.bmp"); return here(f); }},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     JwwFile f(700);
-    c.build(f);
+    const std::size_t at = c.build(f);
     TJwwData d;
     AllocationTracker tracker;
-    const bool read = Reads(d, f.b.data);
+    const DrawingResult r = ReadBytes(d, f.b.data, f.b.size());
     const std::size_t largest = tracker.Largest();
-    EXPECT_FALSE(read) << c.what;
-    EXPECT_FALSE(d.lastError.empty()) << c.what;
+    EXPECT_EQ(r.failure, DrawingFailure::kDamaged) << r.message;
+    EXPECT_EQ(r.offset, at) << r.message;
+    EXPECT_NE(r.message.find("(at byte " + std::to_string(at) + ")"), std::string::npos) << r.message;
     // The header's own tables and strings aside, nothing was sized by a count from the file.
-    EXPECT_LT(largest, 64u * 1024) << c.what << ": an allocation of " << largest << " bytes";
+    EXPECT_LT(largest, 64u * 1024) << "an allocation of " << largest << " bytes";
     d.boundImages.Release();
   }
 }
@@ -112,11 +142,12 @@ TEST(DamagedInput, ReasonNamesWhereTheDrawingBreaks) {
   JwwFile f(600);
   f.Entities(2).Line(0, 0, 1, 1).Tag("CDataEnko").b.zeros(20);  // the arc is cut short
   TJwwData d;
-  EXPECT_FALSE(Reads(d, f.b.data));
-  EXPECT_NE(d.lastError.find("arc 2 of the entity list"), std::string::npos) << d.lastError;
+  const DrawingResult r = ReadBytes(d, f.b.data, f.b.size());
+  EXPECT_EQ(r.failure, DrawingFailure::kDamaged);
+  EXPECT_NE(r.message.find("arc 2 of the entity list"), std::string::npos) << r.message;
   EXPECT_EQ(d.lines.size(), 1u) << "what was read before the damage stays in the drawing";
-  std::cout << "  the reason given: " << d.lastError << '\n';
-  EXPECT_NE(d.lastError.find("at byte"), std::string::npos) << d.lastError;
+  std::cout << "  the reason given: " << r.message << '\n';
+  EXPECT_NE(r.message.find("(at byte " + std::to_string(r.offset) + ")"), std::string::npos) << r.message;
 }
 
 }  // namespace
@@ -140,13 +171,14 @@ TEST(DamagedInput, RandomlyChangedBytesAreReadOrRefusedCleanly) {
     const int changes = 1 + static_cast<int>(next() % 4);
     for (int c = 0; c < changes; ++c) bytes[next() % bytes.size()] = static_cast<char>(next());
     TJwwData d;
-    if (!ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) {
-      EXPECT_FALSE(d.lastError.empty());
+    if (const DrawingResult r = ReadBytes(d, bytes, bytes.size()); !r) {
+      EXPECT_FALSE(r.message.empty());
+      EXPECT_NE(r.failure, DrawingFailure::kSystem) << "reading memory is never the system's failure: " << r.message;
       continue;
     }
     ++read;
     TJwwData back;
-    ASSERT_TRUE(Reads(back, WriteDrawing(d, d.header.version))) << "round " << round;
+    ASSERT_TRUE(Reads(back, Written(d, d.header.version))) << "round " << round;
     d.boundImages.Release();
     back.boundImages.Release();
   }

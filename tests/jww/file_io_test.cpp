@@ -73,7 +73,7 @@ TEST(BoundImages, ImagesThatTextsReferToAreKeptAndWrittenBack) {
   EXPECT_EQ(ReadFileBytes(work.path() / WorkFileName("pic.bmp.gz")), big);
 
   TJwwData back;
-  ASSERT_TRUE(Reads(back, WriteDrawing(d, 700)));
+  ASSERT_TRUE(Reads(back, Written(d, 700)));
   // Both references name the first image whose name begins with them; the unused and the
   // empty image are left out.
   ASSERT_EQ(back.boundImages.images.size(), 1u);
@@ -112,7 +112,7 @@ TEST(BoundImages, NamesThatAreNotPlainFileNamesNeverBecomePaths) {
   EXPECT_EQ(FilesIn(outer.path()), std::vector<std::string>{"work"}) << "nothing was made beside the work folder";
   EXPECT_EQ(FilesIn(work), WorkFiles({"nul.bmp", "ok.bmp"}));
   TJwwData back;
-  ASSERT_TRUE(Reads(back, WriteDrawing(d, 700)));
+  ASSERT_TRUE(Reads(back, Written(d, 700)));
   ASSERT_EQ(back.boundImages.images.size(), 2u) << "only the plain names are written back";
   EXPECT_EQ(back.boundImages.images[0].name.bytes, "ok.bmp");
   back.boundImages.Release();
@@ -123,8 +123,10 @@ TEST(BoundImages, AnImageThatCannotBeKeptFailsTheLoad) {
   TempFolder outer;
   TJwwData d;
   d.boundImages.SetWorkFolder(outer / "missing-folder");
-  EXPECT_FALSE(Reads(d, WithImages({{"a.bmp", "data"}}, {"a.bmp"})));
-  EXPECT_NE(d.lastError.find("a.bmp"), std::string::npos) << d.lastError;
+  const std::string bytes = WithImages({{"a.bmp", "data"}}, {"a.bmp"});
+  const DrawingResult r = ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  EXPECT_EQ(r.failure, DrawingFailure::kSystem) << "the drawing is whole; the system failed: " << r.message;
+  EXPECT_NE(r.message.find("a.bmp"), std::string::npos) << r.message;
 }
 
 TEST(SaveToFile, AFolderThatDoesNotExistLeavesNothing) {
@@ -133,8 +135,9 @@ TEST(SaveToFile, AFolderThatDoesNotExistLeavesNothing) {
   f.Entities(1).Line(0, 0, 1, 1).BlockDefs(0);
   TJwwData d;
   ASSERT_TRUE(Reads(d, f.b.data));
-  EXPECT_FALSE(d.SaveToFile(Utf8(dir / "no" / "such.jww"), 600));
-  EXPECT_FALSE(d.lastError.empty());
+  const DrawingResult r = d.SaveToFile(Utf8(dir / "no" / "such.jww"), 600);
+  EXPECT_EQ(r.failure, DrawingFailure::kSystem);
+  EXPECT_EQ(r.system, SystemErrorKind::kNotFound) << r.message;
   EXPECT_TRUE(FilesIn(dir.path()).empty());
 }
 
@@ -159,21 +162,22 @@ TEST(SaveToFile, AWriteThatFailsPartWayLeavesTheTargetAsItWas) {
     const rlimit limit{20000, 20000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     TJwwData d;
-    const bool read = ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(f.b.data.data()), f.b.size());
-    const bool saved = read && d.SaveToFile(target, 600);
-    std::_Exit(!read ? 3 : saved ? 4 : 0);
+    const bool read = ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(f.b.data.data()), f.b.size()).ok();
+    const DrawingResult saved = read ? d.SaveToFile(target, 600) : DrawingResult{};
+    std::_Exit(!read ? 3 : saved ? 4 : saved.system != SystemErrorKind::kNoSpace ? 5 : 0);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not read, 4: the save reported success";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: not read, 4: the save reported success, 5: not reported as a full disk";
   EXPECT_EQ(ReadFileBytes(target), "the old contents");
   EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"target.jww"});
 
   // Without the limit the same save replaces the target and keeps its permissions.
   TJwwData d;
   ASSERT_TRUE(Reads(d, f.b.data));
-  ASSERT_TRUE(d.SaveToFile(target, 600)) << d.lastError;
+  const DrawingResult saved = d.SaveToFile(target, 600);
+  ASSERT_TRUE(saved.ok()) << saved.message;
   EXPECT_EQ(ReadFileBytes(target), f.b.data);
   struct stat st;
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
@@ -203,19 +207,22 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
 
   TJwwData fromMemory, fromFile;
   ASSERT_TRUE(Reads(fromMemory, f.b.data));
-  ASSERT_TRUE(fromFile.LoadFromFile(Utf8(dir / "big.jww"))) << fromFile.lastError;
+  const DrawingResult read = fromFile.LoadFromFile(Utf8(dir / "big.jww"));
+  ASSERT_TRUE(read.ok()) << read.message;
   EXPECT_TRUE(fromFile.lines == fromMemory.lines);
   EXPECT_TRUE(fromFile.entityIndex == fromMemory.entityIndex);
   EXPECT_EQ(ReadFileBytes(fromFile.boundImages.WorkPath(fromFile.boundImages.images.at(0))), std::string(3 << 20, 'i') + "end");
-  EXPECT_EQ(WriteDrawing(fromFile, 700), f.b.data);
+  EXPECT_EQ(Written(fromFile, 700), f.b.data);
   fromFile.boundImages.Release();
   fromMemory.boundImages.Release();
 
   // Cut short on disk, it is refused like any other damage.
   WriteFileBytes(dir / "cut.jww", f.b.data.substr(0, f.b.size() - 10));
   TJwwData cut;
-  EXPECT_FALSE(cut.LoadFromFile(Utf8(dir / "cut.jww")));
-  EXPECT_NE(cut.lastError.find("bound image"), std::string::npos) << cut.lastError;
+  const DrawingResult cutRead = cut.LoadFromFile(Utf8(dir / "cut.jww"));
+  EXPECT_EQ(cutRead.failure, DrawingFailure::kDamaged);
+  EXPECT_EQ(cutRead.offset, f.b.size() - 10 - (3 << 20) - 3 + 10) << "the image's bytes begin there and run past the end";
+  EXPECT_NE(cutRead.message.find("bound image"), std::string::npos) << cutRead.message;
 }
 
 }  // namespace
@@ -231,7 +238,8 @@ TEST(SaveToFile, ATargetWithTheLongestFileNameIsWritten) {
   TJwwData d;
   ASSERT_TRUE(Reads(d, f.b.data));
   const std::string target = Utf8(dir / (std::string(251, 'n') + ".jww"));
-  ASSERT_TRUE(d.SaveToFile(target, 600)) << d.lastError;
+  const DrawingResult saved = d.SaveToFile(target, 600);
+  ASSERT_TRUE(saved.ok()) << saved.message;
   EXPECT_EQ(ReadFileBytes(target), f.b.data);
   EXPECT_EQ(FilesIn(dir.path()).size(), 1u);
 }

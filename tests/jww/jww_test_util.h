@@ -29,8 +29,16 @@ inline void WriteFileBytes(const std::filesystem::path& p, const std::string& by
 
 // Reads a drawing from bytes; the assertion names the reason when it fails.
 inline ::testing::AssertionResult Reads(TJwwData& d, const std::string& bytes) {
-  if (ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the drawing was not read: " << d.lastError;
+  const DrawingResult read = ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (read) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the drawing was not read: " << read.message;
+}
+
+// The bytes of the drawing written in `version`; a failed write fails the test.
+inline std::string Written(const TJwwData& d, std::int32_t version) {
+  WrittenDrawing w = WriteDrawing(d, version);
+  EXPECT_TRUE(w.result.ok()) << w.result.message;
+  return std::move(w.bytes);
 }
 
 // A folder of the test's own, removed at the end.

@@ -135,7 +135,7 @@ TEST_P(SampleRoundTrip, WrittenBackByteForByteExceptNamedNormalisations) {
   const std::string source = ReadFileBytes(path);
   TJwwData d;
   ASSERT_TRUE(Reads(d, source));
-  const std::string written = WriteDrawing(d, d.header.version);
+  const std::string written = Written(d, d.header.version);
 
   std::map<std::string, int> byRule;
   const std::vector<std::string> unexplained = ExplainDifferences(source, written, byRule);
@@ -154,7 +154,7 @@ TEST_P(SampleRoundTrip, WrittenBackByteForByteExceptNamedNormalisations) {
   EXPECT_TRUE(back.penTable == d.penTable);
   EXPECT_TRUE(back.header == d.header);
   EXPECT_TRUE(back.boundImages.images == d.boundImages.images);
-  EXPECT_EQ(WriteDrawing(back, back.header.version), written);
+  EXPECT_EQ(Written(back, back.header.version), written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleRoundTrip,
@@ -169,9 +169,10 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleRoundTrip,
 
 TEST(SampleRoundTrip, NotADrawingFailsTheSignatureCheck) {
   QUORRIN_REQUIRE_SAMPLE(path, "not-a-drawing.jww");
-  EXPECT_FALSE(TJwwData::CheckSignature(Utf8(path)));
   TJwwData d;
-  EXPECT_FALSE(d.LoadFromFile(Utf8(path)));
+  const DrawingResult r = d.LoadFromFile(Utf8(path));
+  EXPECT_EQ(r.failure, DrawingFailure::kNotADrawing) << r.message;
+  EXPECT_EQ(r.offset, 0u);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(UnicodeStrings, CharactersOutsideCodePage932SurviveTheRoundTrip) {
   EXPECT_EQ(text.text.original, kRareText);
 
   // Written back, every string keeps its form and its original characters.
-  const std::string written = WriteDrawing(d, 700);
+  const std::string written = Written(d, 700);
   TJwwData back;
   ASSERT_TRUE(Reads(back, written));
   EXPECT_EQ(back.texts.at(0).text.original, kRareText);
@@ -65,7 +65,7 @@ TEST(UnicodeStrings, TextRulesApplyAsToByteStrings) {
   // Control characters go on reading; the "^m" pair goes on writing; the rare character stays.
   EXPECT_EQ(d.texts.at(1).text.original, u"a^m\U00020BB7b");
   TJwwData back;
-  ASSERT_TRUE(Reads(back, WriteDrawing(d, 700)));
+  ASSERT_TRUE(Reads(back, Written(d, 700)));
   EXPECT_EQ(back.texts.at(1).text.original, u"a\U00020BB7b");
   EXPECT_EQ(back.texts.at(1).text.bytes, SanitizeText(d.texts.at(1).text.bytes));
 }
@@ -76,7 +76,7 @@ TEST(UnicodeStrings, ChangedAndMadeStringsAreWrittenInUnicodeForm) {
   d.texts.at(0).text = "\x82\x50\x82\x4f\x82\x4f mm";  // １００ mm, as a regenerated value would be
   d.layers[3].name = "\x8a\x4b";                      // 階
   std::map<std::string, std::string> fields;
-  for (Field& f : LayoutFields::Split(WriteDrawing(d, 700))) fields[f.name] = f.bytes;
+  for (Field& f : LayoutFields::Split(Written(d, 700))) fields[f.name] = f.bytes;
   // The Unicode marker, 6 code units, then UTF-16LE.
   EXPECT_EQ(fields.at("entity[0].CDataMoji.text"), std::string("\xFF\xFE\xFF\x06\x11\xFF\x10\xFF\x10\xFF\x20\x00m\x00m\x00", 16));
   EXPECT_EQ(fields.at("layer[3].name"), std::string("\xFF\xFE\xFF\x01\x8E\x96", 6));

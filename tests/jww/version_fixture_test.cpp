@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "jww/block_usage.h"
 #include "jww/jww_file.h"
 #include "jww_test_util.h"
 #include "layout_fields.h"
@@ -117,7 +118,7 @@ TEST_P(VersionFixture, ReadsTheLayoutOfItsVersionAndWritesItBack) {
   ASSERT_EQ(d.blockDefs.size(), 1u);
   EXPECT_EQ(d.blockDefs[0].name.bytes, "block");
   EXPECT_EQ(d.blockDefs[0].stamp, 77u);
-  EXPECT_TRUE(d.blockDefs[0].used);
+  EXPECT_TRUE(ComputeBlockUsage(d).used[0]);
   EXPECT_EQ(d.blockDefs[0].lines.size(), 1u);
   if (v >= 700) {
     ASSERT_EQ(d.boundImages.images.size(), 1u);
@@ -126,7 +127,7 @@ TEST_P(VersionFixture, ReadsTheLayoutOfItsVersionAndWritesItBack) {
     EXPECT_TRUE(d.boundImages.images.empty());
   }
 
-  EXPECT_EQ(FirstDifference(f.b.data, WriteDrawing(d, v)), "") << "written back at its own version, the drawing is byte-identical";
+  EXPECT_EQ(FirstDifference(f.b.data, Written(d, v)), "") << "written back at its own version, the drawing is byte-identical";
   d.boundImages.Release();
 }
 
@@ -164,7 +165,7 @@ TEST(VersionFixture, CountEscapeAndLongClassReference) {
   ASSERT_EQ(d.lines.size(), 65535u);
   ASSERT_EQ(d.arcs.size(), 2u);
   EXPECT_EQ(d.arcs[1].radius, 2);
-  EXPECT_EQ(FirstDifference(bytes, WriteDrawing(d, 600)), "");
+  EXPECT_EQ(FirstDifference(bytes, Written(d, 600)), "");
 
   const std::vector<Field> fields = LayoutFields::Split(bytes);
   const auto longRef = std::find_if(fields.begin(), fields.end(), [](const Field& x) { return x.name == "entity[65536].longReference"; });
@@ -178,7 +179,7 @@ TEST(VersionFixture, CountBelowTheEscapeIsTwoBytes) {
   for (int i = 0; i < 65534; ++i) f.Line(i, 0, i, 1);
   f.BlockDefs(0);
   ASSERT_TRUE(Reads(d, f.b.data));
-  const std::string written = WriteDrawing(d, 600);
+  const std::string written = Written(d, 600);
   EXPECT_EQ(written.substr(f.headerSize(), 2), "\xFE\xFF");
   EXPECT_EQ(FirstDifference(f.b.data, written), "");
 }
@@ -198,7 +199,7 @@ TEST(VersionFixture, BlockStampWithExtraBytes) {
   EXPECT_EQ(d.blockDefs[1].stamp, 2u) << "the stamp becomes the definition's 1-based position";
   EXPECT_EQ(d.blockDefs[1].lines.at(0).endX, 2);
 
-  const std::string written = WriteDrawing(d, 700);
+  const std::string written = Written(d, 700);
   EXPECT_EQ(written.size(), f.b.size() - 8);
   std::map<std::string, std::string> fields;
   for (const Field& x : LayoutFields::Split(written)) fields[x.name] = x.bytes;

@@ -41,7 +41,7 @@ TEST(HeaderWriter, Word8IsClampedUpTo420) {
   for (const auto& [version, value, written] : cases) {
     TJwwData d = Loaded(version);
     d.header.word8 = value;
-    EXPECT_EQ(As<std::int32_t>(FieldsOf(WriteDrawing(d, version)).at("word8")), written) << version << " " << value;
+    EXPECT_EQ(As<std::int32_t>(FieldsOf(Written(d, version)).at("word8")), written) << version << " " << value;
     EXPECT_EQ(d.header.word8, value) << "the model is not changed";
   }
 }
@@ -58,7 +58,7 @@ TEST(HeaderWriter, Word25IsRebuiltFromItsParts) {
     ASSERT_TRUE(Reads(d, f.b.data));
     EXPECT_EQ(d.header.word25Units, word25 % 10);
     EXPECT_EQ(d.header.word25Tens, word25 / 10);
-    EXPECT_EQ(As<std::int32_t>(FieldsOf(WriteDrawing(d, version)).at("word25")), written) << version << " " << word25;
+    EXPECT_EQ(As<std::int32_t>(FieldsOf(Written(d, version)).at("word25")), written) << version << " " << word25;
   }
 }
 
@@ -67,7 +67,7 @@ TEST(HeaderWriter, PenRowsAreKeptInRange) {
   d.penTable[0] = {.screenColor = 0x1000000, .screenWidth = 0, .printColor = 0x123, .printWidth = 0, .printReal = 0.05};
   d.penTable[1] = {.screenColor = 0xFFFFFF, .screenWidth = 17, .printColor = 0xFFFFFFFF, .printWidth = 501, .printReal = 10.5};
   d.penTable[2] = {.screenColor = 0x80000000, .screenWidth = 0xFFFFFFFF, .printColor = 0x00FF00, .printWidth = 500, .printReal = 10.0};
-  const auto f = FieldsOf(WriteDrawing(d, 600));
+  const auto f = FieldsOf(Written(d, 600));
   const auto pen = [&](int p, const char* field) { return f.at("pen[" + std::to_string(p) + "]." + field); };
   EXPECT_EQ(As<std::uint32_t>(pen(0, "screenColor")), 0u);
   EXPECT_EQ(As<std::uint32_t>(pen(0, "screenWidth")), 1u);
@@ -94,7 +94,7 @@ TEST(HeaderWriter, NamesAreSanitisedAndSxfEntriesFilledIn) {
   d.sxfLineTypes[20] = {.pattern = 0x12345678, .word2 = 5, .word3 = 6, .word4 = 7, .name = "mine", .segmentCount = 3, .pitches = {9, 9, 9}};
   d.sxfLineTypes[21] = {.pattern = 0, .word2 = 5, .word3 = 6, .word4 = 7, .name = "four", .segmentCount = 4, .pitches = {2, 3, 4, 5}};
   d.sxfLineTypes[10] = {.pattern = 0xF0F0F0F0, .word2 = 1, .word3 = 1, .word4 = 1, .name = "", .segmentCount = 3};
-  const auto f = FieldsOf(WriteDrawing(d, 600));
+  const auto f = FieldsOf(Written(d, 600));
   EXPECT_EQ(f.at("layer[1].name"), std::string("\x01 ", 2)) << "a name of control characters only becomes one space";
   EXPECT_EQ(f.at("layer[0].name"), std::string("\0", 1)) << "an empty name stays empty";
   EXPECT_EQ(f.at("layer[2].name"), "\x02" "ab");
@@ -123,8 +123,8 @@ TEST(HeaderWriter, NamesAreSanitisedAndSxfEntriesFilledIn) {
 
 TEST(HeaderWriter, TheFormOfRowSixteenFollowsTheVersionWritten) {
   TJwwData d = Loaded(230);
-  EXPECT_EQ(FieldsOf(WriteDrawing(d, 230)).at("row16").size(), 96u);
-  const std::string wide = FieldsOf(WriteDrawing(d, 231)).at("row16");
+  EXPECT_EQ(FieldsOf(Written(d, 230)).at("row16").size(), 96u);
+  const std::string wide = FieldsOf(Written(d, 231)).at("row16");
   ASSERT_EQ(wide.size(), 280u);
   // Rows 5 to 8 of the nine-row table keep their reset values: 1.0, 0.0, 0.0, -1.
   EXPECT_EQ(As<double>(wide, 4 * 28), 1.0);
@@ -221,7 +221,7 @@ TEST(EntityWriter, NoNaNOrInfinityIsWritten) {
   d.lines[0].endY = -std::numeric_limits<double>::infinity();
   d.header.real1 = std::numeric_limits<double>::infinity();
   TJwwData back;
-  ASSERT_TRUE(Reads(back, WriteDrawing(d, 600)));
+  ASSERT_TRUE(Reads(back, Written(d, 600)));
   EXPECT_EQ(back.lines[0].startX, 0.0);
   EXPECT_EQ(back.lines[0].endY, 0.0);
   EXPECT_EQ(back.header.real1, 0.0);

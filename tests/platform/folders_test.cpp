@@ -113,27 +113,29 @@ TEST(SettingsPath, BesideTheExecutableWhenItsFolderIsWritableElseInTheConfigFold
   EXPECT_EQ(SettingsPath("/usr/local/bin/quorrin"), dir / "cfg" / "quorrin" / "quorrin.dat");
 }
 
+#endif
+
 TEST(ProcessWorkFolder, IsPrivateAndGoesWithItsProcess) {
   const std::filesystem::path folder = ProcessWorkFolder();
-  EXPECT_EQ(folder.parent_path(), std::filesystem::temp_directory_path());
+  EXPECT_TRUE(SameFolder(folder.parent_path(), std::filesystem::temp_directory_path())) << Utf8(folder);
+#ifndef _WIN32
+  // On Windows the user's temporary folder is the user's own, and the folder inherits that.
   EXPECT_EQ(StatOf(folder).st_mode & 0777, 0700u) << "readable by this user only";
+#endif
 
-  std::FILE* child = ::popen(QUORRIN_WORK_FOLDER_PROBE " 2>&1", "r");
-  ASSERT_NE(child, nullptr);
-  std::string output;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, child)) output.append(buf, n);
-  ASSERT_EQ(::pclose(child), 0) << output;
+  TempFolder dir;
+  ASSERT_EQ(RunProgram(U8Path(QUORRIN_WORK_FOLDER_PROBE), {}, dir / "stdout"), 0);
+  const std::string output = ReadFileBytes(dir / "stdout");
   const std::string prefix = "work folder: ";
   ASSERT_TRUE(output.starts_with(prefix)) << output;
-  const std::filesystem::path childFolder = output.substr(prefix.size(), output.find('\n') - prefix.size());
-  EXPECT_EQ(childFolder.parent_path(), std::filesystem::temp_directory_path());
-  EXPECT_NE(childFolder, folder) << "each process has a folder of its own";
+  std::string line = output.substr(prefix.size(), output.find('\n') - prefix.size());
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::filesystem::path childFolder = U8Path(line);
+  EXPECT_TRUE(SameFolder(childFolder.parent_path(), std::filesystem::temp_directory_path())) << line;
+  EXPECT_FALSE(SameFolder(childFolder, folder)) << "each process has a folder of its own";
   EXPECT_FALSE(std::filesystem::exists(childFolder)) << "the folder, with the file left in it, went with the process";
   EXPECT_TRUE(std::filesystem::exists(folder));
 }
-
-#endif
 
 TEST(ExecutablePath, NamesThisProgram) {
   EXPECT_EQ(ExecutablePath().stem(), "platform_tests");

@@ -505,7 +505,8 @@ TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
   EXPECT_FALSE(fs::exists(w.out / "e.dxf"));
   for (const std::string& name : samples) {
     TJwwData d;
-    EXPECT_TRUE(d.LoadFromFile(Utf8(w.out / name))) << name << ": " << d.lastError;
+    const DrawingResult read = d.LoadFromFile(Utf8(w.out / name));
+    EXPECT_TRUE(read) << name << ": " << read.message;
     d.boundImages.Release();
   }
   EXPECT_EQ(f.StatusText(), L"変換完了(" + std::to_wstring(list.size()) + L")");

@@ -1,0 +1,134 @@
+// Every JSON the command line writes is valid JSON in UTF-8: texts that are not UTF-8 (file names in
+// code page 932, stray bytes) show U+FFFD and keep their bytes in a Hex field beside them, and
+// messages about damaged drawings show text, not the drawing's raw bytes.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli/command_convert.h"
+#include "cli/json_writer.h"
+#include "cli_run.h"
+#include "jww_test_util.h"
+#include "support/json_check.h"
+#include "support/jww_bytes.h"
+
+namespace quorrin::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFffd = "\xEF\xBF\xBD";
+
+TEST(JsonWriter, TextsThatAreNotUtf8ShowReplacementsAndKeepTheirBytes) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::string shown;  // the field's value as written, between the quotes
+    bool hex;           // a Hex field follows
+  } cases[] = {
+      {"ASCII", "plain", "plain", false},
+      {"escapes", "a\"\\\n\x01", "a\\\"\\\\\\n\\u0001", false},
+      {"UTF-8 of two, three and four bytes", "\xC3\xA9\xE5\x9B\xB3\xF0\x9F\x98\x80", "\xC3\xA9\xE5\x9B\xB3\xF0\x9F\x98\x80", false},
+      {"the largest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", false},
+      {"code page 932", "\x90\x7D\x96\xCA", kFffd + "}" + kFffd + kFffd, true},
+      {"a lone 0xFF", "a\xFF" "b", "a" + kFffd + "b", true},
+      {"a lone continuation byte", "\x80", kFffd, true},
+      {"an overlong NUL", "\xC0\x80", kFffd + kFffd, true},
+      {"an overlong three-byte form", "\xE0\x80\xAF", kFffd + kFffd + kFffd, true},
+      {"a surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd, true},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd, true},
+      {"cut short at the end", "x\xE3\x81", "x" + kFffd + kFffd, true},
+      {"a lead byte before ASCII", "\xE3" "a", kFffd + "a", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream out;
+    cli::JsonWriter json(out);
+    json.BeginObject().Field("name", c.text).Field("n", 1).EndObject();
+    std::string expected = "{\"name\":\"" + c.shown + "\"";
+    if (c.hex) expected += ",\"nameHex\":\"" + LowerHex(c.text) + "\"";
+    expected += ",\"n\":1}";
+    EXPECT_EQ(out.str(), expected);
+    EXPECT_EQ(JsonCheck::Problem(out.str()), "");
+
+    std::ostringstream array;
+    cli::JsonWriter bare(array);
+    bare.BeginArray().Value(c.text).EndArray();
+    EXPECT_EQ(array.str(), "[\"" + c.shown + "\"]") << "a bare value gets no Hex field";
+  }
+}
+
+// A drawing that reads, with a part figure.
+std::string GoodDrawing() {
+  JwwFile f(600);
+  f.Entities(2).Line(0, 0, 1, 0).Insert(1, 5, 5);
+  f.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 1).Line(0, 0, 2, 2);
+  return f.b.data;
+}
+
+// A drawing whose entity list names a class that is not one of the format's, in raw bytes.
+std::string UnknownClass() {
+  JwwFile f(600);
+  f.Entities(1).Tag("CData\x82\xA0\xFF");
+  f.b.zeros(64);
+  return f.b.data;
+}
+
+TEST(JsonOutput, InfoAndConvertReportsAreUtf8WhateverTheNamesAndMessages) {
+  const std::string kShownClass = "unknown class \\\"CData\\\\x82\\\\xa0\\\\xff\\\"";  // as JSON escapes it
+  const struct {
+    const char* what;
+    std::string name;
+    std::string bytes;
+    const char* inMessage;  // what the error of a damaged drawing says
+  } cases[] = {
+      {"a name in code page 932", "\x90\x7D\x96\xCA.jww", GoodDrawing(), nullptr},
+      {"a name with a lone 0xFF", "a\xFF.jww", GoodDrawing(), nullptr},
+      {"a damaged drawing", "damaged.jww", UnknownClass(), kShownClass.c_str()},
+      {"a damaged drawing with a name in code page 932", "\x94\x6A\x91\xB9.jww", UnknownClass(), kShownClass.c_str()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    const fs::path in = dir / "in";
+    const fs::path out = dir / "out";
+    fs::create_directories(in);
+    fs::create_directories(out);
+    const bool utf8Name = JsonCheck::Problem("\"" + c.name + "\"").empty();
+#ifdef _WIN32
+    // Windows keeps every file name in Unicode: a name of bytes that are not UTF-8 cannot exist.
+    if (!utf8Name) continue;
+#endif
+    const std::string source = (in / c.name).string();
+    WriteFileBytes(source, c.bytes);
+
+    const CliRun info = Cli({"info", "--json", source});
+    EXPECT_EQ(info.code, c.inMessage ? 1 : 0) << info.err;
+    EXPECT_EQ(JsonCheck::Problem(info.out), "") << info.out;
+    if (!utf8Name) {
+      EXPECT_NE(info.out.find("\"fileHex\":\"" + LowerHex(source) + "\""), std::string::npos) << info.out;
+    }
+    if (c.inMessage) {
+      EXPECT_NE(info.out.find(c.inMessage), std::string::npos) << info.out;
+      EXPECT_EQ(info.out.find("errorHex"), std::string::npos) << "the error is text that needs no Hex field:\n" << info.out;
+    }
+
+    const fs::path report = dir / "report.json";
+    std::ostringstream convertOut, convertErr;
+    const int code =
+        cli::RunConvertWith({"--report", report.string(), "--dest", out.string(), source}, {convertOut, convertErr}, {dir / "q.dat", "/opt/q/"});
+    EXPECT_EQ(code, c.inMessage ? 1 : 0) << convertErr.str();
+    const std::string json = ReadFileBytes(report);
+    EXPECT_EQ(JsonCheck::Problem(json), "") << json;
+    if (!utf8Name) {
+      EXPECT_NE(json.find("\"sourceHex\":\"" + LowerHex(source) + "\""), std::string::npos) << json;
+      EXPECT_NE(json.find("\"targetHex\":\"" + LowerHex((out / c.name).string()) + "\""), std::string::npos) << json;
+    }
+    if (c.inMessage) {
+      EXPECT_NE(json.find(c.inMessage), std::string::npos) << json;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorrin::test
