@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/file_status.h"
 #include "platform/path_text.h"
 
 namespace quorrin {
@@ -11,22 +12,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Names for the places paths stand at: the folder resolved, then the path's own name. Two paths
-// with the same key are one directory entry, so replacing the one replaces the other. Each folder
+// Names for the places paths stand at: the folder resolved, then the path's own name, as the file
+// system compares names (without case on Windows). Two paths with the same key are one directory
+// entry, so replacing the one replaces the other. Each folder
 // is resolved once: the entries of a batch mostly share a few folders.
 class Places {
  public:
   std::string Key(const fs::path& p) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(p, ec);
-    if (ec) return PathToUtf8(p.lexically_normal());
+    if (ec) return NameKey(p.lexically_normal());
     const fs::path parent = absolute.parent_path();
     auto found = folders_.find(parent.native());
     if (found == folders_.end()) {
       const fs::path resolved = fs::weakly_canonical(parent, ec);
       found = folders_.emplace(parent.native(), ec ? parent : resolved).first;
     }
-    return PathToUtf8((found->second / absolute.filename()).lexically_normal());
+    return NameKey((found->second / absolute.filename()).lexically_normal());
   }
 
   // The keys under which a source can be reached: its own place and, through links, the file it reads.
@@ -34,7 +36,7 @@ class Places {
     std::set<std::string> keys = {Key(p)};
     std::error_code ec;
     const fs::path file = fs::canonical(p, ec);
-    if (!ec) keys.insert(PathToUtf8(file));
+    if (!ec) keys.insert(NameKey(file));
     return keys;
   }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace quorrin {
@@ -25,5 +26,10 @@ bool IsReservedDeviceName(std::string_view fileName);
 // True when the system would take the path's last name for a device rather than a file: on
 // Windows a reserved device name; never on Linux, where "CON.jww" is an ordinary file.
 bool IsReservedPath(const std::filesystem::path& path);
+
+// The path as the file system compares names, UTF-8, so that two paths with one key name one file:
+// the path itself on Linux; on Windows, whose file systems ignore case, upper-cased as NTFS
+// compares names ("C:\in\a.jww" and "c:\IN\A.JWW" have one key).
+std::string NameKey(const std::filesystem::path& path);
 
 }  // namespace quorrin

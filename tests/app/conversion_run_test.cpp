@@ -221,6 +221,37 @@ TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
     EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), PartFigureDrawing(600, 2));
     EXPECT_EQ(ReadFileBytes(f.in / "a.jww"), PartFigureDrawing(600, 1));
   }
+  {
+    // Windows' file systems ignore case: "a.jww" and "A.JWW" are one file there, two on Linux.
+#ifdef _WIN32
+    const bool oneFile = true;
+#else
+    const bool oneFile = false;
+#endif
+    SCOPED_TRACE("names that differ only in case");
+    Folders f;
+    fs::create_directory(f.dir / "in2");
+    WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
+    WriteFileBytes(f.dir / "in2" / "A.JWW", PartFigureDrawing(600, 2));
+    WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
+    const Outcome o = Convert({Utf8(f.in / "a.jww"), Utf8(f.dir / "in2" / "A.JWW")}, Named(f.out));
+    EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
+    EXPECT_EQ(o.result.entries[1].outcome, oneFile ? EntryOutcome::kTargetInUse : EntryOutcome::kConverted)
+        << o.result.entries[1].reason;
+    EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there") << "the first backup survives";
+    TJwwData d;
+    ASSERT_TRUE(d.LoadFromFile(Utf8(f.out / "a.jww")));
+    EXPECT_EQ(d.lines.at(0).startX, 1) << "the first source's output stays";
+
+    const std::string a = Utf8(f.in / "a.jww");
+    const std::string upper = Utf8(f.in / "A.jww");
+    if (oneFile) {
+      const Outcome twice = Convert({a, upper}, SourceFolder());
+      EXPECT_EQ(twice.result.entries[0].outcome, EntryOutcome::kConverted);
+      EXPECT_EQ(twice.result.entries[1].outcome, EntryOutcome::kDuplicate) << twice.result.entries[1].reason;
+      EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing(600, 1)) << "the backup still holds the original";
+    }
+  }
 }
 
 TEST(ConversionRun, FilesThatCannotBeReadAreShownAndPassedOver) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 
 namespace quorrin {
 
@@ -22,5 +23,7 @@ bool IsReadOnlyFile(const std::filesystem::path& path) {
 }
 
 bool IsReservedPath(const std::filesystem::path&) { return false; }
+
+std::string NameKey(const std::filesystem::path& path) { return PathToUtf8(path); }
 
 }  // namespace quorrin

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/file_status.h"
+#include "platform/path_text.h"
 #include "platform/windows/windows_util.h"
 
 namespace quorrin {
@@ -41,5 +42,17 @@ bool IsReadOnlyFile(const std::filesystem::path& path) {
 }
 
 bool IsReservedPath(const std::filesystem::path& path) { return windows::RefuseReservedName(path, nullptr); }
+
+std::string NameKey(const std::filesystem::path& path) {
+  const std::wstring& name = path.native();
+  if (name.empty()) return {};
+  // The invariant upper case, character for character: the mapping NTFS applies to compare names.
+  std::wstring upper(name.size(), L'\0');
+  const int got = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), static_cast<int>(name.size()),
+                                upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  if (got <= 0) return PathToUtf8(path);
+  upper.resize(static_cast<std::size_t>(got));
+  return PathToUtf8(std::filesystem::path(upper));
+}
 
 }  // namespace quorrin
