@@ -16,14 +16,9 @@ std::string NotNumbersNote(std::size_t valuesWrittenAsZero) {
 
 namespace {
 
-// "\"name\": what", built by appending (GCC 12 warns wrongly of overlapping copies in
-// "\"" + std::string).
+// "\"name\": what".
 std::string FigureWarning(const FigureReport& f, std::string_view what) {
-  std::string w = "\"";
-  w += DisplayText(f.name);
-  w += "\": ";
-  w += what;
-  return w;
+  return "\"" + DisplayText(f.name) + "\": " + std::string(what);
 }
 
 }  // namespace
