@@ -98,17 +98,7 @@ TForm1Setup SetupForExecutable(const std::filesystem::path& exePath) {
 }
 
 void TForm1::RegisterClasses(HINSTANCE instance) {
-  WNDCLASSEXW c{};
-  c.cbSize = sizeof c;
-  c.lpfnWndProc = WindowProc;
-  c.hInstance = instance;
-  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  c.hbrBackground = WindowGreenBrush();
-  c.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  c.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                            GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  c.lpszClassName = kForm1Class;
-  RegisterClassExW(&c);
+  RegisterWindowClass(instance, WindowProc, kForm1Class);
   TForm2::RegisterClass(instance);
   TPreview::RegisterClass(instance);
 }

@@ -18,17 +18,7 @@ constexpr int kSmallestWidth = 120;
 constexpr int kSmallestHeight = 60;
 }  // namespace
 
-void TForm2::RegisterClass(HINSTANCE instance) {
-  WNDCLASSEXW c{};
-  c.cbSize = sizeof c;
-  c.lpfnWndProc = WindowProc;
-  c.hInstance = instance;
-  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  c.hbrBackground = WindowGreenBrush();
-  c.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  c.lpszClassName = kForm2Class;
-  RegisterClassExW(&c);
-}
+void TForm2::RegisterClass(HINSTANCE instance) { RegisterWindowClass(instance, WindowProc, kForm2Class); }
 
 TForm2::TForm2(HINSTANCE instance, HWND owner) {
   window_ = CreateWindowExW(0, kForm2Class, L"変換処理", kStyle, 194, 107, 416, 219, owner, nullptr, instance, this);

@@ -65,6 +65,20 @@ LRESULT CALLBACK StatusBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lPa
 
 void PaintStatusBarGreen(HWND bar) { SetWindowSubclass(bar, StatusBarProc, 0, 0); }
 
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure, const wchar_t* className) {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.lpfnWndProc = procedure;
+  c.hInstance = instance;
+  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  c.hbrBackground = WindowGreenBrush();
+  c.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  c.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                            GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  c.lpszClassName = className;
+  RegisterClassExW(&c);
+}
+
 HBRUSH WindowGreenBrush() {
   static const HBRUSH brush = CreateSolidBrush(kWindowGreen);
   return brush;

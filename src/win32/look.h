@@ -31,6 +31,9 @@ std::wstring StatusBarText(HWND bar);
 // styles (and some versions of the control) ignore the colour the bar is given.
 void PaintStatusBarGreen(HWND bar);
 
+// Registers a window class of the program: the arrow cursor, the program's icon, the window green.
+void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure, const wchar_t* className);
+
 // The green brushes, made once for the process.
 HBRUSH WindowGreenBrush();
 HBRUSH StatusGreenBrush();

@@ -103,17 +103,7 @@ void PaintDisplayList(HDC dc, const RECT& area, const render::DisplayList& list)
   RestoreDC(dc, saved);
 }
 
-void TPreview::RegisterClass(HINSTANCE instance) {
-  WNDCLASSEXW c{};
-  c.cbSize = sizeof c;
-  c.lpfnWndProc = WindowProc;
-  c.hInstance = instance;
-  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  c.hbrBackground = WindowGreenBrush();
-  c.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-  c.lpszClassName = kPreviewClass;
-  RegisterClassExW(&c);
-}
+void TPreview::RegisterClass(HINSTANCE instance) { RegisterWindowClass(instance, WindowProc, kPreviewClass); }
 
 TPreview::TPreview(HINSTANCE instance, HWND owner) {
   window_ = CreateWindowExW(0, kPreviewClass, L"プレビュー", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 420, owner,
