@@ -14,8 +14,8 @@ namespace {
 
 // Names for the places paths stand at: the folder resolved, then the path's own name, as the file
 // system compares names (without case on Windows). Two paths with the same key are one directory
-// entry, so replacing the one replaces the other. Each folder
-// is resolved once: the entries of a batch mostly share a few folders.
+// entry, so replacing the one replaces the other. Each folder is resolved once: the entries of a
+// batch mostly share a few folders.
 class Places {
  public:
   std::string Key(const fs::path& p) {

@@ -28,8 +28,8 @@ bool IsReservedDeviceName(std::string_view fileName);
 bool IsReservedPath(const std::filesystem::path& path);
 
 // The path as the file system compares names, UTF-8, so that two paths with one key name one file:
-// the path itself on Linux; on Windows, whose file systems ignore case, upper-cased as NTFS
-// compares names ("C:\in\a.jww" and "c:\IN\A.JWW" have one key).
+// the path itself on Linux; on Windows, whose file systems ignore case, upper-cased
+// ("C:\in\a.jww" and "c:\IN\A.JWW" have one key).
 std::string NameKey(const std::filesystem::path& path);
 
 }  // namespace quorrin

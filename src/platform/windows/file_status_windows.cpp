@@ -46,7 +46,7 @@ bool IsReservedPath(const std::filesystem::path& path) { return windows::RefuseR
 std::string NameKey(const std::filesystem::path& path) {
   const std::wstring& name = path.native();
   if (name.empty()) return {};
-  // The invariant upper case, character for character: the mapping NTFS applies to compare names.
+  // The invariant upper case, character for character, as NTFS upper-cases names to compare them.
   std::wstring upper(name.size(), L'\0');
   const int got = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), static_cast<int>(name.size()),
                                 upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
