@@ -132,9 +132,15 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-void AppendCode(std::string& out, std::uint16_t code) {
+// Appends a character's code page 932 bytes, or the substitute for kNone; false for the substitute.
+bool AppendCode(std::string& out, std::uint16_t code) {
+  if (code == kNone) {
+    out += kCp932Substitute;
+    return false;
+  }
   if (code >= 0x100) out += static_cast<char>(code >> 8);
   out += static_cast<char>(code & 0xFF);
+  return true;
 }
 
 bool IsHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
@@ -202,18 +208,11 @@ std::string Utf8ToCp932(std::string_view utf8, bool* lossless) {
     char32_t c = 0;
     const std::size_t n = DecodeUtf8(utf8.substr(i), c);
     if (n == 0) {
-      out += kCp932Substitute;
-      ok = false;
+      ok = AppendCode(out, kNone) && ok;
       i += Utf8StepOver(utf8.substr(i));
       continue;
     }
-    const std::uint16_t code = c < 0x10000 ? t.encode[c] : kNone;
-    if (code == kNone) {
-      out += kCp932Substitute;
-      ok = false;
-    } else {
-      AppendCode(out, code);
-    }
+    ok = AppendCode(out, c < 0x10000 ? t.encode[c] : kNone) && ok;
     i += n;
   }
   if (lossless) *lossless = ok;
@@ -230,13 +229,7 @@ std::string Utf16ToCp932(std::u16string_view utf16, bool* lossless) {
     // A surrogate pair is one character beyond the BMP, which code page 932 cannot hold; a lone
     // surrogate is stepped over alone.
     const std::size_t n = IsHigh(u) && i + 1 < utf16.size() && IsLow(utf16[i + 1]) ? 2 : 1;
-    const std::uint16_t code = n == 1 && !IsHigh(u) && !IsLow(u) ? t.encode[u] : kNone;
-    if (code == kNone) {
-      out += kCp932Substitute;
-      ok = false;
-    } else {
-      AppendCode(out, code);
-    }
+    ok = AppendCode(out, n == 1 && !IsHigh(u) && !IsLow(u) ? t.encode[u] : kNone) && ok;
     i += n;
   }
   if (lossless) *lossless = ok;
