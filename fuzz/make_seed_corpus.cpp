@@ -1,5 +1,6 @@
-// Writes the seed drawings of the fuzz corpus into the folder given: small drawings spelled from
-// the byte layouts (tests/support/jww_bytes.h), one for each shape the conversion treats apart.
+// Writes the first inputs of the fuzz corpus into the folder given: small drawings written byte by
+// byte with the tests' drawing builder (tests/support/jww_bytes.h), one for each shape the
+// conversion treats apart.
 // Run it by hand when the corpus is to be made again; the files it writes are kept in fuzz/corpus.
 #include <cmath>
 #include <cstdio>
