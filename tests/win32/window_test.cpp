@@ -24,10 +24,10 @@
 #include "app/settings_file.h"
 #include "run_fixtures.h"
 #include "support/samples.h"
-#include "win32/dialogs.h"
-#include "win32/form1.h"
-#include "win32/form2.h"
-#include "win32/preview.h"
+#include "platform/windows/window/dialogs.h"
+#include "platform/windows/window/form1.h"
+#include "platform/windows/window/form2.h"
+#include "platform/windows/window/preview.h"
 
 namespace quorrin::test {
 namespace {

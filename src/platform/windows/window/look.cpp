@@ -1,11 +1,11 @@
 // The colours and the font of the windows.
-#include "win32/look.h"
+#include "platform/windows/window/look.h"
 
 #include <commctrl.h>
 
 #include <string>
 
-#include "win32/dpi.h"
+#include "platform/windows/window/dpi.h"
 
 namespace quorrin::win32 {
 

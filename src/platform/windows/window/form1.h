@@ -22,7 +22,7 @@
 
 #include "app/window_face.h"
 #include "app/window_session.h"
-#include "win32/dialogs.h"
+#include "platform/windows/window/dialogs.h"
 
 namespace quorrin::win32 {
 

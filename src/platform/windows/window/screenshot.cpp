@@ -1,5 +1,5 @@
 // Pictures of windows through GDI (the copy from the screen) and GDI+ (the PNG encoder).
-#include "win32/screenshot.h"
+#include "platform/windows/window/screenshot.h"
 
 #include <objidl.h>
 

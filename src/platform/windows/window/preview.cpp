@@ -1,13 +1,13 @@
 // The preview window and the GDI painter of a display list.
-#include "win32/preview.h"
+#include "platform/windows/window/preview.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "win32/dpi.h"
-#include "win32/look.h"
-#include "win32/wide_text.h"
+#include "platform/windows/window/dpi.h"
+#include "platform/windows/window/look.h"
+#include "platform/windows/window/wide_text.h"
 
 namespace quorrin::win32 {
 

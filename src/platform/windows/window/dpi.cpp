@@ -1,5 +1,5 @@
 // A window's DPI and the scaling of the design's pixels.
-#include "win32/dpi.h"
+#include "platform/windows/window/dpi.h"
 
 namespace quorrin::win32 {
 

@@ -1,5 +1,5 @@
 // The system's dialogs for the main window.
-#include "win32/dialogs.h"
+#include "platform/windows/window/dialogs.h"
 
 #include <commdlg.h>
 #include <shellapi.h>

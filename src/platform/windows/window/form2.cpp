@@ -1,11 +1,11 @@
 // The progress window.
-#include "win32/form2.h"
+#include "platform/windows/window/form2.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
 
-#include "win32/dpi.h"
-#include "win32/look.h"
+#include "platform/windows/window/dpi.h"
+#include "platform/windows/window/look.h"
 
 namespace quorrin::win32 {
 

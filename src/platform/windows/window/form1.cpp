@@ -1,5 +1,5 @@
 // The main window on the system's own controls.
-#include "win32/form1.h"
+#include "platform/windows/window/form1.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -7,11 +7,11 @@
 
 #include "platform/folders.h"
 #include "platform/path_text.h"
-#include "win32/dpi.h"
-#include "win32/form2.h"
-#include "win32/look.h"
-#include "win32/preview.h"
-#include "win32/wide_text.h"
+#include "platform/windows/window/dpi.h"
+#include "platform/windows/window/form2.h"
+#include "platform/windows/window/look.h"
+#include "platform/windows/window/preview.h"
+#include "platform/windows/window/wide_text.h"
 
 namespace quorrin::win32 {
 
