@@ -39,41 +39,18 @@ constexpr const char* KindName(std::uint32_t kind) { return kind < kEntityKindNa
 // The kind a record type stores, and the array of the seven that holds it.
 template <class R>
 struct RecordKind;
-template <>
-struct RecordKind<TEntJwwSen> {
-  static constexpr EntityKind kind = kLine;
-  static auto& In(auto& a) { return a.lines; }
+template <EntityKind K, auto Array>
+struct RecordKindOf {
+  static constexpr EntityKind kind = K;
+  static auto& In(auto& arrays) { return arrays.*Array; }
 };
-template <>
-struct RecordKind<TEntJwwEnko> {
-  static constexpr EntityKind kind = kArc;
-  static auto& In(auto& a) { return a.arcs; }
-};
-template <>
-struct RecordKind<TEntJwwTen> {
-  static constexpr EntityKind kind = kPoint;
-  static auto& In(auto& a) { return a.points; }
-};
-template <>
-struct RecordKind<TEntJwwMoji> {
-  static constexpr EntityKind kind = kText;
-  static auto& In(auto& a) { return a.texts; }
-};
-template <>
-struct RecordKind<TEntJwwSunpou> {
-  static constexpr EntityKind kind = kDimension;
-  static auto& In(auto& a) { return a.dimensions; }
-};
-template <>
-struct RecordKind<TEntJwwSolid> {
-  static constexpr EntityKind kind = kSolid;
-  static auto& In(auto& a) { return a.solids; }
-};
-template <>
-struct RecordKind<TEntJwwBlock> {
-  static constexpr EntityKind kind = kBlockInsert;
-  static auto& In(auto& a) { return a.blockInserts; }
-};
+template <> struct RecordKind<TEntJwwSen> : RecordKindOf<kLine, &TEntityArrays::lines> {};
+template <> struct RecordKind<TEntJwwEnko> : RecordKindOf<kArc, &TEntityArrays::arcs> {};
+template <> struct RecordKind<TEntJwwTen> : RecordKindOf<kPoint, &TEntityArrays::points> {};
+template <> struct RecordKind<TEntJwwMoji> : RecordKindOf<kText, &TEntityArrays::texts> {};
+template <> struct RecordKind<TEntJwwSunpou> : RecordKindOf<kDimension, &TEntityArrays::dimensions> {};
+template <> struct RecordKind<TEntJwwSolid> : RecordKindOf<kSolid, &TEntityArrays::solids> {};
+template <> struct RecordKind<TEntJwwBlock> : RecordKindOf<kBlockInsert, &TEntityArrays::blockInserts> {};
 
 // The array of records of type R in `arrays` (a TEntityArrays, const or not).
 template <class R, class Arrays>

@@ -181,31 +181,41 @@ TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
     EXPECT_EQ(first.lines.at(0).startX, 1);
     EXPECT_EQ(second.lines.at(0).startX, 2);
   }
-  {
-    SCOPED_TRACE("two sources with the same name, one destination that held a drawing");
+  // Windows' file systems ignore case: "a.jww" and "A.JWW" are one file there, two on Linux.
+#ifdef _WIN32
+  constexpr bool kCaseIgnored = true;
+#else
+  constexpr bool kCaseIgnored = false;
+#endif
+  for (const std::string secondName : {"a.jww", "A.JWW"}) {
+    const bool oneTarget = secondName == "a.jww" || kCaseIgnored;
+    SCOPED_TRACE("two sources named a.jww and " + secondName + ", one destination that held a drawing");
     Folders f;
     fs::create_directory(f.dir / "in2");
     WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
-    WriteFileBytes(f.dir / "in2" / "a.jww", PartFigureDrawing(600, 2));
+    WriteFileBytes(f.dir / "in2" / secondName, PartFigureDrawing(600, 2));
     WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
-    const Outcome o = Convert({Utf8(f.in / "a.jww"), Utf8(f.dir / "in2" / "a.jww")}, Named(f.out));
+    const Outcome o = Convert({Utf8(f.in / "a.jww"), Utf8(f.dir / "in2" / secondName)}, Named(f.out));
     EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
-    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kTargetInUse);
-    EXPECT_NE(o.result.entries[1].reason.find("written in this run already"), std::string::npos);
-    EXPECT_EQ(o.result.failed, 1u);
+    EXPECT_EQ(o.result.entries[1].outcome, oneTarget ? EntryOutcome::kTargetInUse : EntryOutcome::kConverted)
+        << o.result.entries[1].reason;
+    if (oneTarget) {
+      EXPECT_NE(o.result.entries[1].reason.find("written in this run already"), std::string::npos);
+    }
+    EXPECT_EQ(o.result.failed, oneTarget ? 1u : 0u);
     EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there") << "the first backup survives";
     TJwwData d;
     ASSERT_TRUE(d.LoadFromFile(Utf8(f.out / "a.jww")));
     EXPECT_EQ(d.lines.at(0).startX, 1) << "the first source's output stays";
   }
-  {
-    SCOPED_TRACE("one file listed twice, replaced in place");
+  for (const std::string secondSpelling : {"a.jww", "A.jww"}) {
+    if (secondSpelling != "a.jww" && !kCaseIgnored) continue;  // another file on Linux
+    SCOPED_TRACE("one file listed twice, the second time as " + secondSpelling + ", replaced in place");
     Folders f;
     WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
-    const std::string a = Utf8(f.in / "a.jww");
-    const Outcome o = Convert({a, a}, SourceFolder());
+    const Outcome o = Convert({Utf8(f.in / "a.jww"), Utf8(f.in / secondSpelling)}, SourceFolder());
     EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
-    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kDuplicate);
+    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kDuplicate) << o.result.entries[1].reason;
     EXPECT_EQ(o.result.failed, 0u);
     EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing()) << "the backup still holds the original";
   }
@@ -220,37 +230,6 @@ TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
     EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kConverted) << "converted in place";
     EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), PartFigureDrawing(600, 2));
     EXPECT_EQ(ReadFileBytes(f.in / "a.jww"), PartFigureDrawing(600, 1));
-  }
-  {
-    // Windows' file systems ignore case: "a.jww" and "A.JWW" are one file there, two on Linux.
-#ifdef _WIN32
-    const bool oneFile = true;
-#else
-    const bool oneFile = false;
-#endif
-    SCOPED_TRACE("names that differ only in case");
-    Folders f;
-    fs::create_directory(f.dir / "in2");
-    WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
-    WriteFileBytes(f.dir / "in2" / "A.JWW", PartFigureDrawing(600, 2));
-    WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
-    const Outcome o = Convert({Utf8(f.in / "a.jww"), Utf8(f.dir / "in2" / "A.JWW")}, Named(f.out));
-    EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
-    EXPECT_EQ(o.result.entries[1].outcome, oneFile ? EntryOutcome::kTargetInUse : EntryOutcome::kConverted)
-        << o.result.entries[1].reason;
-    EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there") << "the first backup survives";
-    TJwwData d;
-    ASSERT_TRUE(d.LoadFromFile(Utf8(f.out / "a.jww")));
-    EXPECT_EQ(d.lines.at(0).startX, 1) << "the first source's output stays";
-
-    const std::string a = Utf8(f.in / "a.jww");
-    const std::string upper = Utf8(f.in / "A.jww");
-    if (oneFile) {
-      const Outcome twice = Convert({a, upper}, SourceFolder());
-      EXPECT_EQ(twice.result.entries[0].outcome, EntryOutcome::kConverted);
-      EXPECT_EQ(twice.result.entries[1].outcome, EntryOutcome::kDuplicate) << twice.result.entries[1].reason;
-      EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing(600, 1)) << "the backup still holds the original";
-    }
   }
 }
 

@@ -1,26 +1,13 @@
 // Pictures painted with GDI+ and encoded with its PNG encoder.
-#include <windows.h>
-#include <objidl.h>
-
-#include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
-
 #include <mutex>
 
 #include "platform/path_text.h"
 #include "platform/system_canvas.h"
+#include "platform/windows/gdiplus.h"
 
 namespace quorrin {
 
-namespace {
-
-// GDI+ is started once for the life of the process: it must not be shut down while any of its
-// objects lives, and static objects may hold some at exit.
-bool StartGdiplus() {
+bool windows::StartGdiplus() {
   static std::once_flag once;
   static bool started = false;
   std::call_once(once, [] {
@@ -30,6 +17,11 @@ bool StartGdiplus() {
   });
   return started;
 }
+
+namespace {
+
+using windows::kPngEncoder;
+using windows::StartGdiplus;
 
 Gdiplus::Color ToGdi(CanvasColour c) { return Gdiplus::Color(255, c.r, c.g, c.b); }
 
@@ -41,9 +33,6 @@ std::vector<Gdiplus::PointF> ToGdi(const std::vector<CanvasPoint>& points) {
 }
 
 std::wstring Wide(const std::string& utf8) { return PathFromUtf8(utf8).native(); }
-
-// {557CF406-1A04-11D3-9A73-0000F81EF32E}: GDI+'s PNG encoder.
-constexpr CLSID kPngEncoder = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
 
 }  // namespace
 

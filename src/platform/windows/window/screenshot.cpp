@@ -1,21 +1,9 @@
 // Pictures of windows through GDI (the copy from the screen) and GDI+ (the PNG encoder).
 #include "platform/windows/window/screenshot.h"
 
-#include <objidl.h>
-
-#include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
+#include "platform/windows/gdiplus.h"
 
 namespace quorrin::win32 {
-
-namespace {
-// {557CF406-1A04-11D3-9A73-0000F81EF32E}: GDI+'s PNG encoder.
-constexpr CLSID kPngEncoder = {0x557cf406, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
-}  // namespace
 
 bool WriteWindowPicture(HWND window, const std::filesystem::path& path, std::string* why) {
   // The client area: where a window manager draws the frame, the program cannot copy it.
@@ -37,14 +25,9 @@ bool WriteWindowPicture(HWND window, const std::filesystem::path& path, std::str
   ReleaseDC(nullptr, screen);
 
   bool saved = false;
-  ULONG_PTR token = 0;
-  Gdiplus::GdiplusStartupInput input;
-  if (copied && Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) {
-    {
-      Gdiplus::Bitmap picture(bitmap, nullptr);
-      saved = picture.Save(path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
-    }
-    Gdiplus::GdiplusShutdown(token);
+  if (copied && windows::StartGdiplus()) {
+    Gdiplus::Bitmap picture(bitmap, nullptr);
+    saved = picture.Save(path.c_str(), &windows::kPngEncoder, nullptr) == Gdiplus::Ok;
   }
   DeleteObject(bitmap);
   if (!saved && why) *why = copied ? "the picture could not be written" : "the screen could not be copied";
