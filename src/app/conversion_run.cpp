@@ -22,10 +22,6 @@ std::string Counter(std::size_t n, std::size_t count) { return "(" + std::to_str
 
 constexpr const char* kInstead = "each drawing is written over its source instead, which is first copied aside as ._JWW";
 
-std::string Missing(const std::string& what, const fs::path& p) {
-  return "the " + what + " " + PathToUtf8(p) + " does not exist; " + kInstead;
-}
-
 }  // namespace
 
 const char* OutcomeName(EntryOutcome outcome) {
@@ -68,23 +64,18 @@ Destination DestinationFromSettings(const TSettings& s) {
 ResolvedDestination ResolveDestination(const Destination& destination) {
   ResolvedDestination r;
   std::error_code ec;
-  auto useFolder = [&](const std::optional<fs::path>& folder, const std::string& what) {
-    if (!folder) {
-      r.sourceFolderMode = true;
-      r.fallbackReason = "the " + what + " cannot be found (no home folder); " + std::string(kInstead);
-    } else if (!fs::is_directory(*folder, ec)) {
-      r.sourceFolderMode = true;
-      r.fallbackReason = Missing(what, *folder);
-    } else {
-      r.folder = *folder;
-    }
+  // The desktop and documents folders are the system's: when one is not there, nothing is written
+  // rather than written somewhere else.
+  const auto useSystemFolder = [&](const std::optional<fs::path>& folder, DestinationKind kind) {
+    if (folder && fs::is_directory(*folder, ec)) r.folder = *folder;
+    else r.missing = MissingFolder{kind, folder.value_or(fs::path())};
   };
   switch (destination.kind) {
     case DestinationKind::kDesktop:
-      useFolder(DesktopFolder(), "desktop folder");
+      useSystemFolder(DesktopFolder(), DestinationKind::kDesktop);
       break;
     case DestinationKind::kDocuments:
-      useFolder(DocumentsFolder(), "documents folder");
+      useSystemFolder(DocumentsFolder(), DestinationKind::kDocuments);
       break;
     case DestinationKind::kSourceFolder:
       r.sourceFolderMode = true;
@@ -93,26 +84,50 @@ ResolvedDestination ResolveDestination(const Destination& destination) {
       if (destination.namedFolder.empty()) {
         r.sourceFolderMode = true;
         r.fallbackReason = "no destination folder is named; " + std::string(kInstead);
+      } else if (const fs::path named = PathFromUtf8(destination.namedFolder); !fs::is_directory(named, ec)) {
+        r.sourceFolderMode = true;
+        r.fallbackReason = "the folder " + PathToUtf8(named) + " does not exist; " + kInstead;
       } else {
-        useFolder(PathFromUtf8(destination.namedFolder), "folder");
+        r.folder = named;
       }
       break;
   }
   return r;
 }
 
+std::string DescribeMissingFolder(const MissingFolder& missing) {
+  const std::string what = missing.kind == DestinationKind::kDocuments ? "documents folder" : "desktop folder";
+  if (missing.folder.empty()) return "the system cannot tell where your " + what + " is";
+  return "the " + what + " " + PathToUtf8(missing.folder) + " does not exist";
+}
+
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, TJwwData& drawing,
                         RunObserver& observer, const RunOptions& options) {
+  return RunConversion(sources, ResolveDestination(destination), drawing, observer, options);
+}
+
+RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedDestination& destination, TJwwData& drawing,
+                        RunObserver& observer, const RunOptions& options) {
   RunResult r;
-  const RunPlan plan = PlanRun(sources, ResolveDestination(destination));
-  r.destination = plan.destination;
-  observer.RunStarting(r.destination);
-  RunPlannedEntries(plan, drawing, observer, options, r);
-  observer.RunEnding();
-  r.finalStatus = r.stopped ? kStoppedStatus : DoneStatus(sources.size());
-  observer.SetStatus(r.finalStatus);
+  if (destination.missing) {
+    r.destination = destination;
+    const std::string why = DescribeMissingFolder(*destination.missing) + "; nothing was converted";
+    for (const std::string& source : sources) {
+      EntryResult& e = r.entries.emplace_back();
+      e.source = source;
+      e.outcome = HasJwwExtension(PathFromUtf8(source)) ? EntryOutcome::kNotReached : EntryOutcome::kNotJww;
+      if (e.IsJww()) e.reason = why;
+    }
+    r.finalStatus = MissingFolderStatus(*destination.missing);
+  } else {
+    const RunPlan plan = PlanRun(sources, destination);
+    r.destination = plan.destination;
+    observer.RunStarting(r.destination);
+    RunPlannedEntries(plan, drawing, observer, options, r);
+    observer.RunEnding();
+  }
   for (const EntryResult& e : r.entries) {
     if (e.outcome == EntryOutcome::kConverted) ++r.converted;
     if (e.outcome == EntryOutcome::kNotJww) ++r.notJww;
@@ -120,6 +135,8 @@ RunResult RunConversion(const std::vector<std::string>& sources, const Destinati
     if (e.outcome == EntryOutcome::kNotReached) ++r.notReached;
     if (e.Failed()) ++r.failed;
   }
+  if (!destination.missing) r.finalStatus = r.stopped ? kStoppedStatus : DoneStatus(sources.size(), r.failed);
+  observer.SetStatus(r.finalStatus);
   return r;
 }
 
@@ -131,7 +148,17 @@ std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& s
   return "変換中" + Counter(n, count) + source;
 }
 
-std::string DoneStatus(std::size_t count) { return "変換完了(" + std::to_string(count) + ")"; }
+std::string DoneStatus(std::size_t count, std::size_t failed) {
+  std::string s = "変換完了(" + std::to_string(count) + ")";
+  if (failed > 0) s += " 失敗(" + std::to_string(failed) + ")";
+  return s;
+}
+
+std::string MissingFolderStatus(const MissingFolder& missing) {
+  const std::string what = missing.kind == DestinationKind::kDocuments ? "マイドキュメント" : "デスクトップ";
+  if (missing.folder.empty()) return "変換しませんでした: " + what + "のフォルダの場所がわかりません";
+  return "変換しませんでした: " + what + "のフォルダがありません(" + PathToUtf8(missing.folder) + ")";
+}
 
 std::string FileExtension(const fs::path& path) {
   const std::string name = PathToUtf8(path.filename());

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,21 +40,35 @@ struct Destination {
 // The checked option of the settings; with none checked, the named folder.
 Destination DestinationFromSettings(const TSettings& settings);
 
+// The desktop or documents folder, chosen as the destination, that cannot be used.
+struct MissingFolder {
+  DestinationKind kind = DestinationKind::kDesktop;  // kDesktop or kDocuments
+  std::filesystem::path folder;  // where the system says it is; empty when the system cannot tell
+};
+
 // Where the outputs of a run go, resolved once at its start.
 struct ResolvedDestination {
   bool sourceFolderMode = false;  // each drawing is written over its own source
   std::filesystem::path folder;   // the fixed folder otherwise
-  // Set when the chosen folder could not be used (empty, missing, or the platform cannot tell
-  // where it is) and the run fell back to each file's own folder; says which and why.
+  // Set when the named folder could not be used (empty or missing) and the run fell back to each
+  // file's own folder; says which and why.
   std::string fallbackReason;
+  // Set when the desktop or documents folder was chosen and does not exist, or the system cannot
+  // tell where it is: the run converts nothing. Another destination is never taken in its place,
+  // since writing beside the sources would replace them where the user did not ask for it.
+  std::optional<MissingFolder> missing;
 };
 
-// A missing desktop, documents or named folder, or an empty name, gives source-folder mode.
+// A missing desktop or documents folder is reported in `missing`; a missing named folder, or an
+// empty name, gives source-folder mode.
 ResolvedDestination ResolveDestination(const Destination& destination);
+
+// "the desktop folder /home/u/Desktop does not exist", or that the system cannot tell where it is.
+std::string DescribeMissingFolder(const MissingFolder& missing);
 
 enum class EntryOutcome {
   kNotJww,        // the name does not end in ".jww" (any case): skipped without a trace
-  kNotReached,    // the run was stopped before this entry
+  kNotReached,    // the run was stopped before this entry, or its destination is missing
   kConverted,
   kDuplicate,     // the same file as an earlier entry, which converted it already
   kTargetInUse,   // the target was written earlier in this run, or is a later entry's source: not replaced
@@ -105,7 +120,9 @@ struct RunResult {
 
 // How the run reports. Every call comes on the run's thread, in this order for each JWW entry:
 // ShowFile, Pause, SetStatus ("変換中(", then "バックアップ中(" when a target is copied aside),
-// AfterFile. StopRequested is asked before every entry, JWW or not.
+// AfterFile. StopRequested is asked before every entry, JWW or not. A run whose destination is
+// missing makes none of these calls, nor RunStarting and RunEnding: only SetStatus with its end
+// text.
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
@@ -149,12 +166,19 @@ unsigned DefaultJobs();
 // a file's sake: whatever goes wrong with one file is that file's outcome, and the run goes on.
 RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, TJwwData& drawing,
                         RunObserver& observer, const RunOptions& options = {});
+// The same over a destination resolved already (by a caller that reports a missing folder in its
+// own words before the run).
+RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedDestination& destination, TJwwData& drawing,
+                        RunObserver& observer, const RunOptions& options = {});
 
 // Status texts, UTF-8.
 std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target);
 std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& source);
-std::string DoneStatus(std::size_t count);
+// "変換完了(N)", and " 失敗(k)" after it when k entries failed.
+std::string DoneStatus(std::size_t count, std::size_t failed = 0);
 extern const char* const kStoppedStatus;  // "変換を中断しました(ESC)"
+// The end text of a run that converted nothing because its desktop or documents folder is missing.
+std::string MissingFolderStatus(const MissingFolder& missing);
 
 // "a.jww" -> ".jww": the file name's part from its last "."; empty when it has none.
 std::string FileExtension(const std::filesystem::path& path);

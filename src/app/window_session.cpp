@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/conversion_run.h"
+#include "app/outcome_texts.h"
 #include "app/pause.h"
 #include "jww/model.h"
 #include "platform/path_text.h"
@@ -16,9 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How a run reports to a window: the progress window lists each drawing as it is taken up, the
-// status line changes at once, and the window processes its messages in the pause after each
-// drawing is shown and once after each drawing is done. Esc is asked for at the top of each entry.
+// How a run reports to a window: the progress window lists each drawing as it is taken up, with
+// the reason under each one that was not converted, the status line changes at once, and the
+// window processes its messages in the pause after each drawing is shown and once after each
+// drawing is done. Esc is asked for at the top of each entry. The progress window is hidden at the
+// end only when every drawing came through: otherwise it stays, so that the reasons can be read.
 class WindowRunObserver : public RunObserver {
  public:
   WindowRunObserver(WindowFace& face, bool& abortRequested) : face_(face), abortRequested_(abortRequested) {}
@@ -31,12 +34,21 @@ class WindowRunObserver : public RunObserver {
     if (face_.IsEscDown()) abortRequested_ = true;
     return abortRequested_;
   }
-  void AfterFile(const EntryResult&) override { face_.ProcessMessages(); }
-  void RunEnding() override { face_.HideProgress(); }
+  void AfterFile(const EntryResult& entry) override {
+    if (entry.Failed()) {
+      ++failures_;
+      face_.AppendProgressLine(FailureLine(entry.outcome));
+    }
+    face_.ProcessMessages();
+  }
+  void RunEnding() override {
+    if (failures_ == 0) face_.HideProgress();
+  }
 
  private:
   WindowFace& face_;
   bool& abortRequested_;
+  std::size_t failures_ = 0;
 };
 
 }  // namespace
@@ -83,8 +95,11 @@ void WindowSession::FormShow() {
   const CommandLineStart start = StartFromCommandLine(setup_.commandLine);
   for (const std::string& path : start.listed) face_.AppendListEntry(path);
   const bool finished = start.listed.empty() || RunConversion();
-  // After a run that an error ended, the window stays, to be seen with its message.
-  if (start.closeAfter && finished) face_.CloseWindow();
+  if (!start.closeAfter || !finished) return;  // after a run that an error ended, the window stays with its message
+  // A drawing that was not converted, or a destination that is missing, is said in the status line
+  // and the progress window: the window stays for it to be read, and closes when the user closes it.
+  if (lastRunFellShort_) face_.ShowWindow();
+  else face_.CloseWindow();
 }
 
 bool WindowSession::FormCloseQuery() {
@@ -163,8 +178,10 @@ bool WindowSession::RunConversion() {
   const std::vector<std::string> sources = face_.ListEntries();
   WindowRunObserver observer(face_, abortRequested);
   bool failed = false;
+  lastRunFellShort_ = false;
   try {
-    quorrin::RunConversion(sources, DestinationFromSettings(CurrentSettings()), *jwwData_, observer);
+    const RunResult r = quorrin::RunConversion(sources, DestinationFromSettings(CurrentSettings()), *jwwData_, observer);
+    lastRunFellShort_ = r.failed > 0 || r.destination.missing.has_value();
   } catch (const std::exception& error) {
     // The run promises not to throw for a file's sake; what is left is the program's own trouble
     // (out of memory): the drawing is emptied and the user told.

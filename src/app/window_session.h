@@ -57,7 +57,9 @@ class WindowSession {
   void ListBox1DblClick();
 
   // Converts every entry of the list; does nothing during a run. False when the run was not made
-  // or an error ended it (the window is then shown with the error).
+  // or an error ended it (the window is then shown with the error). A run that leaves drawings
+  // unconverted keeps the progress window open with the reason under each of them; one whose
+  // desktop or documents folder is missing converts nothing and names the folder in the status line.
   bool RunConversion();
 
   // The settings as the window shows them, with the open dialog's folder of this start, and the
@@ -76,6 +78,9 @@ class WindowSession {
   OpenDialogFolder openFolder_;
   bool shown_ = false;
   bool closed_ = false;
+  // The last run left a drawing unconverted or had no destination: a start from the command line
+  // then keeps the window open rather than closing it on what the user has not seen.
+  bool lastRunFellShort_ = false;
 };
 
 }  // namespace quorrin

@@ -57,8 +57,9 @@ constexpr const char* kHelp =
     "(quorrin.dat beside the executable when that folder is writable, else\n"
     "$XDG_CONFIG_HOME/quorrin/quorrin.dat). --dest applies to this run only and does not change that\n"
 #endif
-    "choice. When the desktop or documents folder, or the saved folder, does not exist, each drawing\n"
-    "is written over its source instead (the source first copied aside as ._JWW), and a line says so.\n"
+    "choice. When the desktop or documents folder is the destination and does not exist, nothing is\n"
+    "converted (exit 1). When the saved folder does not exist, each drawing is written over its\n"
+    "source instead (the source first copied aside as ._JWW), and a line says so.\n"
     "\n"
     "Files that do not end in \".jww\" (any case), files that do not exist and, without --recursive,\n"
     "folders are skipped with a note.\n"
@@ -67,7 +68,8 @@ constexpr const char* kHelp =
     "stays beside it).\n"
     "\n"
     "Exit codes: 0 every drawing converted, 1 a drawing could not be converted, a file given does\n"
-    "not exist or the report could not be written, 2 usage error, 130 stopped by Ctrl-C.\n";
+    "not exist, the desktop or documents folder chosen does not exist or the report could not be\n"
+    "written, 2 usage error, 130 stopped by Ctrl-C.\n";
 
 // Said at the first Ctrl-C; the second ends the process at once.
 constexpr const char* kInterruptNote = "\nquorrin-cli: stopping once the files under way are finished (Ctrl-C again to quit at once)\n";
@@ -294,15 +296,20 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
 
   int code = kExitOk;
   RunResult r;
+  r.destination = ResolveDestination(destination);
   if (sources.empty()) {
     io.out << "Nothing to convert: none of the files given is an existing .jww drawing." << std::endl;
+  } else if (r.destination.missing) {
+    // Never another folder in its place: beside the sources, the drawings would be replaced.
+    Complain(io, DescribeMissingFolder(*r.destination.missing) + "; nothing was converted (choose another destination with --dest)");
+    code = kExitFailed;
   } else {
     InterruptGuard guard(kExitStopped, kInterruptNote);
     TerminalObserver observer(io);
     TJwwData drawing;
     RunOptions options;
     options.jobs = jobs;
-    r = RunConversion(sources, destination, drawing, observer, options);
+    r = RunConversion(sources, r.destination, drawing, observer, options);
     io.out << Summary(r, skipped) << std::endl;
     if (r.stopped) code = kExitStopped;
     else if (r.failed > 0) code = kExitFailed;

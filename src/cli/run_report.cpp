@@ -41,8 +41,14 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
   std::ostringstream out;
   JsonWriter json(out);
   json.BeginObject();
-  json.Field("destination", run.destination.sourceFolderMode ? std::string("each source's own folder") : PathToUtf8(run.destination.folder));
-  if (!run.destination.fallbackReason.empty()) json.Field("destinationNote", run.destination.fallbackReason);
+  const ResolvedDestination& where = run.destination;
+  if (where.missing) {
+    json.Field("destination", PathToUtf8(where.missing->folder));
+    json.Field("destinationMissing", DescribeMissingFolder(*where.missing) + "; nothing was converted");
+  } else {
+    json.Field("destination", where.sourceFolderMode ? std::string("each source's own folder") : PathToUtf8(where.folder));
+  }
+  if (!where.fallbackReason.empty()) json.Field("destinationNote", where.fallbackReason);
   json.Field("jobs", jobs).Field("stopped", run.stopped);
   json.Field("converted", run.converted).Field("failed", run.failed);
   json.Key("files").BeginArray();

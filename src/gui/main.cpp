@@ -2,12 +2,15 @@
 //
 //   quorrin                      the main window
 //   quorrin FILE...              converts the .jww files given at once, without a question, and
-//                                closes (also when none of them was usable)
+//                                closes (also when none of them was usable); when a drawing was not
+//                                converted the window stays to say why (off-screen: said on stderr,
+//                                exit 1)
 //   quorrin --screenshot DIR [FILE...]
 //                                writes pictures of both windows to DIR and exits
 //   quorrin --help | --version   answers on stdout and exits, without a display
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QLocale>
 #include <QTranslator>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <cstring>
 
 #include "gui/form1.h"
+#include "gui/form2.h"
 #include "gui/gui_font.h"
 #include "gui/screenshot.h"
 #include "platform/folders.h"
@@ -32,7 +36,9 @@ constexpr const char* kHelp =
     "Without FILE the main window opens: add drawings, choose where the converted drawings go and\n"
     "start the conversion. Given FILEs, the .jww drawings among them are converted at once, without\n"
     "a question, into the destination chosen last in the window, and the program closes; without a\n"
-    "display this is done off-screen.\n"
+    "display this is done off-screen. When a drawing could not be converted, or the desktop or\n"
+    "documents folder chosen does not exist, the window stays open to say so (off-screen: the\n"
+    "window's status and progress lines are written to the standard error, exit status 1).\n"
     "\n"
     "Options:\n"
     "  --screenshot DIR  write pictures of both windows to DIR and exit\n"
@@ -92,6 +98,14 @@ int main(int argc, char** argv) {
   } else {
     form1.FormShow();  // converts and closes; the main window need not appear
     if (form1.Closed()) return 0;
+    // Drawings were left unconverted (or the run could not start): the window stays to say so.
+    // Off-screen no one can read it, so what it shows goes to the standard error instead.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+      std::fprintf(stderr, "quorrin: %s\n", form1.StatusText().toUtf8().constData());
+      const QListWidget* progress = form1.Form2->ListBox1;
+      for (int i = 0; i < progress->count(); ++i) std::fprintf(stderr, "  %s\n", progress->item(i)->text().toUtf8().constData());
+      return 1;
+    }
     form1.show();
   }
   return QApplication::exec();

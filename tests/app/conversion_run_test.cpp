@@ -83,8 +83,6 @@ TEST(ConversionRun, EachDestinationAndItsFallback) {
   } cases[] = {
       {"desktop", DestinationKind::kDesktop, "", "home/Desktop", "home/Desktop", false},
       {"documents", DestinationKind::kDocuments, "", "home/Documents", "home/Documents", false},
-      {"desktop missing", DestinationKind::kDesktop, "", "", "in", true},
-      {"documents missing", DestinationKind::kDocuments, "", "home/Desktop", "in", true},
       {"source folder", DestinationKind::kSourceFolder, "", "out", "in", false},
       {"named folder", DestinationKind::kNamedFolder, "out", "out", "out", false},
       {"named folder with its final /", DestinationKind::kNamedFolder, "out/", "out", "out", false},
@@ -120,6 +118,63 @@ TEST(ConversionRun, EachDestinationAndItsFallback) {
       EXPECT_EQ(ReadFileBytes(dir / "in" / "a._JWW"), PartFigureDrawing());
     }
   }
+}
+
+// A desktop or documents folder that is not there is never replaced by another destination: the
+// sources would be replaced where the user asked for copies elsewhere. Nothing is written at all.
+TEST(ConversionRun, AMissingDesktopOrDocumentsFolderConvertsNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the shell's desktop and documents folders are not the test's to remove; the window's test does it";
+#else
+  struct Case {
+    const char* what;
+    DestinationKind kind;
+    const char* makeFolder;  // under the home folder: the other one, so that only the chosen is missing
+    const char* missing;
+    const char* status;
+  } cases[] = {
+      {"desktop", DestinationKind::kDesktop, "Documents", "Desktop", "変換しませんでした: デスクトップのフォルダがありません("},
+      {"documents", DestinationKind::kDocuments, "Desktop", "Documents", "変換しませんでした: マイドキュメントのフォルダがありません("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    fs::create_directories(dir / "home" / c.makeFolder);
+    fs::create_directories(dir / "in");
+    ScopedEnv home("HOME", Utf8(dir / "home"));
+    ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    WriteFileBytes(dir / "in" / "a.jww", PartFigureDrawing());
+    WriteFileBytes(dir / "in" / "e.dxf", "x");
+    const std::string a = Utf8(dir / "in" / "a.jww"), e = Utf8(dir / "in" / "e.dxf");
+
+    const Outcome o = Convert({a, e}, {c.kind, Utf8(dir / "in")});
+    const fs::path folder = dir / "home" / c.missing;
+    ASSERT_TRUE(o.result.destination.missing);
+    EXPECT_EQ(o.result.destination.missing->folder, folder);
+    EXPECT_FALSE(o.result.destination.sourceFolderMode) << "never each drawing's own folder instead";
+    EXPECT_EQ(o.observer.calls, std::vector<std::string>{"status " + std::string(c.status) + Utf8(folder) + ")"})
+        << "no progress, no entry taken up: the end text alone";
+    EXPECT_EQ(o.result.finalStatus, o.observer.statuses.back());
+    EXPECT_EQ(Names(dir / "in"), (std::vector<std::string>{"a.jww", "e.dxf"})) << "no backup made";
+    EXPECT_TRUE(ReadFileBytes(dir / "in" / "a.jww") == PartFigureDrawing());
+    EXPECT_FALSE(fs::exists(folder)) << "not made either";
+    ASSERT_EQ(o.result.entries.size(), 2u);
+    EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kNotReached);
+    EXPECT_NE(o.result.entries[0].reason.find(Utf8(folder) + " does not exist; nothing was converted"), std::string::npos)
+        << o.result.entries[0].reason;
+    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kNotJww);
+    EXPECT_EQ(o.result.converted, 0u);
+    EXPECT_EQ(o.result.notReached, 1u);
+  }
+#endif
+}
+
+TEST(ConversionRun, AMissingFolderIsDescribedWithItsPlaceOrAsUnknown) {
+  const fs::path desk = U8Path("/home/u/Desktop");
+  EXPECT_EQ(DescribeMissingFolder({DestinationKind::kDesktop, desk}), "the desktop folder " + Utf8(desk) + " does not exist");
+  EXPECT_EQ(DescribeMissingFolder({DestinationKind::kDocuments, {}}), "the system cannot tell where your documents folder is");
+  EXPECT_EQ(MissingFolderStatus({DestinationKind::kDesktop, desk}), "変換しませんでした: デスクトップのフォルダがありません(" + Utf8(desk) + ")");
+  EXPECT_EQ(MissingFolderStatus({DestinationKind::kDocuments, {}}), "変換しませんでした: マイドキュメントのフォルダの場所がわかりません");
 }
 
 TEST(ConversionRun, ReplacingInPlaceCopiesTheFileAsideFirstWithItsDateAndWritable) {
@@ -271,7 +326,7 @@ TEST(ConversionRun, FilesThatCannotBeReadAreShownAndPassedOver) {
       << "the target of a file that is no drawing is left as it was";
   EXPECT_EQ(Names(f.out), (std::vector<std::string>{"good.jww", "text.jww"})) << "and not copied aside: nothing replaces it";
   EXPECT_EQ(o.result.failed, 5u);
-  EXPECT_EQ(o.result.finalStatus, "変換完了(6)");
+  EXPECT_EQ(o.result.finalStatus, "変換完了(6) 失敗(5)") << "the failures counted after the entries";
 }
 
 TEST(ConversionRun, AStopRequestEndsTheRunBeforeTheNextEntry) {

@@ -4,6 +4,7 @@
 // stands for the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -132,7 +133,8 @@ class FakeFace : public WindowFace {
   void OpenInRegisteredProgram(const std::string& path) override { opened.push_back(path); }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   void CloseWindow() override { ++closeAsked; }
-  void ShowWindow() override {}
+  void ShowWindow() override { ++showAsked; }
+  int showAsked = 0;
 };
 
 // Drawings in a folder of the test's, and a named folder to convert into.
@@ -278,14 +280,85 @@ TEST(WindowSession, ConfirmedRunShowsEachDrawingAndEndsWithTheCount) {
       "status バックアップ中(2/3) " + target,
       "line " + bad,
       "status 変換中(3/3) " + bad,
-      "hide progress",
-      "status 変換完了(3)",
+      "line 　失敗：JWWの図面ではありません",
+      "status 変換完了(3) 失敗(1)",
       "enable",
   };
-  EXPECT_EQ(w.face.events, expected);
-  EXPECT_EQ(w.face.progress, (std::vector<std::string>{a, bad})) << "kept after the run";
+  EXPECT_EQ(w.face.events, expected) << "the progress window stays open: a drawing was not converted";
+  EXPECT_EQ(w.face.progress, (std::vector<std::string>{a, bad, "　失敗：JWWの図面ではありません"})) << "kept after the run";
+  EXPECT_TRUE(w.face.progressVisible);
   EXPECT_GE(w.face.messageRounds, 4) << "the pause and the end of each drawing process messages";
   EXPECT_FALSE(s.converting);
+}
+
+// Each way a drawing can fail to come through, as the window shows it: the run goes on, the status
+// line counts the failures, and the progress window stays open with the reason under the drawing.
+TEST(WindowSession, EachDrawingNotConvertedIsShownWithItsReasonAndTheProgressWindowStays) {
+  struct Case {
+    const char* name;
+    std::function<std::string(Session&)> make;  // makes the failing entry, returns it as listed
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"not a drawing", [](Session& w) { return w.d.Drawing("x.jww", "not a drawing"); }, "JWWの図面ではありません"},
+      {"a damaged drawing", [](Session& w) { return w.d.Drawing("x.jww", PartFigureDrawing().substr(0, 40)); },
+       "図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)"},
+      {"a listed drawing gone since", [](Session& w) { return U(w.d.in / "x.jww"); },
+       "図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)"},
+      {"a read-only target",
+       [](Session& w) {
+         WriteFileBytes(w.d.out / "x.jww", "what stood there");
+         MakeReadOnly(w.d.out / "x.jww");
+         return w.d.Drawing("x.jww");
+       },
+       "保存先が読み取り専用か使用中のため、置き換えていません"},
+      {"a backup that cannot be made",
+       [](Session& w) {
+         WriteFileBytes(w.d.out / "x.jww", "what stood there");
+         fs::create_directory(w.d.out / "x._JWW");
+         return w.d.Drawing("x.jww");
+       },
+       "保存先のバックアップ(._JWW)を作れないため、置き換えていません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session w;
+    WindowSession& s = w.Shown();
+    const std::string a = w.d.Drawing("a.jww"), x = c.make(w), b = w.d.Drawing("b.jww");
+    const std::string stood = fs::exists(w.d.out / "x.jww") ? ReadFileBytes(w.d.out / "x.jww") : "";
+    w.face.list = {a, x, b};
+    s.Button4Click();
+    if (fs::exists(w.d.out / "x.jww")) MakeWritable(w.d.out / "x.jww");
+
+    EXPECT_EQ(w.face.status, "変換完了(3) 失敗(1)");
+    EXPECT_EQ(w.face.progress, (std::vector<std::string>{a, x, std::string("　失敗：") + c.reason, b}));
+    EXPECT_TRUE(w.face.progressVisible) << "left open for the reason to be read";
+    EXPECT_TRUE(IsConvertedDrawing(w.d.out / "b.jww")) << "the run goes on";
+    if (!stood.empty()) {
+      EXPECT_EQ(ReadFileBytes(w.d.out / "x.jww"), stood);
+    }
+
+    // The next run that fails nothing ends as before, its progress window hidden.
+    w.face.list = {a};
+    s.Button4Click();
+    EXPECT_EQ(w.face.status, "変換完了(1)");
+    EXPECT_EQ(w.face.progress, std::vector<std::string>{a}) << "emptied at the start of the run";
+    EXPECT_FALSE(w.face.progressVisible);
+  }
+}
+
+TEST(WindowSession, AStoppedRunKeepsItsTextAndShowsTheFailuresBeforeTheStop) {
+  Session w;
+  WindowSession& s = w.Shown();
+  const std::string bad = w.d.Drawing("bad.jww", "not a drawing"), a = w.d.Drawing("a.jww"), b = w.d.Drawing("b.jww");
+  w.face.list = {bad, a, b};
+  w.face.escAnswers = {false, false, true};  // held as b.jww is about to start
+  s.Button4Click();
+  EXPECT_EQ(w.face.status, "変換を中断しました(ESC)");
+  EXPECT_EQ(w.face.progress, (std::vector<std::string>{bad, "　失敗：JWWの図面ではありません", a}));
+  EXPECT_TRUE(w.face.progressVisible);
+  EXPECT_TRUE(IsConvertedDrawing(w.d.out / "a.jww"));
+  EXPECT_FALSE(fs::exists(w.d.out / "b.jww"));
 }
 
 TEST(WindowSession, ConvertWithAnEmptyListAsksForFilesAndANoChangesNothing) {
@@ -344,6 +417,7 @@ TEST(WindowSession, EscOrACloseRequestDuringARunStopsItAfterTheFileUnderWay) {
     EXPECT_FALSE(fs::exists(w.d.out / "b.jww"));
     EXPECT_EQ(w.face.status, "変換を中断しました(ESC)");
     EXPECT_EQ(w.face.progress, std::vector<std::string>{a});
+    EXPECT_FALSE(w.face.progressVisible) << "nothing failed: the progress window goes";
     EXPECT_EQ(listDuringRun, 2u);
     EXPECT_EQ(w.face.confirmAsked, 1);
     EXPECT_TRUE(w.face.drawingsStarts.empty());
@@ -454,17 +528,19 @@ TEST(WindowSession, SettingsAreAppliedAtTheFirstShowAndWrittenAtTheClose) {
 
 TEST(WindowSession, CommandLineStartConvertsWithoutAQuestionAndCloses) {
   Folders files;
-  const std::string a = files.Drawing("a.jww"), b = files.Drawing("b.txt");
+  const std::string a = files.Drawing("a.jww"), b = files.Drawing("b.txt"), bad = files.Drawing("bad.jww", "not a drawing");
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     std::vector<std::string> converted;  // names in the output folder
     int closes;
+    const char* status;  // "" when no run was made
   };
   const Case cases[] = {
-      {"a drawing, another kind and a missing file", {a, b, U(files.in / "c.jww")}, {"a.jww"}, 1},
-      {"nothing usable", {b}, {}, 1},
-      {"no arguments", {}, {}, 0},
+      {"a drawing, another kind and a missing file", {a, b, U(files.in / "c.jww")}, {"a.jww"}, 1, "変換完了(1)"},
+      {"nothing usable", {b}, {}, 1, ""},
+      {"no arguments", {}, {}, 0, ""},
+      {"a drawing that fails: the window stays to say so", {a, bad}, {"a.jww"}, 0, "変換完了(2) 失敗(1)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -475,11 +551,57 @@ TEST(WindowSession, CommandLineStartConvertsWithoutAQuestionAndCloses) {
     for (const auto& e : fs::directory_iterator(w.d.out)) out.push_back(U(e.path().filename()));
     EXPECT_EQ(out, c.converted);
     EXPECT_EQ(w.face.closeAsked, c.closes);
-    if (!c.converted.empty()) {
-      EXPECT_EQ(w.face.status, "変換完了(1)");
-    }
+    EXPECT_EQ(w.face.status, c.status);
+    const bool stays = c.closes == 0 && !c.arguments.empty();
+    EXPECT_EQ(w.face.showAsked, stays ? 1 : 0) << "the window shown when it stays";
+    EXPECT_EQ(w.face.progressVisible, stays);
   }
 }
+
+#ifndef _WIN32
+// With no desktop (or documents) folder, the run writes nothing anywhere, sources included, and the
+// status line names the folder: from the convert button and from the command line alike.
+TEST(WindowSession, AMissingDesktopOrDocumentsFolderConvertsNothingAndNamesTheFolder) {
+  struct Case {
+    const char* name;
+    int option;  // 0 desktop, 1 documents
+    bool commandLine;
+    const char* folder;  // under the home folder
+    const char* what;
+  };
+  const Case cases[] = {
+      {"desktop, convert button", 0, false, "Desktop", "デスクトップ"},
+      {"documents, convert button", 1, false, "Documents", "マイドキュメント"},
+      {"desktop, command line", 0, true, "Desktop", "デスクトップ"},
+      {"documents, command line", 1, true, "Documents", "マイドキュメント"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder home;
+    ScopedEnv homeEnv("HOME", U(home.path()));
+    ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    Folders files;
+    const std::string a = files.Drawing("a.jww");
+    Session w(c.commandLine ? std::vector<std::string>{a} : std::vector<std::string>{}, false);
+    TSettings s;
+    s.SetDestination(c.option, true);
+    ASSERT_TRUE(SaveSettings(w.settings, s));
+    WindowSession& session = w.Shown();
+    if (!c.commandLine) {
+      w.face.list = {a};
+      session.Button4Click();
+    }
+    EXPECT_EQ(w.face.status, std::string("変換しませんでした: ") + c.what + "のフォルダがありません(" + U(home / c.folder) + ")");
+    EXPECT_TRUE(ReadFileBytes(files.in / "a.jww") == PartFigureDrawing()) << "the source is not replaced";
+    EXPECT_EQ(Names(files.in), std::vector<std::string>{"a.jww"}) << "and not copied aside";
+    EXPECT_FALSE(fs::exists(home / c.folder));
+    EXPECT_TRUE(std::find(w.face.events.begin(), w.face.events.end(), "show progress") == w.face.events.end())
+        << "nothing to show in the progress window";
+    EXPECT_EQ(w.face.closeAsked, 0) << "the window stays for the message to be read";
+    EXPECT_FALSE(session.converting);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace quorrin::test

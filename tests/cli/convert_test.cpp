@@ -87,7 +87,7 @@ TEST(ConvertCli, SaysWhatItDidLineByLine) {
                        "  written: " + f.Out("a.jww") + " (version 600); part figures dissolved: 1 (\"P@@SFIGORGFLAG@@1\" to group 1, 1 insert)\n" +
                        "  backup of the file it replaced: " + f.Out("a._JWW") + "\n" +
                        "変換中(2/2) " + f.In("b.jww") + "\n" +
-                       "変換完了(2)\n" +
+                       "変換完了(2) 失敗(1)\n" +
                        "1 drawing converted, 1 failed; part figures dissolved: 1 (1 insert).\n");
   EXPECT_EQ(r.err, "quorrin-cli: " + f.In("b.jww") + ": not converted: not a JWW drawing: it does not begin with \"JwwData.\"\n");
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
@@ -197,6 +197,54 @@ TEST(ConvertCli, SavedDestinationThatIsGoneFallsBackAndSaysSo) {
             "Note: the folder " + Utf8(f.dir / "gone") + " does not exist; each drawing is written over its source instead, which is first copied aside as ._JWW.");
   EXPECT_TRUE(IsConvertedDrawing(f.in / "a.jww"));
   EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
+}
+
+// The desktop or documents folder chosen, on the command line or in the settings, that does not
+// exist: an error, and not a byte written, neither there nor beside the sources.
+TEST(ConvertCli, AMissingDesktopOrDocumentsFolderIsAnErrorAndNothingIsWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the shell's desktop and documents folders are not the test's to remove; the window's test does it";
+#else
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    const char* settingsOption;  // the option line that reads 1 in the settings file, or none
+    const char* folder;
+  };
+  const Case cases[] = {
+      {"--dest desktop", {"--dest", "desktop"}, nullptr, "Desktop"},
+      {"--dest documents", {"--dest=documents"}, nullptr, "Documents"},
+      {"no settings: the desktop", {}, nullptr, "Desktop"},
+      {"the documents folder of the settings", {}, "documents", "Documents"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folders f;
+    fs::create_directories(f.dir / "home");
+    ScopedEnv home("HOME", Utf8(f.dir / "home"));
+    ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+    if (c.settingsOption) WriteFileBytes(f.settings, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n0\r\n0\r\n\r\n\r\n");
+    std::vector<std::string> args = c.options;
+    args.push_back(f.In("a.jww"));
+    const fs::path report = f.dir / "report.json";
+    args.insert(args.begin(), {"--report", Utf8(report)});
+
+    const ConvertRun r = Convert(args, f.settings);
+    EXPECT_EQ(r.code, 1);
+    const fs::path missing = f.dir / "home" / c.folder;
+    const std::string what = std::string(c.folder) == "Desktop" ? "desktop" : "documents";
+    EXPECT_EQ(r.err, "quorrin-cli: the " + what + " folder " + Utf8(missing) +
+                         " does not exist; nothing was converted (choose another destination with --dest)\n");
+    EXPECT_EQ(r.out.find("変換中"), std::string::npos) << r.out;
+    EXPECT_EQ(Names(f.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
+    EXPECT_TRUE(ReadFileBytes(f.in / "a.jww") == PartFigureDrawing());
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_NE(ReadFileBytes(report).find("\"destinationMissing\":\"the " + what + " folder " + Utf8(missing) + " does not exist"),
+              std::string::npos)
+        << ReadFileBytes(report);
+  }
+#endif
 }
 
 TEST(ConvertCli, CtrlCStopsAfterTheFileUnderWay) {

@@ -168,6 +168,23 @@ TEST(CommandLine, ClosesAtOnceWhenNoArgumentIsUsable) {
   EXPECT_TRUE(fs::exists(w.settings));
 }
 
+TEST(CommandLine, ADrawingThatFailsKeepsTheWindowOpenWithItsReason) {
+  CommandLineFolders d;
+  WriteFileBytes(d.in / "bad.jww", "not a drawing");
+  Window w({Q(d.in / "a.jww"), Q(d.in / "bad.jww")});
+  d.WriteSettings(w.settings);
+  w.form->FormShow();
+
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
+  EXPECT_EQ(w.form->StatusText(), "変換完了(2) 失敗(1)");
+  EXPECT_FALSE(w.form->Closed()) << "closing would hide that bad.jww was not converted";
+  EXPECT_TRUE(w.form->isVisible());
+  EXPECT_TRUE(w.form->Form2->isVisible());
+  EXPECT_EQ(Lines(w.form->Form2->ListBox1), (QStringList{Q(d.in / "a.jww"), Q(d.in / "bad.jww"), "　失敗：JWWの図面ではありません"}));
+  ASSERT_TRUE(w.form->close()) << "the user closes it";
+  EXPECT_TRUE(fs::exists(w.settings));
+}
+
 // The program itself, copied into a folder of the test's so that its settings file lies there.
 struct Program {
   TempFolder dir;
@@ -222,6 +239,40 @@ TEST(Program, WithoutADisplayACommandLineRunFallsBackToOffscreen) {
   const Program::Result r = program.Run({Q(d.in / "a.jww")}, d.dir.path(), env);
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
+}
+
+// Off-screen, where a window left open would wait for no one: what it would show goes to the
+// standard error, and the program ends with 1. The case of the user: no desktop folder.
+TEST(Program, OffscreenARunThatFallsShortSaysSoOnStandardErrorAndEnds) {
+  struct Case {
+    const char* name;
+    bool desktop;  // the settings choose the desktop (and home has none) rather than out
+    QStringList args;
+    std::vector<std::string> converted;
+    QStringList errLines;  // the arguments are relative: the progress lines show them as given
+  };
+  const Case cases[] = {
+      {"a drawing that is no drawing", false, {"a.jww", "bad.jww"}, {"a.jww"},
+       {"quorrin: 変換完了(2) 失敗(1)", "  a.jww", "  bad.jww", "  　失敗：JWWの図面ではありません"}},
+      {"no desktop folder", true, {"a.jww"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program program;
+    CommandLineFolders d;
+    WriteFileBytes(d.in / "bad.jww", "not a drawing");
+    if (!c.desktop) d.WriteSettings(program.dir / "bin" / "quorrin.dat");
+    QProcessEnvironment env = EnvironmentWithHome(program.dir.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const Program::Result r = program.Run(c.args, d.in, env);
+    EXPECT_EQ(r.code, 1);
+    QStringList expected = c.errLines;
+    if (c.desktop) expected = {"quorrin: 変換しませんでした: デスクトップのフォルダがありません(" + Q(program.dir / "Desktop") + ")"};
+    EXPECT_EQ(r.err.split('\n', Qt::SkipEmptyParts), expected) << r.err.toStdString();
+    EXPECT_EQ(Names(d.out), c.converted);
+    EXPECT_TRUE(ReadFileBytes(d.in / "a.jww") == PartFigureDrawing()) << "the source as it was";
+    EXPECT_FALSE(fs::exists(d.in / "a._JWW"));
+  }
 }
 
 TEST(Program, ScreenshotRendersTheWindowsAndThePreview) {

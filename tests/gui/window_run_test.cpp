@@ -62,10 +62,11 @@ TEST(WindowRun, ConfirmedRunConvertsTheListedDrawings) {
   EXPECT_FALSE(fs::exists(d.out / "e.dxf"));
   EXPECT_EQ(ReadFileBytes(d.in / "a.jww"), PartFigureDrawing()) << "the source stays as it was";
 
-  EXPECT_EQ(f.StatusText(), "変換完了(4)") << "every entry counts";
-  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, b, Q(d.in / "bad.jww")})) << "one line per drawing, kept after the run";
-  EXPECT_EQ(f.Form2->ListBox1->currentRow(), 2);
-  EXPECT_FALSE(f.Form2->isVisible());
+  EXPECT_EQ(f.StatusText(), "変換完了(4) 失敗(1)") << "every entry counts, and the one that failed";
+  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, b, Q(d.in / "bad.jww"), "　失敗：JWWの図面ではありません"}))
+      << "one line per drawing, the reason under the one that failed, kept after the run";
+  EXPECT_EQ(f.Form2->ListBox1->currentRow(), 3);
+  EXPECT_TRUE(f.Form2->isVisible()) << "left open for the reason to be read";
   EXPECT_EQ(f.ListBox1->count(), 4) << "the list stays";
   EXPECT_FALSE(f.converting);
   for (QPushButton* button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(button->isEnabled());
@@ -84,6 +85,56 @@ TEST(WindowRun, DesktopChoiceWritesToTheDesktopOfHome) {
   QTest::mouseClick(f.Button4, Qt::LeftButton);
   EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
   EXPECT_EQ(f.StatusText(), "変換完了(1)");
+}
+
+TEST(WindowRun, DrawingsNotConvertedAreCountedAndTheirReasonsShown) {
+  RunFolders d;
+  const QString a = d.Drawing("a.jww"), locked = d.Drawing("locked.jww");
+  WriteFileBytes(d.in / "cut.jww", PartFigureDrawing().substr(0, 40));
+  WriteFileBytes(d.out / "locked.jww", "what stood there");
+  MakeReadOnly(d.out / "locked.jww");
+  Window w;
+  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
+  f.ListBox1->addItems({locked, a, Q(d.in / "cut.jww")});
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  MakeWritable(d.out / "locked.jww");
+
+  EXPECT_EQ(f.StatusText(), "変換完了(3) 失敗(2)");
+  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{locked, "　失敗：保存先が読み取り専用か使用中のため、置き換えていません", a,
+                                                   Q(d.in / "cut.jww"), "　失敗：図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)"}));
+  EXPECT_TRUE(f.Form2->isVisible());
+  EXPECT_EQ(ReadFileBytes(d.out / "locked.jww"), "what stood there");
+  EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
+
+  // Closed by hand it only hides; the next run that fails nothing hides it at its end.
+  f.Form2->close();
+  EXPECT_FALSE(f.Form2->isVisible());
+  f.ListBox1->clear();
+  f.ListBox1->addItem(a);
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_EQ(f.StatusText(), "変換完了(1)");
+  EXPECT_EQ(Lines(f.Form2->ListBox1), QStringList{a});
+  EXPECT_FALSE(f.Form2->isVisible());
+}
+
+TEST(WindowRun, AMissingDesktopConvertsNothingAndNamesTheFolder) {
+  TempFolder home;  // no Desktop in it
+  ScopedEnv homeEnv("HOME", home.path().string());
+  ScopedEnv config("XDG_CONFIG_HOME", (home / "config").string());
+  RunFolders d;
+  Window w;
+  gui::TForm1& f = w.Shown();
+  ASSERT_TRUE(f.RadioButton1->isChecked());
+  const QString a = d.Drawing("a.jww");
+  f.ListBox1->addItem(a);
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_EQ(f.StatusText(), "変換しませんでした: デスクトップのフォルダがありません(" + Q(home / "Desktop") + ")");
+  EXPECT_EQ(Names(d.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
+  EXPECT_TRUE(ReadFileBytes(d.in / "a.jww") == PartFigureDrawing());
+  EXPECT_FALSE(f.Form2->isVisible());
+  EXPECT_EQ(f.Form2->ListBox1->count(), 0);
+  EXPECT_FALSE(f.converting);
+  EXPECT_TRUE(f.Button4->isEnabled());
 }
 
 // What the window shows and allows in the pause after the first drawing is shown.
@@ -160,6 +211,25 @@ TEST(WindowRun, EscHeldWhenTheNextEntryStartsStopsTheRun) {
   EXPECT_EQ(Lines(f.Form2->ListBox1), QStringList{a});
   EXPECT_FALSE(f.Form2->isVisible());
   EXPECT_FALSE(f.converting);
+}
+
+TEST(WindowRun, AStoppedRunKeepsItsTextAndTheFailuresBeforeTheStopInView) {
+  RunFolders d;
+  WriteFileBytes(d.in / "bad.jww", "not a drawing");
+  const QString bad = Q(d.in / "bad.jww"), a = d.Drawing("a.jww");
+  Window w;
+  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
+  f.ListBox1->addItems({bad, a});
+  // Delivered in the pause after bad.jww is shown, and still down when a.jww is about to start.
+  PostEscKey(f.ListBox1, QEvent::KeyPress);
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+
+  EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)");
+  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{bad, "　失敗：JWWの図面ではありません"}));
+  EXPECT_TRUE(f.Form2->isVisible()) << "the failure before the stop stays in view";
+  EXPECT_FALSE(fs::exists(d.out / "a.jww"));
+  PostEscKey(f.ListBox1, QEvent::KeyRelease);
+  QCoreApplication::processEvents();
 }
 
 TEST(WindowRun, EscPressedAndReleasedDuringAFileIsNotSeen) {

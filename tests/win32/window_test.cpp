@@ -2,8 +2,8 @@
 // and a virtual display in the test command): the controls as laid out, drops, the list buttons,
 // the convert button with its question, runs with Esc and close requests, the settings from one
 // start to the next, the program started with drawings as arguments, and bad input (thousands of
-// files, names outside code page 932, a drawing that fails, a destination that disappears,
-// settings files of garbage).
+// files, names outside code page 932, a drawing that fails, a target held open or read-only, a
+// destination that disappears, a desktop folder that is missing, settings files of garbage).
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -509,12 +509,13 @@ TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
     EXPECT_TRUE(read) << name << ": " << read.message;
     d.boundImages.Release();
   }
-  EXPECT_EQ(f.StatusText(), L"変換完了(" + std::to_wstring(list.size()) + L")");
-  std::vector<std::wstring> drawings = list;
-  drawings.erase(drawings.begin() + 1);  // the .dxf leaves no trace
-  EXPECT_EQ(f.Form2->Lines(), drawings);
-  EXPECT_EQ(f.Form2->SelectedLine(), static_cast<int>(drawings.size()) - 1) << "the last line selected";
-  EXPECT_FALSE(f.Form2->Visible());
+  EXPECT_EQ(f.StatusText(), L"変換完了(" + std::to_wstring(list.size()) + L") 失敗(1)");
+  std::vector<std::wstring> lines = list;
+  lines.erase(lines.begin() + 1);  // the .dxf leaves no trace
+  lines.insert(lines.begin() + 2, L"　失敗：JWWの図面ではありません");  // under bad.jww
+  EXPECT_EQ(f.Form2->Lines(), lines);
+  EXPECT_EQ(f.Form2->SelectedLine(), static_cast<int>(lines.size()) - 1) << "the last line selected";
+  EXPECT_TRUE(f.Form2->Visible()) << "left open for the reason to be read";
   EXPECT_FALSE(f.converting);
   for (HWND button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(IsWindowEnabled(button));
 }
@@ -579,8 +580,9 @@ TEST(Win32Run, BadEntriesAndADisappearingFolderLeaveTheRunGoingAndTheWindowUsabl
   EXPECT_FALSE(fs::exists(w.out / "bad.jww")) << "a drawing cut short is not written";
   EXPECT_TRUE(IsConvertedDrawing(w.out / U8Path("Ελληνικά_\xF0\x9F\x98\x80.jww"))) << "a name outside code page 932";
   EXPECT_TRUE(IsConvertedDrawing(w.out / "c.jww")) << "the run goes on after the failed drawing";
-  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, bad, wide, c}));
-  EXPECT_EQ(f.StatusText(), L"変換完了(4)");
+  const std::wstring unreadable = L"　失敗：図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)";
+  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, bad, unreadable, wide, c}));
+  EXPECT_EQ(f.StatusText(), L"変換完了(4) 失敗(1)");
 
   // The destination folder removed at the top of the second entry.
   fs::remove_all(w.out);
@@ -594,11 +596,118 @@ TEST(Win32Run, BadEntriesAndADisappearingFolderLeaveTheRunGoingAndTheWindowUsabl
   w.esc = nullptr;
   EXPECT_FALSE(fs::exists(w.out / "c.jww"));
   EXPECT_EQ(ReadFileBytes(w.in / "c.jww"), PartFigureDrawing()) << "nothing lost: the sources stay";
-  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, bad, wide, c})) << "each entry shown";
-  EXPECT_EQ(f.StatusText(), L"変換完了(4)");
+  const std::wstring notWritten = L"　失敗：書き込めませんでした(保存先はそのままです)";
+  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, bad, unreadable, wide, notWritten, c, notWritten}))
+      << "each entry shown, and why the last three were not converted";
+  EXPECT_EQ(f.StatusText(), L"変換完了(4) 失敗(3)");
+  EXPECT_TRUE(f.Form2->Visible());
   Click(f.Button6);
   Drop(f, {a});
   EXPECT_EQ(Items(f.ListBox1), std::vector<std::wstring>{a}) << "the window stays usable";
+}
+
+// A target that another program holds open (Jw_cad keeps the drawing it shows open) or that is
+// read-only: not replaced, and the window says why.
+TEST(Win32Run, ATargetHeldOpenOrReadOnlyIsShownWithItsReason) {
+  struct Case {
+    const char* name;
+    std::optional<HeldOpen::Sharing> held;  // else read-only
+    const wchar_t* reason;
+  };
+  const Case cases[] = {
+      {"held open, reads shared", HeldOpen::Sharing::kRead, L"　失敗：保存先が読み取り専用か使用中のため、置き換えていません"},
+      {"held open, nothing shared", HeldOpen::Sharing::kNone, L"　失敗：保存先のバックアップ(._JWW)を作れないため、置き換えていません"},
+      {"read-only", std::nullopt, L"　失敗：保存先が読み取り専用か使用中のため、置き換えていません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window w;
+    TForm1& f = w.ShownToOut();
+    const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.jww");
+    WriteFileBytes(w.out / "a.jww", "what stood there");
+    w.List({a, b});
+    {
+      std::optional<HeldOpen> held;
+      if (c.held) held.emplace(w.out / "a.jww", *c.held);
+      else MakeReadOnly(w.out / "a.jww");
+      ASSERT_TRUE(!held || held->ok());
+      Click(f.Button4);
+    }
+    MakeWritable(w.out / "a.jww");
+    EXPECT_EQ(ReadFileBytes(w.out / "a.jww"), "what stood there");
+    EXPECT_TRUE(IsConvertedDrawing(w.out / "b.jww"));
+    EXPECT_EQ(f.StatusText(), L"変換完了(2) 失敗(1)");
+    EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, c.reason, b}));
+    EXPECT_TRUE(f.Form2->Visible());
+  }
+}
+
+// The shell's desktop folder pointed elsewhere for the life of the object, in the registry of the
+// window tests' own Wine prefix, where the shell reads it at each request.
+class DesktopElsewhere {
+ public:
+  explicit DesktopElsewhere(const fs::path& folder) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key_) != ERROR_SUCCESS) {
+      key_ = nullptr;
+      return;
+    }
+    DWORD type = 0, bytes = 0;
+    if (RegQueryValueExW(key_, L"Desktop", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
+      old_.emplace(bytes / sizeof(wchar_t), L'\0');
+      RegQueryValueExW(key_, L"Desktop", nullptr, &type, reinterpret_cast<BYTE*>(old_->data()), &bytes);
+      while (!old_->empty() && old_->back() == L'\0') old_->pop_back();
+    }
+    Set(folder.wstring());
+  }
+  ~DesktopElsewhere() {
+    if (key_ == nullptr) return;
+    if (old_) Set(*old_);
+    else RegDeleteValueW(key_, L"Desktop");
+    RegCloseKey(key_);
+  }
+  DesktopElsewhere(const DesktopElsewhere&) = delete;
+  DesktopElsewhere& operator=(const DesktopElsewhere&) = delete;
+  bool ok() const { return key_ != nullptr; }
+
+ private:
+  static constexpr const wchar_t* kKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+  void Set(const std::wstring& value) {
+    RegSetValueExW(key_, L"Desktop", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  HKEY key_ = nullptr;
+  std::optional<std::wstring> old_;
+};
+
+// With no desktop folder, the run converts nothing (never each drawing's own folder instead) and
+// the status line names the folder; from the convert button and from the command line alike.
+TEST(Win32Run, AMissingDesktopFolderConvertsNothingAndNamesIt) {
+  for (const bool commandLine : {false, true}) {
+    SCOPED_TRACE(commandLine ? "command line" : "convert button");
+    Window w;
+    const fs::path missing = w.dir / "no desktop";
+    DesktopElsewhere desktop(missing);
+    ASSERT_TRUE(desktop.ok());
+    const std::wstring a = w.Drawing("a.jww");
+    WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "1", "0", "0", "0", "", ""}));
+    if (commandLine) {
+      w.Make({Utf8(w.in / "a.jww")});
+      w.form->FormShow();
+    } else {
+      w.Make();
+      w.Shown();
+      w.List({a});
+      Click(w.form->Button4);
+    }
+    TForm1& f = *w.form;
+    EXPECT_EQ(f.StatusText(), L"変換しませんでした: デスクトップのフォルダがありません(" + W(missing) + L")");
+    EXPECT_EQ(Names(w.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
+    EXPECT_TRUE(ReadFileBytes(w.in / "a.jww") == PartFigureDrawing());
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_FALSE(f.Form2->Visible());
+    EXPECT_FALSE(f.Closed()) << "the window stays for the message to be read";
+    EXPECT_FALSE(f.converting);
+  }
 }
 
 TEST(Win32Run, AThousandsOfFilesDropIsListedAndConvertedWhole) {
@@ -715,6 +824,22 @@ TEST(Win32CommandLine, GivenDrawingsAreConvertedWithoutAQuestionAndTheWindowClos
   EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
   EXPECT_EQ(Names(w.out), std::vector<std::string>{"a.jww"});
   EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, Utf8(w.out)) << "the settings are written at the close";
+}
+
+TEST(Win32CommandLine, ADrawingThatFailsKeepsTheWindowOpenWithItsReason) {
+  Window w;
+  const std::wstring a = w.Drawing("a.jww"), bad = w.Drawing("bad.jww", "not a drawing");
+  WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", Utf8(w.out), ""}));
+  w.Make({Utf8(w.in / "a.jww"), Utf8(w.in / "bad.jww")});
+  w.form->FormShow();
+  EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
+  EXPECT_FALSE(w.form->Closed()) << "closing would hide that bad.jww was not converted";
+  EXPECT_TRUE(IsWindowVisible(w.form->Handle()));
+  EXPECT_EQ(w.form->StatusText(), L"変換完了(2) 失敗(1)");
+  EXPECT_EQ(w.form->Form2->Lines(), (std::vector<std::wstring>{a, bad, L"　失敗：JWWの図面ではありません"}));
+  EXPECT_TRUE(w.form->Form2->Visible());
+  SendMessageW(w.form->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(w.form->Closed()) << "the user closes it";
 }
 
 // The program itself, as the shell starts it when drawings are dropped on its icon. It has no

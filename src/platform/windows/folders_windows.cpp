@@ -19,10 +19,13 @@ constexpr int kNameAttempts = 100;
 constexpr std::size_t kProbeLetters = 8;
 constexpr std::size_t kFolderLetters = 10;
 
+// Where the shell says the folder is, whether or not it exists there: without KF_FLAG_DONT_VERIFY
+// a missing folder would come back as no answer at all, and the run could not say which folder
+// is missing.
 std::optional<std::filesystem::path> KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR text = nullptr;
   std::optional<std::filesystem::path> found;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &text)) && text != nullptr && *text != L'\0')
+  if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &text)) && text != nullptr && *text != L'\0')
     found = std::filesystem::path(std::wstring(text));
   CoTaskMemFree(text);
   return found;

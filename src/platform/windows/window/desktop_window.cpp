@@ -64,7 +64,8 @@ int RunDesktopWindow() {
   if (fromCommandLine) {
     form1.FormShow();  // converts and closes; the main window need not appear
     if (form1.Closed()) return 0;
-    // A run that an error ended: the window stays, to be seen with its message.
+    // A run that an error ended, that left drawings unconverted or whose desktop or documents
+    // folder is missing: the window stays, to be seen with its message, status and progress list.
   }
   // As the program's starter asked (minimised, say), through the start-up information.
   ShowWindow(form1.Handle(), fromCommandLine ? SW_SHOWNORMAL : SW_SHOWDEFAULT);
