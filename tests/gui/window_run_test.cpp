@@ -72,19 +72,34 @@ TEST(WindowRun, ConfirmedRunConvertsTheListedDrawings) {
   for (QPushButton* button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(button->isEnabled());
 }
 
-TEST(WindowRun, DesktopChoiceWritesToTheDesktopOfHome) {
-  TempFolder home;
-  fs::create_directory(home / "Desktop");
-  ScopedEnv homeEnv("HOME", home.path().string());
-  ScopedEnv config("XDG_CONFIG_HOME", (home / "config").string());
-  RunFolders d;
-  Window w;
-  gui::TForm1& f = w.Shown();
-  ASSERT_TRUE(f.RadioButton1->isChecked());
-  f.ListBox1->addItem(d.Drawing("a.jww"));
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
-  EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
-  EXPECT_EQ(f.StatusText(), "変換完了(1)");
+// The desktop of the home folder; when it is missing, nothing is converted (the sources are not
+// replaced instead) and the status line names the folder.
+TEST(WindowRun, DesktopChoiceWritesToTheDesktopOfHomeAndNothingWhenItIsMissing) {
+  for (const bool desktopExists : {true, false}) {
+    SCOPED_TRACE(desktopExists ? "the desktop exists" : "no desktop folder");
+    TempFolder home;
+    if (desktopExists) fs::create_directory(home / "Desktop");
+    ScopedEnv homeEnv("HOME", home.path().string());
+    ScopedEnv config("XDG_CONFIG_HOME", (home / "config").string());
+    RunFolders d;
+    Window w;
+    gui::TForm1& f = w.Shown();
+    ASSERT_TRUE(f.RadioButton1->isChecked());
+    f.ListBox1->addItem(d.Drawing("a.jww"));
+    QTest::mouseClick(f.Button4, Qt::LeftButton);
+    EXPECT_FALSE(f.converting);
+    EXPECT_TRUE(f.Button4->isEnabled());
+    if (desktopExists) {
+      EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
+      EXPECT_EQ(f.StatusText(), "変換完了(1)");
+      continue;
+    }
+    EXPECT_EQ(f.StatusText(), "変換しませんでした: デスクトップのフォルダがありません(" + Q(home / "Desktop") + ")");
+    EXPECT_EQ(Names(d.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
+    EXPECT_TRUE(ReadFileBytes(d.in / "a.jww") == PartFigureDrawing());
+    EXPECT_FALSE(f.Form2->isVisible());
+    EXPECT_EQ(f.Form2->ListBox1->count(), 0);
+  }
 }
 
 TEST(WindowRun, DrawingsNotConvertedAreCountedAndTheirReasonsShown) {
@@ -115,26 +130,6 @@ TEST(WindowRun, DrawingsNotConvertedAreCountedAndTheirReasonsShown) {
   EXPECT_EQ(f.StatusText(), "変換完了(1)");
   EXPECT_EQ(Lines(f.Form2->ListBox1), QStringList{a});
   EXPECT_FALSE(f.Form2->isVisible());
-}
-
-TEST(WindowRun, AMissingDesktopConvertsNothingAndNamesTheFolder) {
-  TempFolder home;  // no Desktop in it
-  ScopedEnv homeEnv("HOME", home.path().string());
-  ScopedEnv config("XDG_CONFIG_HOME", (home / "config").string());
-  RunFolders d;
-  Window w;
-  gui::TForm1& f = w.Shown();
-  ASSERT_TRUE(f.RadioButton1->isChecked());
-  const QString a = d.Drawing("a.jww");
-  f.ListBox1->addItem(a);
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
-  EXPECT_EQ(f.StatusText(), "変換しませんでした: デスクトップのフォルダがありません(" + Q(home / "Desktop") + ")");
-  EXPECT_EQ(Names(d.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
-  EXPECT_TRUE(ReadFileBytes(d.in / "a.jww") == PartFigureDrawing());
-  EXPECT_FALSE(f.Form2->isVisible());
-  EXPECT_EQ(f.Form2->ListBox1->count(), 0);
-  EXPECT_FALSE(f.converting);
-  EXPECT_TRUE(f.Button4->isEnabled());
 }
 
 // What the window shows and allows in the pause after the first drawing is shown.
