@@ -140,7 +140,8 @@ class RunObserver {
   virtual bool StopRequested() = 0;
   // A JWW entry is done, whatever became of it; the drawing and its images are cleared already.
   virtual void AfterFile(const EntryResult& entry) = 0;
-  // After the last entry, before the final status text: a window hides its progress list.
+  // After the last entry, before the final status text: a window hides its progress list, unless
+  // a drawing was not converted.
   virtual void RunEnding() {}
 };
 

@@ -1,5 +1,6 @@
-// Form2: the progress window. It lists the drawings of a conversion run as they are taken up and is
-// shown only while a run is under way; closing it by hand only hides it.
+// Form2: the progress window. It lists the drawings of a conversion run as they are taken up, with
+// the reason under each one that was not converted. It is shown while a run is under way, and
+// stays after a run in which a drawing was not converted; closing it by hand only hides it.
 #pragma once
 
 #include <windows.h>
