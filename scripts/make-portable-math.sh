@@ -59,8 +59,9 @@ apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources/sleef.list" -o "Dir::Etc::So
           -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o "Debug::NoLocking=1"
           -o "APT::Sandbox::User=root" -q)
 
-# The signed index, where it still lists the pinned version, must agree with the pinned hashes.
-if apt-get "${apt_opts[@]}" update >"$work/update.log" 2>&1; then
+# The signed index, where it still lists the pinned version, must agree with the pinned hashes
+# (a check compares with what they name, and downloads no index).
+if ! $check && apt-get "${apt_opts[@]}" update >"$work/update.log" 2>&1; then
   listed=$(apt-cache "${apt_opts[@]}" showsrc "sleef=$version" 2>/dev/null | sed -n '/^Checksums-Sha256:/,/^[A-Z]/p' || true)
   if [ -n "$listed" ]; then
     for pair in "$orig_sha256 $orig" "$debian_sha256 $debian"; do

@@ -1,8 +1,10 @@
 /* The core's portable math (util/portable_math.h) from SLEEF's inline header for the scalar
    target without fused multiply-add. Its functions are static inline; these give them the
-   core's names. The header calls sqrt, which IEEE 754 rounds exactly on every system. */
+   core's names. The header calls sqrt, which IEEE 754 rounds exactly on every system, and
+   memcpy, without including their headers. */
 #include <math.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "sleefinline_purec_scalar.h"
 #include "util/portable_math.h"
