@@ -88,7 +88,7 @@ std::string PlacementPaths(int version) {
   const bool extended = version >= 420;
 
   d.BlockDefs(3);
-  d.BlockDef(1, "A@@SFIGORGFLAG@@1", 16);
+  d.BlockDef(1, "A@@SFIGORGFLAG@@1", 15);
   d.Line(3.5, -1.25, 12, 7.75);
   d.Arc(1, 2, 5, 0, 0, 0, 1, 1);              // a circle
   d.Arc(-3, 4, 6, 0.3, 2.1, 0.7, 0.4, 0);     // an elliptic arc

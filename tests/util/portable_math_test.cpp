@@ -70,7 +70,7 @@ TEST(PortableMath, ValuesOwedByDefinition) {
       {"hypot(3, 4)", Hypot(3, 4), 5},
       {"hypot(-3, -4)", Hypot(-3, -4), 5},
       {"hypot(+0, -0)", Hypot(0.0, -0.0), 0.0},
-      {"hypot(1e300, 1e300) does not overflow", Hypot(3e300, 4e300), 5e300},
+      {"hypot(3·2^1000, 4·2^1000) does not overflow", Hypot(std::ldexp(3.0, 1000), std::ldexp(4.0, 1000)), std::ldexp(5.0, 1000)},
       {"hypot(3e-320, 4e-320) does not underflow", Hypot(3e-320, 4e-320), 5e-320},
       {"hypot(inf, nan)", Hypot(kInf, kNaN), kInf},
       {"hypot(nan, -inf)", Hypot(kNaN, -kInf), kInf},
