@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/conversion_run.h"
 #include "app/convert_bytes.h"
@@ -175,6 +177,18 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_status(int kind, int n, int count, cons
     }
     default: return Keep(s.text, kStoppedStatus);
   }
+}
+
+// The number of an outcome the page names: "notJww", "notReached", "converted", "duplicate",
+// "targetInUse", "backupFailed", "writeFailed", "verifyFailed"; -1 for another name.
+EMSCRIPTEN_KEEPALIVE int quorrin_outcome(const char* name) {
+  const std::string_view n = name;
+  for (const auto& [key, outcome] : {std::pair{"notJww", EntryOutcome::kNotJww}, std::pair{"notReached", EntryOutcome::kNotReached},
+                                     std::pair{"converted", EntryOutcome::kConverted}, std::pair{"duplicate", EntryOutcome::kDuplicate},
+                                     std::pair{"targetInUse", EntryOutcome::kTargetInUse}, std::pair{"backupFailed", EntryOutcome::kBackupFailed},
+                                     std::pair{"writeFailed", EntryOutcome::kWriteFailed}, std::pair{"verifyFailed", EntryOutcome::kVerifyFailed}})
+    if (n == key) return static_cast<int>(outcome);
+  return -1;
 }
 
 // The window's texts: 0 the empty list's status, 1 the question before a run.
