@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  # Debian's SLEEF library, whose deterministic functions the portable math is compared with;
+  # patch and xz-utils for scripts/make-portable-math.sh, which generates it from SLEEF's source.
+  libsleef-dev patch xz-utils
   qt6-base-dev
   fonts-ipafont-gothic
   appstream desktop-file-utils dpkg-dev help2man libglib2.0-bin librsvg2-bin man-db shared-mime-info

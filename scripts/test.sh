@@ -7,6 +7,16 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 
+# The portable math's header is what Debian's source package of SLEEF generates (exit 3: the
+# source cannot be downloaded here, which is said and does not stop the tests).
+status=0
+./scripts/make-portable-math.sh --check || status=$?
+if [ "$status" -eq 3 ]; then
+  echo "scripts/make-portable-math.sh --check could not run: the header was not compared with Debian's SLEEF." >&2
+elif [ "$status" -ne 0 ]; then
+  exit "$status"
+fi
+
 # The normal build also checks the install and the Debian package made from it.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORRIN_GUI=ON -DQUORRIN_TESTS=ON -DQUORRIN_PACKAGE_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"

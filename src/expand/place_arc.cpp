@@ -4,6 +4,7 @@
 #include "expand/append_placed.h"
 #include "expand/keep_finite.h"
 #include "expand/place_entities.h"
+#include "util/portable_math.h"
 
 namespace quorrin {
 
@@ -22,14 +23,14 @@ constexpr int kPassHalfWidth = 10;     // later passes: this many steps either s
 class PlacedEllipse {
  public:
   PlacedEllipse(const EllipseArc& e, const Placement& t)
-      : e_(e), t_(t), b_(e.radius * e.flatness), cosTilt_(std::cos(e.tilt)), sinTilt_(std::sin(e.tilt)),
+      : e_(e), t_(t), b_(e.radius * e.flatness), cosTilt_(portable::Cos(e.tilt)), sinTilt_(portable::Sin(e.tilt)),
         centre_(Apply(t, e.center)) {}
 
   // The image of the point at local coordinates (lx, ly) on the ellipse's own axes.
   Vec2 ImageOfLocal(double lx, double ly) const {
     return Linear(t_, {cosTilt_ * lx - sinTilt_ * ly, sinTilt_ * lx + cosTilt_ * ly});
   }
-  Vec2 ImageAt(double theta) const { return ImageOfLocal(e_.radius * std::cos(theta), b_ * std::sin(theta)); }
+  Vec2 ImageAt(double theta) const { return ImageOfLocal(e_.radius * portable::Cos(theta), b_ * portable::Sin(theta)); }
   double DistanceAt(double theta) const { return Distance(ImageAt(theta), {0, 0}); }
 
   double b() const { return b_; }
@@ -105,7 +106,7 @@ EllipseArc TransformEllipseScaled(const EllipseArc& e, bool full, const Placemen
   // Flatness from the conjugate point: for a point (u, v) of an ellipse of semi-axes a and b,
   // b/a = |v| / sqrt(a² - u²).
   const Vec2 q = fast ? pe.ImageOfLocal(0, pe.b())
-                      : pe.ImageOfLocal(e.radius * std::cos(thetaMajor + kPi / 2), pe.b() * std::sin(thetaMajor + kPi / 2));
+                      : pe.ImageOfLocal(e.radius * portable::Cos(thetaMajor + kPi / 2), pe.b() * portable::Sin(thetaMajor + kPi / 2));
   const Vec2 uv = OnAxes(q, tilt);
   const double across = std::sqrt(std::fabs(a * a - uv.x * uv.x));
   if (e.flatness == 0) {
@@ -140,7 +141,7 @@ EllipseArc TransformEllipseScaled(const EllipseArc& e, bool full, const Placemen
     flatTurn = Determinant(t) < 0 ? -1 : 1;
   }
   const auto parameter = [&](double alpha) {
-    if (flat) return DirectionAngle(flatSign * std::cos(alpha), flatSign * flatTurn * std::sin(alpha));
+    if (flat) return DirectionAngle(flatSign * portable::Cos(alpha), flatSign * flatTurn * portable::Sin(alpha));
     const Vec2 p = OnAxes(pe.ImageAt(alpha), tilt);
     return DirectionAngle(p.x, p.y / r.flatness);
   };

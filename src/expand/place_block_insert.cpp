@@ -4,6 +4,7 @@
 #include "expand/append_placed.h"
 #include "expand/keep_finite.h"
 #include "expand/place_entities.h"
+#include "util/portable_math.h"
 
 namespace quorrin {
 
@@ -15,9 +16,9 @@ TEntJwwBlock PlacedBlockInsert(const TEntJwwBlock& source, const FigurePlacement
   // taken by the linear part alone (the same as T(axis) - T(0) without the cancellation of a
   // far reference point). Its own scales are taken as they are (a zero scale stays zero).
   const double rot = source.rotation;
-  const Vec2 xAxis = Linear(t, {source.scaleX * std::cos(rot), source.scaleX * std::sin(rot)});
+  const Vec2 xAxis = Linear(t, {source.scaleX * portable::Cos(rot), source.scaleX * portable::Sin(rot)});
   const Vec2 yAxis =
-      Linear(t, {source.scaleY * std::cos(rot + std::numbers::pi / 2), source.scaleY * std::sin(rot + std::numbers::pi / 2)});
+      Linear(t, {source.scaleY * portable::Cos(rot + std::numbers::pi / 2), source.scaleY * portable::Sin(rot + std::numbers::pi / 2)});
   const Vec2 ref = Apply(t, {source.refX, source.refY});
   r.refX = ref.x;
   r.refY = ref.y;

@@ -8,6 +8,7 @@
 #include "expand/number_text.h"
 #include "expand/place_entities.h"
 #include "jww/string_forms.h"
+#include "util/portable_math.h"
 #include "util/sjis.h"
 #include "util/text_values.h"
 
@@ -102,8 +103,8 @@ TextFrame TransformDimensionTextFrame(const TextFrame& source, std::string_view 
   TextFrame r = TransformFrame(source, t, true, dir);
   const Vec2 middle{(r.start.x + r.end.x) / 2, (r.start.y + r.end.y) / 2};
   const double half = TextWidth(text, r.width, r.spacing) / 2;
-  r.start = middle + half * Vec2{std::cos(dir + kPi), std::sin(dir + kPi)};
-  r.end = middle + half * Vec2{std::cos(dir), std::sin(dir)};
+  r.start = middle + half * Vec2{portable::Cos(dir + kPi), portable::Sin(dir + kPi)};
+  r.end = middle + half * Vec2{portable::Cos(dir), portable::Sin(dir)};
   return r;
 }
 

@@ -3,13 +3,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "util/portable_math.h"
 #include "util/sjis.h"
 
 namespace quorrin {
 
 Placement InsertPlacement(double sx, double sy, double r, double px, double py) {
-  const double c = std::cos(r);
-  const double s = std::sin(r);
+  const double c = portable::Cos(r);
+  const double s = portable::Sin(r);
   return {c * sx, -s * sy, s * sx, c * sy, px, py};
 }
 
@@ -19,22 +20,22 @@ bool IsIdentityLinear(const Placement& p) {
 }
 
 double RotateX(double px, double py, double cx, double cy, double t) {
-  return cx + std::cos(t) * (px - cx) - std::sin(t) * (py - cy);
+  return cx + portable::Cos(t) * (px - cx) - portable::Sin(t) * (py - cy);
 }
 
 double RotateY(double px, double py, double cx, double cy, double t) {
-  return cy + std::sin(t) * (px - cx) + std::cos(t) * (py - cy);
+  return cy + portable::Sin(t) * (px - cx) + portable::Cos(t) * (py - cy);
 }
 
 Vec2 Rotate(Vec2 p, Vec2 c, double t) {
-  const double ct = std::cos(t);
-  const double st = std::sin(t);
+  const double ct = portable::Cos(t);
+  const double st = portable::Sin(t);
   return {c.x + ct * (p.x - c.x) - st * (p.y - c.y), c.y + st * (p.x - c.x) + ct * (p.y - c.y)};
 }
 
 double DirectionAngle(double dx, double dy) {
   if (std::fabs(dx) < 1e-14 && std::fabs(dy) < 1e-14) return 0;
-  double a = std::atan2(dy, dx);
+  double a = portable::Atan2(dy, dx);
   if (a < 0) a += 2 * std::numbers::pi;
   return a == 0 ? 0.0 : a;  // no -0 from atan2 of a direction just below the x axis
 }

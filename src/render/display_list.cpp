@@ -10,6 +10,7 @@
 #include "jww/block_usage.h"
 #include "jww/entity_kinds.h"
 #include "jww/string_forms.h"
+#include "util/portable_math.h"
 
 namespace quorrin::render {
 
@@ -112,7 +113,7 @@ class Resolver {
       return;
     }
     const double a = t.angle * kPi / 180;
-    const Vec2 u{std::cos(a), std::sin(a)};
+    const Vec2 u{portable::Cos(a), portable::Sin(a)};
     const Vec2 start{t.startX, t.startY};
     double w = t.sizeX, h = t.sizeY;
     if (t.common.flags & kTextSizesExchanged) std::swap(w, h);
@@ -130,7 +131,7 @@ class Resolver {
       // The baseline's direction and the sizes measured in the placed drawing; a mirrored text
       // is turned to read forward from the image of its end, as the expansion places it.
       const Vec2 along = Linear(p, u);
-      const double stretch = std::hypot(along.x, along.y);
+      const double stretch = portable::Hypot(along.x, along.y);
       if (!(stretch > 0)) return;
       item.width = w * stretch;
       item.height = h * std::fabs(Determinant(p)) / stretch;
@@ -230,7 +231,7 @@ class Resolver {
 
   void AddText(TextItem item) {
     const double a = item.angle * kPi / 180;
-    const Vec2 along{std::cos(a), std::sin(a)};
+    const Vec2 along{portable::Cos(a), portable::Sin(a)};
     const Vec2 up{-along.y, along.x};
     const std::array<Vec2, 4> corners = {item.anchor, item.anchor + item.length * along, item.anchor + item.height * up,
                                          item.anchor + item.length * along + item.height * up};
@@ -284,12 +285,12 @@ std::vector<Vec2> SampleEllipse(Vec2 centre, double radius, double flatness, dou
   const auto steps = static_cast<std::size_t>(std::clamp(std::ceil(std::fabs(sweep) / kEllipseStep), 1.0, 4096.0));
   const std::size_t count = full ? steps : steps + 1;
   const double b = radius * flatness;
-  const double ct = std::cos(tilt), st = std::sin(tilt);
+  const double ct = portable::Cos(tilt), st = portable::Sin(tilt);
   std::vector<Vec2> points;
   points.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const double theta = start + sweep * static_cast<double>(i) / static_cast<double>(steps);
-    const double x = radius * std::cos(theta), y = b * std::sin(theta);
+    const double x = radius * portable::Cos(theta), y = b * portable::Sin(theta);
     points.push_back(Apply(p, {centre.x + ct * x - st * y, centre.y + st * x + ct * y}));
   }
   return points;
