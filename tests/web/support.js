@@ -98,6 +98,15 @@ async function waitForZip(folder) {
   throw new Error(`no zip was downloaded into ${folder}`);
 }
 
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  }
+  return (c ^ 0xffffffff) >>> 0;
+}
+
 // The files of a zip by name, each checked against its CRC-32.
 function readZip(zip) {
   const files = new Map();
@@ -114,7 +123,7 @@ function readZip(zip) {
     const start = local + 30 + zip.readUInt16LE(local + 26) + zip.readUInt16LE(local + 28);
     const stored = zip.subarray(start, start + size);
     const data = method === 0 ? stored : zlib.inflateRawSync(stored);
-    assert.strictEqual(zlib.crc32(data), crc, `${name}: CRC-32`);
+    assert.strictEqual(crc32(data), crc, `${name}: CRC-32`);
     files.set(name, Buffer.from(data));
     at += 46 + nameLength + extra + comment;
   }
