@@ -21,7 +21,7 @@ before(async () => {
   browser = await w.launch();
 });
 after(async () => {
-  if (browser) await browser.close();
+  if (browser) await w.close(browser);
 });
 
 // Every drawing of the run: converted by both to the same bytes, or failed in both, shown as failed.
@@ -141,5 +141,67 @@ test('Esc stops the run after the drawing under way', async () => {
   assert.strictEqual(converted + notReached, many.length);
   assert.strictEqual(zip.size, converted + 1);
   for (const [name, bytes] of zip) if (name.endsWith('.jww')) assert.ok(bytes.equals(cli.outputs.get('part-figures.jww')), name);
+  await page.close();
+});
+
+// Where the browser lets a page write into a folder, the drawings go back into it by the desktop
+// run's rules. The folder here is the page's private one (the origin's file system), handed over
+// in place of the folder picker, which a headless browser cannot show.
+test('元ファイルのフォルダ: each drawing replaced in its folder, its original kept as ._JWW, kept again on a second run', async (t) => {
+  const server = await w.serve(path.join(w.dist, 'quorrin-web'));
+  t.after(() => server.close());
+  const page = await w.openPage(browser, server.url, w.tempFolder('downloads'), (p) =>
+    p.evaluateOnNewDocument(() => {
+      window.showDirectoryPicker = async () => (await navigator.storage.getDirectory()).getDirectoryHandle('drawings', { create: true });
+    }));
+  const chosen = files.filter((f) => /part-figures|seed-every-kind-v600|seed-simple-v351|found-damaged-negative-version|v700-unicode/.test(f));
+  const folder = () => page.evaluate(async () => {
+    const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('drawings', { create: true });
+    const out = {};
+    for await (const h of dir.values()) {
+      const bytes = new Uint8Array(await (await h.getFile()).arrayBuffer());
+      out[h.name] = btoa(Array.from(bytes, (b) => String.fromCharCode(b)).join(''));
+    }
+    return out;
+  }).then((o) => new Map(Object.entries(o).map(([k, v]) => [k, Buffer.from(v, 'base64')])));
+  await page.evaluate(async (list) => {
+    const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('drawings', { create: true });
+    for (const [name, b64] of list) {
+      const w = await (await dir.getFileHandle(name, { create: true })).createWritable();
+      await w.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+      await w.close();
+    }
+  }, chosen.map((f) => [path.basename(f), fs.readFileSync(f).toString('base64')]));
+
+  await page.click('input[name=destination][value=folder]');
+  const failedByCli = chosen.filter((f) => !cli.outputs.has(path.basename(f)));
+  assert.strictEqual(failedByCli.length, 1);
+  const shown = () => page.$$eval('#progress-list li', (lis) => lis.map((li) => li.textContent).join('\n'));
+  const first = await w.convert(page, chosen);
+  assert.strictEqual(first, `変換完了(${chosen.length}) 失敗(1)`, await shown());
+  const afterFirst = await folder();
+  for (const f of chosen) {
+    const name = path.basename(f), original = fs.readFileSync(f), backup = name.replace(/\.jww$/, '._JWW');
+    const output = cli.outputs.get(name);
+    if (!output) {
+      assert.ok(afterFirst.get(name).equals(original), `${name}: failed, left as it was`);
+      assert.ok(!afterFirst.has(backup), `${name}: failed, no backup`);
+    } else if (output.equals(original)) {
+      assert.ok(afterFirst.get(name).equals(original) && !afterFirst.has(backup), `${name}: already as converted, nothing written`);
+    } else {
+      assert.ok(afterFirst.get(name).equals(output), `${name}: replaced by the command line's bytes`);
+      assert.ok(afterFirst.get(backup).equals(original), `${name}: the original in ${backup}`);
+    }
+  }
+
+  // Again, with the drawings as they are now: converted already, so nothing is replaced, and every
+  // backup still holds the drawing from before the first run.
+  const now = w.tempFolder('again');
+  for (const f of chosen) fs.writeFileSync(path.join(now, path.basename(f)), afterFirst.get(path.basename(f)));
+  await page.click('#clear');
+  const second = await w.convert(page, chosen.map((f) => path.join(now, path.basename(f))));
+  assert.strictEqual(second, `変換完了(${chosen.length}) 失敗(1)`, await shown());
+  assert.deepStrictEqual([...(await folder())].map(([n, b]) => [n, b.toString('hex')]).sort(), [...afterFirst].map(([n, b]) => [n, b.toString('hex')]).sort());
+  assert.deepStrictEqual(page.errors, []);
   await page.close();
 });

@@ -38,8 +38,14 @@ async function launch() {
     userDataDir: profile,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
   });
-  browser.on('disconnected', () => fs.rmSync(profile, { recursive: true, force: true }));
+  browser.profile = profile;
   return browser;
+}
+
+// Closes the browser, then removes its profile.
+async function close(browser) {
+  await browser.close();
+  fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 }
 
 // Serves a folder on 127.0.0.1; every request it gets is noted.
@@ -61,8 +67,9 @@ async function serve(folder) {
 }
 
 // Opens the page and waits until it is ready (the 変換 button enabled); downloads go to `downloads`.
-async function openPage(browser, url, downloads) {
+async function openPage(browser, url, downloads, beforeLoad) {
   const page = await browser.newPage();
+  if (beforeLoad) await beforeLoad(page);
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
   page.on('dialog', (dialog) => dialog.accept());
@@ -83,6 +90,8 @@ async function convert(page, files, { whileRunning } = {}) {
   const input = await page.$('input[type=file]');
   await input.uploadFile(...files);
   const button = await page.waitForSelector('xpath/.//button[starts-with(normalize-space(.), "変換")]');
+  // The end of an earlier run must not be taken for the end of this one.
+  await page.$eval('[role=status]', (e) => { e.textContent = ''; });
   await button.click();
   if (whileRunning) await whileRunning();
   await page.waitForFunction(() => /^(変換完了|変換を中断しました)/.test(document.querySelector('[role=status]').textContent), { timeout: 240000, polling: 50 });
@@ -140,4 +149,4 @@ function cliOutputs(files) {
   return { folder: out, outputs, report: JSON.parse(fs.readFileSync(report, 'utf8')) };
 }
 
-module.exports = { project, dist, cli, drawings, tempFolder, launch, serve, openPage, status, convert, waitForZip, readZip, cliOutputs };
+module.exports = { project, dist, cli, drawings, tempFolder, launch, close, serve, openPage, status, convert, waitForZip, readZip, cliOutputs };

@@ -116,13 +116,16 @@
     document.body.classList.remove('dragging');
     const items = [...event.dataTransfer.items].filter((i) => i.kind === 'file');
     // Every item is taken before the first wait: the drop's data is gone afterwards.
-    const sources = items.map((i) =>
-      canWriteFolders && i.getAsFileSystemHandle ? { handle: i.getAsFileSystemHandle() } : { entry: i.webkitGetAsEntry ? i.webkitGetAsEntry() : null, file: i.getAsFile() });
+    const sources = items.map((i) => ({
+      handle: canWriteFolders && i.getAsFileSystemHandle ? i.getAsFileSystemHandle() : null,
+      entry: i.webkitGetAsEntry ? i.webkitGetAsEntry() : null,
+      file: i.getAsFile(),
+    }));
     const found = [];
     for (const s of sources) {
-      if (s.handle) {
-        const h = await s.handle;
-        if (h) for await (const e of walkHandle(h, h.name, null)) found.push(e);
+      const h = s.handle && (await s.handle.catch(() => null));
+      if (h) {
+        for await (const e of walkHandle(h, h.name, null)) found.push(e);
       } else if (s.entry) {
         for await (const e of walkEntry(s.entry, s.entry.name)) found.push(e);
       } else if (s.file && isJww(s.file.name)) {
@@ -307,9 +310,9 @@
       } catch (err) {
         return refuse(o.targetInUse, `${name} is not in the chosen folder; nothing was written`);
       }
-      if (now.size !== e.file.size || now.lastModified !== e.file.lastModified)
-        return refuse(o.targetInUse, `${name} in the folder is not the file that was read (changed since); it was not replaced`);
       const standing = new Uint8Array(await now.arrayBuffer());
+      if (!sameBytes(standing, new Uint8Array(await e.file.arrayBuffer())))
+        return refuse(o.targetInUse, `${name} in the folder is not the file that was read (changed since, or another file of that name); it was not replaced`);
       if (sameBytes(standing, output)) return (await call('amend', { outcome: o.converted, unchanged: true })).entry;
 
       const backupName = name.replace(/(\.[^.]*)?$/, '._JWW');
