@@ -87,8 +87,10 @@ const status = (page) => page.$eval('[role=status]', (e) => e.textContent);
 
 // Lists the files through the file input and presses 変換; the final status text.
 async function convert(page, files, { whileRunning } = {}) {
-  const input = await page.$('input[type=file]');
-  await input.uploadFile(...files);
+  if (files.length > 0) {
+    const input = await page.$('input[type=file]');
+    await input.uploadFile(...files);
+  }
   const button = await page.waitForSelector('xpath/.//button[starts-with(normalize-space(.), "変換")]');
   // The end of an earlier run must not be taken for the end of this one.
   await page.$eval('[role=status]', (e) => { e.textContent = ''; });
