@@ -258,7 +258,9 @@
       }
       seen.add(identity(e));
       const target = toFolder ? e.path : zipEntryName(e.file.name, zipNames);
-      const got = await call('convert', { file: e.file, source: e.path, target, n: i + 1, count });
+      const following = list.findIndex((f, j) => j > i && isJww(f.path));
+      const next = following >= 0 && !state.abortRequested ? { index: following, file: list[following].file } : null;
+      const got = await call('convert', { file: e.file, index: i, next, source: e.path, target, n: i + 1, count });
       let entry = got.entry;
       if (got.output) {
         const output = new Uint8Array(got.output);

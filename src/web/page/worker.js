@@ -4,6 +4,8 @@
 'use strict';
 
 let core = null;
+// The bytes of the next drawing, asked for while the one before it is converted.
+const prefetched = new Map();
 
 function withBytes(bytes, use) {
   const at = core._malloc(Math.max(1, bytes.length));
@@ -28,7 +30,10 @@ const handlers = {
 
   async convert(m) {
     postMessage({ type: 'status', text: core.ccall('quorrin_status', 'string', ['number', 'number', 'number', 'string'], [0, m.n, m.count, m.source]) });
-    const bytes = new Uint8Array(await m.file.arrayBuffer());
+    const reading = prefetched.get(m.index) || m.file.arrayBuffer();
+    prefetched.clear();
+    const bytes = new Uint8Array(await reading);
+    if (m.next) prefetched.set(m.next.index, m.next.file.arrayBuffer());
     withBytes(bytes, (at, size) =>
       core.ccall('quorrin_convert', 'number', ['number', 'number', 'string', 'string'], [at, size, m.source, m.target]));
     const entry = JSON.parse(core.UTF8ToString(core._quorrin_last_entry_json()));
@@ -54,6 +59,7 @@ const handlers = {
   },
 
   end(m) {
+    prefetched.clear();
     const report = core.UTF8ToString(core._quorrin_run_end(m.stopped ? 1 : 0));
     const status = core.ccall('quorrin_status', 'string', ['number', 'number', 'number', 'string'], [m.stopped ? 3 : 2, 0, m.count, '']);
     return { report, status, failed: core._quorrin_run_failed() };
