@@ -113,12 +113,6 @@ RunResult RunConversion(const std::vector<std::string>& sources, const Destinati
   observer.RunEnding();
   r.finalStatus = r.stopped ? kStoppedStatus : DoneStatus(sources.size());
   observer.SetStatus(r.finalStatus);
-  CountOutcomes(r);
-  return r;
-}
-
-void CountOutcomes(RunResult& r) {
-  r.converted = r.failed = r.notJww = r.duplicates = r.notReached = 0;
   for (const EntryResult& e : r.entries) {
     if (e.outcome == EntryOutcome::kConverted) ++r.converted;
     if (e.outcome == EntryOutcome::kNotJww) ++r.notJww;
@@ -126,6 +120,7 @@ void CountOutcomes(RunResult& r) {
     if (e.outcome == EntryOutcome::kNotReached) ++r.notReached;
     if (e.Failed()) ++r.failed;
   }
+  return r;
 }
 
 std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target) {

@@ -150,9 +150,6 @@ unsigned DefaultJobs();
 RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, TJwwData& drawing,
                         RunObserver& observer, const RunOptions& options = {});
 
-// Sets the counts of the run from its entries.
-void CountOutcomes(RunResult& r);
-
 // Status texts, UTF-8.
 std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target);
 std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& source);

@@ -148,7 +148,15 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_run_end(int stopped) {
   WebRun& s = State();
   RunResult& r = s.run;
   r.stopped = stopped != 0;
-  CountOutcomes(r);
+  // As RunConversion counts its entries.
+  r.converted = r.failed = r.notJww = r.duplicates = r.notReached = 0;
+  for (const EntryResult& e : r.entries) {
+    if (e.outcome == EntryOutcome::kConverted) ++r.converted;
+    if (e.outcome == EntryOutcome::kNotJww) ++r.notJww;
+    if (e.outcome == EntryOutcome::kDuplicate) ++r.duplicates;
+    if (e.outcome == EntryOutcome::kNotReached) ++r.notReached;
+    if (e.Failed()) ++r.failed;
+  }
   r.finalStatus = r.stopped ? kStoppedStatus : DoneStatus(r.entries.size());
   return Keep(s.json, cli::RunReportJson(r, {}, 1));
 }
