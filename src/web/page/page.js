@@ -243,8 +243,8 @@
     for (let i = 0; i < count; i++) {
       const e = list[i];
       if (state.abortRequested) stopped = true;
-      if (stopped) {
-        if (isJww(e.path)) await call('note', { source: e.path, outcome: state.outcomes.notReached });
+      if (stopped && isJww(e.path)) {
+        await call('note', { source: e.path, outcome: state.outcomes.notReached });
         continue;
       }
       if (!isJww(e.path)) {
