@@ -88,10 +88,14 @@ done <"$src/debian/patches/series"
 
 # The inline headers are preprocessed sources: the C compiler is named so that the header does
 # not depend on which one a machine has first. Without __float128 and long double quad types the
-# header compiles for every target (MinGW-w64, WebAssembly) alike.
+# header compiles for every target (MinGW-w64, WebAssembly) alike. The vector extensions and the
+# tests' libraries are left out: only the scalar header is wanted, and it is the same without them.
 cmake -S "$tree" -B "$work/build" -DCMAKE_C_COMPILER=gcc -DCMAKE_BUILD_TYPE=Release \
   -DSLEEF_BUILD_INLINE_HEADERS=ON -DSLEEF_BUILD_TESTS=OFF -DSLEEF_BUILD_DFT=OFF -DSLEEF_BUILD_GNUABI_LIBS=OFF \
   -DSLEEF_ENABLE_TLFLOAT=OFF -DSLEEF_DISABLE_FLOAT128=ON -DSLEEF_DISABLE_LONG_DOUBLE=ON -DSLEEF_SHOW_CONFIG=OFF \
+  -DSLEEF_DISABLE_SSE2=ON -DSLEEF_DISABLE_SSE4=ON -DSLEEF_DISABLE_AVX=ON -DSLEEF_DISABLE_FMA4=ON \
+  -DSLEEF_DISABLE_AVX2=ON -DSLEEF_DISABLE_AVX512F=ON -DSLEEF_DISABLE_OPENMP=ON \
+  -DSLEEF_DISABLE_MPFR=ON -DSLEEF_DISABLE_SSL=ON -DSLEEF_DISABLE_FFTW=ON \
   >"$work/configure.log" 2>&1 || { tail -n 20 "$work/configure.log" >&2; exit 1; }
 cmake --build "$work/build" --target inline_headers_util -j "$(nproc)" >"$work/build.log" 2>&1 ||
   { tail -n 20 "$work/build.log" >&2; exit 1; }

@@ -24,8 +24,10 @@ cmake --build build -j "$jobs"
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs")
 
 # The sanitizer build leaves out the window (Qt's own allocations are not ours to check)
-# and the benchmarks.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORRIN_SANITIZE=ON -DQUORRIN_GUI=OFF -DQUORRIN_BENCH=OFF >/dev/null
+# and the benchmarks. At -O0 it must compute the values the first build computed: its tests
+# that compare across systems compare with that build's.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUORRIN_SANITIZE=ON -DQUORRIN_GUI=OFF -DQUORRIN_BENCH=OFF \
+  -DQUORRIN_LINUX_BUILD="$PWD/build" >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j "$jobs")
