@@ -137,8 +137,13 @@ TEST(FloatText, ReadDecimalRoundsToNearestAndRefusesWhatIsOutOfRange) {
   }
 }
 
-// The browser's build writes through printf and strtod; its digits must be these.
+// The browser's build writes through printf and strtod (musl's, correctly rounded); its digits
+// must be these. glibc's are correctly rounded too, so the route is checked here against
+// <charconv>; Windows' C library is not, and no Windows build takes this route.
 TEST(FloatText, PrintfAndStrtodGiveTheDigitsOfCharconv) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the Windows C library's printf and strtod do not round every value correctly; only the browser's build writes through them";
+#endif
   std::size_t compared = 0;
   const auto check = [&](double v) {
     ASSERT_EQ(stdio_text::ShortestText(v), ShortestText(v)) << Bits(v);
