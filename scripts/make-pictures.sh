@@ -2,7 +2,8 @@
 # Remakes the bundled sample drawing and the pictures of the README from the sources:
 # samples/part-figures.jww, docs/main-window.png, docs/main-window-windows.png (the Windows window
 # as Wine draws it on a virtual display), docs/progress-window.png,
-# docs/preview-before-after.png, docs/part-figures-before.png, docs/part-figures-after.png and,
+# docs/preview-before-after.png, docs/web-page.png (the page in headless Chromium),
+# docs/part-figures-before.png, docs/part-figures-after.png and,
 # when the shared real drawings are there, docs/real-sample-plan.png and
 # docs/real-sample-before-after.png.
 set -euo pipefail
@@ -21,7 +22,6 @@ mkdir -p "$listed"
 for name in 1F平面図 2F平面図 立面図 配置図 矩計図; do cp "$sample" "$listed/$name.jww"; done
 "$root/build/src/gui/quorrin" --screenshot "$root/docs" "$listed"/1F平面図.jww "$listed"/2F平面図.jww "$listed"/立面図.jww \
   "$listed"/配置図.jww "$listed"/矩計図.jww
-rm -rf "$(dirname "$listed")"
 
 # The Windows window lists the same drawings from a folder of drive C: of a Wine prefix of its own.
 cmake -S "$root" -B "$root/build-windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
@@ -40,6 +40,13 @@ WINEPREFIX="$prefix" WINEDEBUG=-all xvfb-run -a -s "-screen 0 1280x1024x24" \
   wine "$root/build-windows/src/win32/quorrin.exe" --screenshot "Z:$root/docs/main-window-windows.png" "${windowsListed[@]}"
 WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 rm -rf "$prefix/drive_c/図面"
+# The page in the browser, as headless Chromium shows it, with the same drawings listed.
+"$root/scripts/build-web.sh"
+for name in 1F平面図 2F平面図 立面図 配置図 矩計図; do cp "$sample" "$listed/$name.jww"; done
+node "$root/tests/web/page_picture.js" "$root/docs/web-page.png" "$listed"/1F平面図.jww "$listed"/2F平面図.jww \
+  "$listed"/立面図.jww "$listed"/配置図.jww "$listed"/矩計図.jww
+rm -rf "$(dirname "$listed")"
+
 cli="$root/build/src/cli/quorrin-cli"
 "$cli" render "$sample" "$root/docs/part-figures-before.png"
 "$cli" render --expand "$sample" "$root/docs/part-figures-after.png"

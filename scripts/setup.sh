@@ -14,21 +14,32 @@ packages=(
   appstream desktop-file-utils dpkg-dev help2man libglib2.0-bin librsvg2-bin man-db shared-mime-info
   # The Windows programs: cross-built with MinGW-w64 (the posix thread model), tested under Wine.
   g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth python3
+  # The page: the core built as WebAssembly with Emscripten, tested in headless Chromium.
+  emscripten chromium
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+# npm comes with some builds of Node; Debian's own Node has it as a package of its own.
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "scripts/setup.sh: installing packages needs root (apt-get)." >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -ne 0 ]; then
-  echo "scripts/setup.sh: installing packages needs root (apt-get)." >&2
-  exit 1
+# The page's tests drive Chromium with puppeteer-core, at the versions of tests/web's lock file;
+# no browser is downloaded (Debian's is used). Installed again only when the lock file changes.
+cd "$(dirname "$0")/../tests/web"
+lock=$(sha256sum package-lock.json | cut -d' ' -f1)
+if [ "$(cat node_modules/.quorrin-lock 2>/dev/null)" != "$lock" ]; then
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null
+  echo "$lock" > node_modules/.quorrin-lock
 fi
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs all the tests: the normal build, the tests again built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build's tests under Wine.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build's tests under Wine, and the
+# page built for the browser and tested in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -49,4 +50,11 @@ if [ "$status" -ne 0 ]; then
 fi
 echo "Windows phase: $(( $(date +%s) - windows_start )) s"
 
-echo "All tests passed (normal, sanitizer and Windows builds)."
+# The page: the core built as WebAssembly, the page put together (dist/), and tested in Debian's
+# Chromium, headless, against the command line of the first build (the same bytes for every drawing).
+web_start=$(date +%s)
+./scripts/build-web.sh
+(cd tests/web && QUORRIN_CLI="$PWD/../../build/src/cli/quorrin-cli" node --test)
+echo "Web phase: $(( $(date +%s) - web_start )) s"
+
+echo "All tests passed (normal, sanitizer, Windows and web builds)."

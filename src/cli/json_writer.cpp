@@ -1,9 +1,9 @@
 #include "cli/json_writer.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
+#include "util/float_text.h"
 #include "util/utf8.h"
 
 namespace quorrin::cli {
@@ -14,9 +14,7 @@ JsonWriter& JsonWriter::Value(double d) {
     out_ << "null";
     return *this;
   }
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, d);
-  out_.write(buf, r.ptr - buf);
+  out_ << ShortestText(d);
   return *this;
 }
 

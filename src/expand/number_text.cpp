@@ -1,16 +1,17 @@
 #include "expand/number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "util/float_text.h"
 
 namespace quorrin {
 
 namespace {
 
 constexpr int kMaxDecimals = 30;
-// Digits printed beyond the last kept one. to_chars rounds these correctly from the exact
+// Digits printed beyond the last kept one. FixedText rounds these correctly from the exact
 // binary value, and a value that is not exactly half way differs from it long before the 40th
 // digit, so the first of them tells a half exactly.
 constexpr int kGuardDigits = 40;
@@ -25,9 +26,7 @@ struct FixedDigits {
 FixedDigits RoundedDigits(int n, double x) {
   FixedDigits r;
   if (!std::isfinite(x)) x = 0;
-  char buf[512];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed, n + kGuardDigits);
-  const std::string s(buf, res.ptr);
+  const std::string s = FixedText(std::fabs(x), n + kGuardDigits);
   const std::size_t point = s.find('.');
   r.whole = s.substr(0, point);
   std::string guard = s.substr(point + 1);
@@ -85,9 +84,7 @@ std::string FormatGrouped(int n, double x) {
 std::string FormatGeneral(double x) {
   if (!std::isfinite(x) || x == 0) return "0";
   constexpr int kSignificant = 15;
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, kSignificant - 1);
-  const std::string s(buf, res.ptr);  // d.ddddddddddddddde±XX
+  const std::string s = ScientificText(std::fabs(x), kSignificant - 1);  // d.ddddddddddddddde±XX
   const std::size_t e = s.find('e');
   std::string digits = s.substr(0, 1) + s.substr(2, e - 2);
   const int exponent = std::atoi(s.c_str() + e + 1);

@@ -1,9 +1,10 @@
 #include "render/svg_writer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "util/float_text.h"
 
 namespace quorrin::render {
 
@@ -17,9 +18,7 @@ namespace {
 std::string Num(double v) {
   if (!std::isfinite(v)) v = 0;
   if (v == 0) v = 0;  // no "-0"
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 10);
-  return std::string(buf, r.ptr);
+  return GeneralText(v, 10);
 }
 
 std::string Colour(Rgb c) {

@@ -1,10 +1,9 @@
 #include "util/text_values.h"
 
 #include <array>
-#include <charconv>
 #include <limits>
-#include <system_error>
 
+#include "util/float_text.h"
 #include "util/sjis.h"
 
 namespace quorrin {
@@ -79,8 +78,7 @@ std::int32_t TextToInt(std::string_view text) {
 double TextToFloat(std::string_view text) {
   std::string_view number = SkipLeadingSpaces(text);
   if (number.empty()) return 0.0;
-  // std::from_chars takes no "+" and does accept "inf" and "nan", so the syntax is checked
-  // here first and from_chars only does the rounding.
+  // The syntax is checked here; ReadDecimal only does the rounding.
   if (number.front() == '+') {
     number.remove_prefix(1);
     if (number.starts_with('-')) return 0.0;
@@ -102,10 +100,9 @@ double TextToFloat(std::string_view text) {
   if (i != number.size()) return 0.0;
 
   double value = 0.0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   // Out of range covers both ends: too large must not become an infinity or raise, and too
   // small rounds to zero.
-  if (ec != std::errc{} || end != number.data() + number.size()) return 0.0;
+  if (!ReadDecimal(number, value)) return 0.0;
   return value;
 }
 

@@ -7,6 +7,10 @@
 #include <functional>
 #include <string_view>
 
+#ifdef QUORRIN_WEB_CP932_TABLES
+#include "platform/web/cp932_generated.h"
+#endif
+
 namespace quorrin {
 namespace {
 
@@ -82,11 +86,25 @@ std::string Utf8Of(char32_t c) {
   return s;
 }
 
-// Written drawings must be byte for byte the same on Linux and Windows, so the two sides must
-// convert every input alike: every single- and double-byte code, every UTF-16 unit and UTF-8
-// character of the BMP, surrogates alone and in pairs, and invalid sequences. The expected values
-// were recorded from the Linux build (iconv); the Windows build must give the very same.
-TEST(Encoding, EveryCodeConvertsAsOnLinux) {
+// The five conversions of one side.
+struct Conversions {
+  std::function<std::string(std::string_view)> cp932ToUtf8;
+  std::function<std::u16string(std::string_view, bool*)> cp932ToUtf16;
+  std::function<std::string(std::string_view, bool*)> utf8ToCp932;
+  std::function<std::string(std::u16string_view, bool*)> utf16ToCp932;
+  std::function<std::string(std::u16string_view)> utf16ToUtf8;
+};
+
+// Written drawings must be byte for byte the same on Linux, Windows and in the browser, so every
+// side must convert every input alike: every single- and double-byte code, every UTF-16 unit and
+// UTF-8 character of the BMP, surrogates alone and in pairs, and invalid sequences. The expected
+// values were recorded from the Linux build (iconv); every other side must give the very same.
+void ExpectEveryCodeAsOnLinux(const Conversions& c) {
+  const auto Cp932ToUtf8 = c.cp932ToUtf8;
+  const auto Cp932ToUtf16 = c.cp932ToUtf16;
+  const auto Utf8ToCp932 = c.utf8ToCp932;
+  const auto Utf16ToCp932 = c.utf16ToCp932;
+  const auto Utf16ToUtf8 = c.utf16ToUtf8;
   struct Part {
     const char* what;
     std::uint64_t expected;
@@ -102,7 +120,7 @@ TEST(Encoding, EveryCodeConvertsAsOnLinux) {
       u"\xDC00\xD800", u"\xD800\xD800\xDC00", u"\x91CE\xD842\xDFB7\x5BB6", u"Caf\xE9\xD83D\xDE00"};
   const Part parts[] = {
       {"code page 932 bytes alone, to UTF-8 and UTF-16", 0xf786095a22c67418ull,
-       [](Digest& d) {
+       [&](Digest& d) {
          for (int b = 0; b < 256; ++b) {
            const std::string in(1, static_cast<char>(b));
            bool lossless = false;
@@ -112,7 +130,7 @@ TEST(Encoding, EveryCodeConvertsAsOnLinux) {
          }
        }},
       {"code page 932 byte pairs, to UTF-8 and UTF-16", 0xb94320a61fd66459ull,
-       [](Digest& d) {
+       [&](Digest& d) {
          for (int l = 0x80; l < 256; ++l)
            for (int t = 0; t < 256; ++t) {
              const std::string in = {static_cast<char>(l), static_cast<char>(t)};
@@ -123,7 +141,7 @@ TEST(Encoding, EveryCodeConvertsAsOnLinux) {
            }
        }},
       {"every UTF-16 unit alone, to code page 932 and UTF-8", 0x4e7e512a30b52c09ull,
-       [](Digest& d) {
+       [&](Digest& d) {
          for (char32_t u = 0; u < 0x10000; ++u) {
            bool lossless = false;
            d.Add(Utf16ToCp932(Unit(u), &lossless));
@@ -132,7 +150,7 @@ TEST(Encoding, EveryCodeConvertsAsOnLinux) {
          }
        }},
       {"every UTF-8 character of the BMP, to code page 932", 0x4fdf81982e862913ull,
-       [](Digest& d) {
+       [&](Digest& d) {
          for (char32_t u = 0; u < 0x10000; ++u) {
            if (u >= 0xD800 && u < 0xE000) continue;
            bool lossless = false;
@@ -158,7 +176,7 @@ TEST(Encoding, EveryCodeConvertsAsOnLinux) {
          }
        }},
       {"runs of code page 932 text with invalid bytes inside", 0x53cbf40171dda1cfull,
-       [](Digest& d) {
+       [&](Digest& d) {
          std::string all;
          for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
          for (const std::string& s : {all, std::string("\x82\xA0\x80\x82\xA2\x81"), std::string("\x95\x5C\x81\x20\x83\x5C\xEF\x40\xF0\x40\xFC\xFC"),
@@ -176,6 +194,23 @@ TEST(Encoding, EveryCodeConvertsAsOnLinux) {
     EXPECT_EQ(d.value(), part.expected) << part.what << ": 0x" << std::hex << d.value() << " where Linux gives 0x" << part.expected;
   }
 }
+
+TEST(Encoding, EveryCodeConvertsAsOnLinux) {
+  ExpectEveryCodeAsOnLinux({quorrin::Cp932ToUtf8, quorrin::Cp932ToUtf16, quorrin::Utf8ToCp932, quorrin::Utf16ToCp932, quorrin::Utf16ToUtf8});
+}
+
+#ifdef QUORRIN_WEB_CP932_TABLES
+// The browser's side converts through tables made from iconv at build time; they must give what
+// iconv gives, here where iconv itself is at hand.
+TEST(Encoding, TheBrowsersTablesConvertEveryCodeAsOnLinux) {
+  const cp932::Tables& t = cp932::GeneratedTables();
+  ExpectEveryCodeAsOnLinux({[&](std::string_view s) { return cp932::ToUtf8(t, s); },
+                            [&](std::string_view s, bool* lossless) { return cp932::ToUtf16(t, s, lossless); },
+                            [&](std::string_view s, bool* lossless) { return cp932::FromUtf8(t, s, lossless); },
+                            [&](std::u16string_view s, bool* lossless) { return cp932::FromUtf16(t, s, lossless); },
+                            cp932::Utf16ToUtf8});
+}
+#endif
 
 }  // namespace
 }  // namespace quorrin

@@ -1,0 +1,9 @@
+// The module's memory grows and is never handed back: there is nothing to hint.
+#include "platform/memory_hints.h"
+
+namespace quorrin {
+
+void KeepFreedMemoryForReuse() {}
+void AdviseHugePages(void*, std::size_t) {}
+
+}  // namespace quorrin

@@ -1,0 +1,372 @@
+// The page: the main window's controls and the conversion run as the desktop windows drive it,
+// over the core in a worker. Drawings come from the file picker (追加) or are dropped on the page,
+// files or folders; they go into one zip to download (with the run's report), or, where the
+// browser lets a page write into a folder the user picks, back into their own folder with a copy
+// of each original beside it ("._JWW").
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const zipName = '変換済み図面.zip';
+  const reportName = 'quorrin-report.json';
+  const canWriteFolders = typeof window.showDirectoryPicker === 'function';
+
+  const state = {
+    entries: [],          // {file, path, dir}: the list; dir is the folder's handle where it is known
+    converting: false,
+    abortRequested: false,
+    outcomes: null,       // outcome numbers of the core, by name
+    texts: null,          // the window's texts from the core
+    zipUrl: null,
+  };
+
+  // The worker, from its own file, or from the text the one-file page carries (a page opened
+  // from disk may not load a script file as a worker).
+  function startWorker() {
+    const inline = document.getElementById('quorrin-worker');
+    if (inline) return new Worker(URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' })));
+    return new Worker('quorrin-worker.js');
+  }
+  const worker = startWorker();
+  const waiting = new Map();
+  let nextId = 1;
+  function call(type, message = {}, transfer = []) {
+    return new Promise((resolve, reject) => {
+      const id = nextId++;
+      waiting.set(id, { resolve, reject });
+      worker.postMessage({ ...message, type, id }, transfer);
+    });
+  }
+  worker.onmessage = (event) => {
+    const m = event.data;
+    if (m.type === 'ready') {
+      state.outcomes = m.outcomes;
+      state.texts = m.texts;
+      $('convert').disabled = false;
+      return;
+    }
+    if (m.type === 'status') return setStatus(m.text);
+    const w = waiting.get(m.id);
+    waiting.delete(m.id);
+    if (m.error !== undefined) w.reject(new Error(m.error));
+    else w.resolve(m);
+  };
+  worker.onerror = (event) => setStatus('エラー: ' + (event.message || '変換部を読み込めません'));
+
+  function setStatus(text) { $('status').textContent = text; }
+  const isJww = (name) => /\.jww$/i.test(name);
+
+  // The list.
+  function showList() {
+    const list = $('list');
+    list.replaceChildren(...state.entries.map((e) => new Option(e.path)));
+  }
+  function add(entries) {
+    if (state.converting) return;
+    state.entries.push(...entries);
+    showList();
+  }
+
+  $('files').addEventListener('change', (event) => {
+    add([...event.target.files].map((file) => ({ file, path: file.name, dir: null })));
+    event.target.value = '';
+  });
+  $('add').addEventListener('keydown', (event) => {
+    if (event.key === 'Enter' || event.key === ' ') { event.preventDefault(); $('files').click(); }
+  });
+  $('remove').addEventListener('click', () => {
+    if (state.converting) return;
+    const options = [...$('list').options];
+    for (let i = options.length - 1; i >= 0; i--) if (options[i].selected) state.entries.splice(i, 1);
+    showList();
+  });
+  $('clear').addEventListener('click', () => {
+    if (state.converting) return;
+    state.entries = [];
+    showList();
+  });
+
+  // Drops: files named ".jww" and, from dropped folders, every ".jww" inside them.
+  async function* walkHandle(handle, path, dir) {
+    if (handle.kind === 'file') {
+      if (isJww(handle.name)) yield { file: await handle.getFile(), path, dir };
+      return;
+    }
+    for await (const child of handle.values()) yield* walkHandle(child, path + '/' + child.name, handle);
+  }
+  async function* walkEntry(entry, path) {
+    if (entry.isFile) {
+      if (isJww(entry.name)) yield { file: await new Promise((ok, fail) => entry.file(ok, fail)), path, dir: null };
+      return;
+    }
+    const reader = entry.createReader();
+    for (;;) {
+      const batch = await new Promise((ok, fail) => reader.readEntries(ok, fail));
+      if (batch.length === 0) break;
+      for (const child of batch) yield* walkEntry(child, path + '/' + child.name);
+    }
+  }
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  document.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    const items = [...event.dataTransfer.items].filter((i) => i.kind === 'file');
+    // Every item is taken before the first wait: the drop's data is gone afterwards.
+    const sources = items.map((i) => ({
+      handle: canWriteFolders && i.getAsFileSystemHandle ? i.getAsFileSystemHandle() : null,
+      entry: i.webkitGetAsEntry ? i.webkitGetAsEntry() : null,
+      file: i.getAsFile(),
+    }));
+    const found = [];
+    for (const s of sources) {
+      const h = s.handle && (await s.handle.catch(() => null));
+      if (h) {
+        for await (const e of walkHandle(h, h.name, null)) found.push(e);
+      } else if (s.entry) {
+        for await (const e of walkEntry(s.entry, s.entry.name)) found.push(e);
+      } else if (s.file && isJww(s.file.name)) {
+        found.push({ file: s.file, path: s.file.name, dir: null });
+      }
+    }
+    add(found);
+  });
+
+  // The preview of the selected drawing (or the first).
+  async function showPreview() {
+    const list = $('list');
+    const i = list.selectedIndex >= 0 ? list.selectedIndex : 0;
+    const e = state.entries[i];
+    if (!e) return setStatus(state.texts.emptyList);
+    const got = await call('preview', { file: e.file });
+    if (!got.preview.byteLength) return setStatus(e.path + ': ' + got.problem);
+    const p = readPreview(got.preview);
+    $('preview').hidden = false;
+    $('preview-title').textContent = 'プレビュー ' + e.path;
+    paintPreview($('before'), p.before);
+    paintPreview($('after'), p.after);
+  }
+  $('show-preview').addEventListener('click', showPreview);
+  $('list').addEventListener('dblclick', showPreview);
+
+  // Esc stops the run after the drawing under way.
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && state.converting) state.abortRequested = true;
+  });
+
+  if (canWriteFolders) $('source-folder-choice').hidden = false;
+
+  $('convert').addEventListener('click', () => {
+    if (state.converting || !state.texts) return;
+    if (state.entries.length === 0) {
+      setStatus(state.texts.emptyList);
+      $('add').focus();
+      return;
+    }
+    if (!window.confirm(state.texts.confirm)) return;
+    run().catch((e) => {
+      setStatus('エラー: ' + e.message);
+      finish();
+    });
+  });
+
+  function setBusy(busy) {
+    state.converting = busy;
+    for (const id of ['convert', 'remove', 'clear', 'files']) $(id).disabled = busy;
+    $('add').setAttribute('aria-disabled', String(busy));
+  }
+  function finish() { setBusy(false); }
+
+  function progressLine(path) {
+    const li = document.createElement('li');
+    li.textContent = path;
+    $('progress-list').append(li);
+    li.scrollIntoView({ block: 'nearest' });
+    return li;
+  }
+  function showOutcome(li, entry) {
+    if (!entry.failed) return;
+    li.classList.add('failed');
+    const reason = document.createElement('span');
+    reason.className = 'reason';
+    reason.textContent = entry.reasonJa || entry.reason;
+    li.append(reason);
+  }
+
+  // A name in the zip that no earlier drawing of the run has taken, in any letter case (a zip is
+  // unpacked on systems that ignore case): "a.jww", then "a (2).jww".
+  function zipEntryName(name, taken) {
+    const dot = name.lastIndexOf('.');
+    const stem = dot > 0 ? name.slice(0, dot) : name, ext = dot > 0 ? name.slice(dot) : '';
+    let candidate = name;
+    for (let k = 2; taken.has(candidate.toLowerCase()); k++) candidate = `${stem} (${k})${ext}`;
+    taken.add(candidate.toLowerCase());
+    return candidate;
+  }
+
+  // The same file listed twice: same place where it is known, else the same name, size and time.
+  const identity = (e) => [e.path, e.file.size, e.file.lastModified].join('\u0000');
+
+  async function run() {
+    setBusy(true);
+    state.abortRequested = false;
+    const toFolder = canWriteFolders && document.querySelector('input[name=destination]:checked').value === 'folder';
+    const list = state.entries.slice();
+    const count = list.length;
+    $('progress').hidden = false;
+    $('progress-list').replaceChildren();
+    $('download').hidden = true;
+
+    let chosenFolder = null;
+    if (toFolder) {
+      // Folders dropped on the page were given for reading; writing is asked for now, while the
+      // click on 変換 still counts as the user's.
+      for (const dir of new Set(list.map((e) => e.dir).filter(Boolean))) await dir.requestPermission({ mode: 'readwrite' }).catch(() => {});
+    }
+    if (toFolder && list.some((e) => isJww(e.path) && !e.dir)) {
+      try {
+        chosenFolder = await window.showDirectoryPicker({ id: 'quorrin-sources', mode: 'readwrite' });
+      } catch (e) {
+        setStatus('元ファイルのフォルダが選ばれませんでした');
+        return finish();
+      }
+    }
+    const writer = toFolder ? new FolderWriter(chosenFolder, count) : null;
+    await call('begin', { sourceFolderMode: toFolder, destination: toFolder ? '' : zipName });
+    const zip = [];
+    const zipNames = new Set();
+    const seen = new Set();
+    let stopped = false;
+    for (let i = 0; i < count; i++) {
+      const e = list[i];
+      if (state.abortRequested) stopped = true;
+      if (stopped && isJww(e.path)) {
+        await call('note', { source: e.path, outcome: state.outcomes.notReached });
+        continue;
+      }
+      if (!isJww(e.path)) {
+        await call('note', { source: e.path, outcome: state.outcomes.notJww });
+        continue;
+      }
+      const li = progressLine(e.path);
+      if (seen.has(identity(e))) {
+        await call('note', { source: e.path, outcome: state.outcomes.duplicate, reason: 'the same file as an earlier entry, which converted it already' });
+        continue;
+      }
+      seen.add(identity(e));
+      const target = toFolder ? e.path : zipEntryName(e.file.name, zipNames);
+      const following = list.findIndex((f, j) => j > i && isJww(f.path));
+      const next = following >= 0 && !state.abortRequested ? { index: following, file: list[following].file } : null;
+      const got = await call('convert', { file: e.file, index: i, next, source: e.path, target, n: i + 1, count });
+      let entry = got.entry;
+      if (got.output) {
+        const output = new Uint8Array(got.output);
+        if (toFolder) entry = await writer.put(e, output, i + 1);
+        else zip.push({ name: target, data: output, crc: got.crc });
+      }
+      showOutcome(li, entry);
+    }
+    const end = await call('end', { stopped, count });
+    if (!toFolder && list.some((e) => isJww(e.path))) {
+      const report = new TextEncoder().encode(end.report);
+      zip.push({ name: reportName, data: report, crc: crc32(report) });
+      download(makeZip(zip));
+    }
+    setStatus(end.status);
+    finish();
+  }
+
+  function download(blob) {
+    if (state.zipUrl) URL.revokeObjectURL(state.zipUrl);
+    state.zipUrl = URL.createObjectURL(blob);
+    const a = $('download');
+    a.href = state.zipUrl;
+    a.download = zipName;
+    a.hidden = false;
+    a.click();
+  }
+
+  // Puts converted drawings back into their folders by the desktop run's rules: the file in the
+  // folder must still be the one that was read; an output equal to it replaces nothing; what stood
+  // there is first copied aside as NAME._JWW, and a copy made by an earlier run is kept (it holds
+  // the drawing from before its first conversion); no two entries of a run share a backup.
+  class FolderWriter {
+    constructor(chosen, count) {
+      this.chosen = chosen;
+      this.count = count;
+      this.backups = new Set();
+    }
+
+    async put(e, output, n) {
+      const o = state.outcomes;
+      const dir = e.dir || this.chosen;
+      const name = e.file.name;
+      const refuse = (outcome, reason) => call('amend', { outcome, reason }).then((m) => m.entry);
+      let handle, now;
+      try {
+        handle = await dir.getFileHandle(name);
+        now = await handle.getFile();
+      } catch (err) {
+        return refuse(o.targetInUse, `${name} is not in the chosen folder; nothing was written`);
+      }
+      const standing = new Uint8Array(await now.arrayBuffer());
+      if (!sameBytes(standing, new Uint8Array(await e.file.arrayBuffer())))
+        return refuse(o.targetInUse, `${name} in the folder is not the file that was read (changed since, or another file of that name); it was not replaced`);
+      if (sameBytes(standing, output)) return (await call('amend', { outcome: o.converted, unchanged: true })).entry;
+
+      const backupName = name.replace(/(\.[^.]*)?$/, '._JWW');
+      const key = backupName.toLowerCase();
+      if (this.backups.has(key)) return refuse(o.targetInUse, `its backup ${backupName} is taken by an earlier entry of this run; it was not replaced`);
+      this.backups.add(key);
+      let backup = '';
+      if (!(await exists(dir, backupName))) {
+        setStatus((await call('status', { kind: 1, n, count: this.count, name: e.path })).text);
+        try {
+          await writeWhole(await dir.getFileHandle(backupName, { create: true }), now);
+          backup = backupName;
+        } catch (err) {
+          await dir.removeEntry(backupName).catch(() => {});
+          return refuse(o.backupFailed, `the existing ${name} could not be copied aside (${err.message}); it was not replaced`);
+        }
+      }
+      try {
+        await writeWhole(handle, output);
+      } catch (err) {
+        return refuse(o.writeFailed, `cannot be written: ${err.message}; ${name} was left as it was`);
+      }
+      const written = new Uint8Array(await (await handle.getFile()).arrayBuffer());
+      if (!sameBytes(written, output)) return refuse(o.verifyFailed, `the file in the folder is not what was written; the original is in ${backupName}`);
+      return (await call('amend', { outcome: o.converted, backup })).entry;
+    }
+  }
+
+  async function exists(dir, name) {
+    try {
+      await dir.getFileHandle(name);
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  // The browser writes beside the file and puts the whole in its place on close.
+  async function writeWhole(handle, data) {
+    const w = await handle.createWritable({ keepExistingData: false });
+    try {
+      await w.write(data);
+      await w.close();
+    } catch (err) {
+      await w.abort().catch(() => {});
+      throw err;
+    }
+  }
+
+  function sameBytes(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+})();
