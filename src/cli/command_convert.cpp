@@ -180,7 +180,8 @@ class TerminalObserver : public RunObserver {
       Complain(io_, e.source + ": not converted: " + e.reason);
     }
     if (!e.backup.empty()) {
-      if (e.outcome == EntryOutcome::kConverted) io_.out << "  backup of the file it replaced: " << e.backup << '\n';
+      if (e.backupKept) io_.out << "  " << kBackupKeptDetail << ": " << e.backup << '\n';
+      else if (e.outcome == EntryOutcome::kConverted) io_.out << "  backup of the file it replaced: " << e.backup << '\n';
       else io_.out << "  backup made: " << e.backup << " (" << e.target << " is unchanged)\n";
     }
     io_.out.flush();
@@ -282,7 +283,8 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
     } else if (!HasJwwExtension(PathFromUtf8(f))) {
       skip(f, kind == PathKind::kFolder ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", skipped.notJww);
     } else if (kind == PathKind::kMissing) {
-      skip(f, "no such file", skipped.missing);
+      const SystemErrorKind link = InspectTarget(PathFromUtf8(f)).linkFault;
+      skip(f, link != SystemErrorKind::kNone ? DescribeSystemError(link) : std::string("no such file"), skipped.missing);
     } else if (kind == PathKind::kFolder) {
       skip(f, "not a file (a folder; give --recursive to convert the drawings in it)", skipped.missing);
     } else if (kind == PathKind::kOther) {
