@@ -419,15 +419,6 @@ TEST(TargetRules, ASourceChangedWhileItWasConvertedIsLeftAlone) {
   }
 }
 
-// Makes a symbolic link, or says why it cannot (a Windows account without the right to make
-// them, or Wine).
-std::optional<std::string> MakeLink(const fs::path& target, const fs::path& link) {
-  std::error_code ec;
-  fs::create_symlink(target, link, ec);
-  if (ec) return ec.message();
-  return std::nullopt;
-}
-
 // A target that is a symbolic link stays a link: the drawing it leads to is converted and replaced
 // in its own folder, and the backup goes beside the link, named after it, as for any target.
 TEST(TargetRules, ALinkStaysALinkAndTheDrawingItLeadsToIsConverted) {
@@ -444,7 +435,7 @@ TEST(TargetRules, ALinkStaysALinkAndTheDrawingItLeadsToIsConverted) {
     ASSERT_TRUE(SetWriteTime(dir / "real" / "d.jww", 1100000000, 0));
     const fs::path link = c.sourceFolderMode ? dir / "in" / "a.jww" : dir / "out" / "a.jww";
     const fs::path linkText = fs::path("..") / "real" / "d.jww";
-    if (const auto why = MakeLink(linkText, link)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+    if (const auto why = MakeSymbolicLink(linkText, link)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
     if (!c.sourceFolderMode) WriteFileBytes(dir / "in" / "a.jww", PartFigureDrawing(600, 6));
 
     RecordingObserver observer;
@@ -484,7 +475,7 @@ TEST(TargetRules, ALinkThatLeadsNowhereOrLoopsIsRefusedSayingSo) {
     fs::create_directory(dir / "out");
     const fs::path link = c.asSource ? dir / "in" / "a.jww" : dir / "out" / "a.jww";
     const fs::path linkText = c.loops ? fs::path("a.jww") : fs::path("gone.jww");
-    if (const auto why = MakeLink(linkText, link)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+    if (const auto why = MakeSymbolicLink(linkText, link)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
     if (!c.asSource) WriteFileBytes(dir / "in" / "a.jww", PartFigureDrawing());
     WriteFileBytes(dir / "in" / "b.jww", PartFigureDrawing());
 
@@ -517,10 +508,10 @@ TEST(TargetRules, AFolderAnotherRunHoldsIsWaitedForThenRefused) {
   const EntryResult& e = r.entries[0];
   EXPECT_EQ(e.outcome, EntryOutcome::kTargetInUse);
   EXPECT_NE(e.reason.find("another run of the program is replacing files in " + Utf8(dir / "held")), std::string::npos) << e.reason;
-  EXPECT_TRUE(ReadFileBytes(dir / "held" / "a.jww") == PartFigureDrawing(600, 1)) << "the drawing is left as it was";
-  EXPECT_EQ(Names(dir / "held"), std::vector<std::string>{"a.jww"}) << "nothing copied aside, no temporary file";
   EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "another folder is not held: " << r.entries[1].reason;
   held.Release();
+  EXPECT_TRUE(ReadFileBytes(dir / "held" / "a.jww") == PartFigureDrawing(600, 1)) << "the drawing is left as it was";
+  EXPECT_EQ(Names(dir / "held"), std::vector<std::string>{"a.jww"}) << "nothing copied aside, no temporary file";
 }
 
 // A temporary file that a live write holds is never taken for a leftover: only one that nobody

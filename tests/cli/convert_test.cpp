@@ -161,9 +161,7 @@ TEST(ConvertCli, ALinkThatLeadsNowhereIsSkippedSayingSo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Folders f;
-    std::error_code ec;
-    fs::create_symlink(c.leadsTo, f.in / c.name, ec);
-    if (ec) GTEST_SKIP() << "no symbolic link can be made here: " << ec.message();
+    if (const auto why = MakeSymbolicLink(c.leadsTo, f.in / c.name)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
     const ConvertRun r = Convert({"--dest", "source", f.In(c.name)}, f.settings);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
