@@ -425,16 +425,22 @@ TEST(TargetRules, ALinkStaysALinkAndTheDrawingItLeadsToIsConverted) {
   struct Case {
     const char* what;
     bool sourceFolderMode;  // the link is the source, converted in place; else a link in the destination
-  } cases[] = {{"a source converted in place through its link", true}, {"a link standing in the destination folder", false}};
+    const char* drawingFolder;  // where the drawing the link leads to lies: "real", or the link's own folder
+  } cases[] = {
+      {"a source converted in place through its link", true, "real"},
+      {"a link standing in the destination folder", false, "real"},
+      {"a source whose link leads to a drawing beside it", true, "in"},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder dir;
     for (const char* folder : {"in", "out", "real"}) fs::create_directory(dir / folder);
+    const fs::path drawing = dir / c.drawingFolder / "d.jww";
     const std::string original = PartFigureDrawing(600, 5);
-    WriteFileBytes(dir / "real" / "d.jww", original);
-    ASSERT_TRUE(SetWriteTime(dir / "real" / "d.jww", 1100000000, 0));
+    WriteFileBytes(drawing, original);
+    ASSERT_TRUE(SetWriteTime(drawing, 1100000000, 0));
     const fs::path link = c.sourceFolderMode ? dir / "in" / "a.jww" : dir / "out" / "a.jww";
-    const fs::path linkText = fs::path("..") / "real" / "d.jww";
+    const fs::path linkText = drawing.parent_path() == link.parent_path() ? fs::path("d.jww") : fs::path("..") / c.drawingFolder / "d.jww";
     if (const auto why = MakeSymbolicLink(linkText, link)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
     if (!c.sourceFolderMode) WriteFileBytes(dir / "in" / "a.jww", PartFigureDrawing(600, 6));
 
@@ -444,12 +450,16 @@ TEST(TargetRules, ALinkStaysALinkAndTheDrawingItLeadsToIsConverted) {
     ASSERT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
     EXPECT_TRUE(fs::is_symlink(link)) << "still a link";
     EXPECT_EQ(fs::read_symlink(link), linkText) << "leading where it led";
-    EXPECT_TRUE(IsConvertedDrawing(dir / "real" / "d.jww"));
+    EXPECT_TRUE(IsConvertedDrawing(drawing));
     EXPECT_EQ(e.backup, Utf8(BackupPath(link)));
     EXPECT_TRUE(ReadFileBytes(BackupPath(link)) == original) << "the backup holds the drawing the link led to";
     EXPECT_EQ(WriteTimeOf(BackupPath(link)).seconds, 1100000000);
-    EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"d.jww"}) << "replaced in its own folder: no temporary file, no backup there";
-    EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a._JWW", "a.jww"}));
+    if (drawing.parent_path() == link.parent_path()) {
+      EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a._JWW", "a.jww", "d.jww"}));
+    } else {
+      EXPECT_EQ(Names(drawing.parent_path()), std::vector<std::string>{"d.jww"}) << "replaced in its own folder: no temporary file, no backup there";
+      EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a._JWW", "a.jww"}));
+    }
   }
 }
 
