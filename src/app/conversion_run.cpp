@@ -38,6 +38,7 @@ const char* OutcomeName(EntryOutcome outcome) {
     case EntryOutcome::kExpandFailed: return "expansion failed";
     case EntryOutcome::kWriteFailed: return "write failed";
     case EntryOutcome::kVerifyFailed: return "check failed";
+    case EntryOutcome::kSourceChanged: return "changed while converted";
   }
   return "?";
 }

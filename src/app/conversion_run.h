@@ -17,6 +17,7 @@
 // copied at the start, so the window may edit its own while the run waits in a pause.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -79,6 +80,7 @@ enum class EntryOutcome {
   kExpandFailed,  // the part figures could not be dissolved
   kWriteFailed,   // the output could not be written; whatever stood at the target is unchanged
   kVerifyFailed,  // the output was written but failed its check; the target was left as it was
+  kSourceChanged,  // converted in place, but the file was replaced or rewritten meanwhile: nothing written
 };
 
 const char* OutcomeName(EntryOutcome outcome);  // "converted", "not a drawing", ...
@@ -88,7 +90,11 @@ struct EntryResult {
   EntryOutcome outcome = EntryOutcome::kNotReached;
   std::string reason;  // why, for an entry that was not converted
   std::string target;  // where the drawing went, or would have gone
-  std::string backup;  // the copy made of what stood at the target; empty when none was made
+  // The copy made of what stood at the target, or the one kept (backupKept); empty when none.
+  std::string backup;
+  // Converted in place, and the backup that an earlier run made beside the drawing was kept: it
+  // holds the drawing as it was before its first conversion, so nothing was copied over it.
+  bool backupKept = false;
   // Converted, and the output equals what stood at the target already (a drawing converted
   // before): nothing was written and no backup made.
   bool unchanged = false;
@@ -145,6 +151,10 @@ class RunObserver {
   virtual void RunEnding() {}
 };
 
+// How long an entry waits, by default, for the folder of its target while another run of the
+// program replaces files there: far longer than copying and replacing one drawing takes.
+constexpr std::chrono::milliseconds kFolderLockWait{60'000};
+
 // The pause after each file is shown, for a window to pass to PauseWithMessages.
 constexpr std::uint32_t kShowFilePauseMs = 100;
 
@@ -157,6 +167,9 @@ struct RunOptions {
   // Called after a drawing is written and before it is checked, with the target's path: lets a
   // test damage the output. Called on the worker's thread.
   std::function<void(const std::string& target)> beforeVerify;
+  // How long an entry waits for a folder that another run of the program is replacing files in
+  // before it is refused.
+  std::chrono::milliseconds lockWait = kFolderLockWait;
 };
 
 // The number of processors, at least 1: the default number of jobs of the command line.

@@ -1,12 +1,16 @@
 #include "app/convert_file.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include "jww/jww_file.h"
 #include "platform/file_copy.h"
 #include "platform/file_status.h"
+#include "platform/folder_lock.h"
 #include "platform/input_file.h"
 #include "platform/path_text.h"
 
@@ -20,35 +24,52 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Why the source cannot be read as a drawing, before it is opened; nothing when it may be.
-std::optional<std::pair<EntryOutcome, std::string>> UnreadableSource(const fs::path& source) {
-  switch (KindOfPath(source)) {
-    case PathKind::kMissing: return std::pair{EntryOutcome::kLoadFailed, std::string("cannot be opened: no such file")};
-    case PathKind::kFolder: return std::pair{EntryOutcome::kNotADrawing, std::string("a folder, not a drawing")};
-    case PathKind::kOther: return std::pair{EntryOutcome::kNotADrawing, std::string("not a regular file (a device, a pipe or a socket)")};
-    case PathKind::kFile: return std::nullopt;
+// Why a source that cannot be opened is not converted.
+std::pair<EntryOutcome, std::string> UnreadableSource(const SystemError& why) {
+  switch (why.kind) {
+    case SystemErrorKind::kNotFound: return {EntryOutcome::kLoadFailed, "cannot be opened: no such file"};
+    case SystemErrorKind::kIsFolder: return {EntryOutcome::kNotADrawing, "a folder, not a drawing"};
+    case SystemErrorKind::kNotAFile:
+    case SystemErrorKind::kReservedName: return {EntryOutcome::kNotADrawing, "not a regular file (a device, a pipe or a socket)"};
+    default: return {EntryOutcome::kLoadFailed, "cannot be opened: " + why.text};
   }
-  return std::nullopt;
 }
 
-// Why a target that exists cannot be replaced, or nothing when it can.
-std::optional<std::string> UnreplaceableTarget(const fs::path& target, const std::string& name) {
-  switch (KindOfPath(target)) {
+// Why a target cannot be replaced, or nothing when it can.
+std::optional<std::string> UnreplaceableTarget(const TargetStatus& target, const std::string& name) {
+  if (target.linkFault != SystemErrorKind::kNone) return "the target " + name + " is " + DescribeSystemError(target.linkFault) + "; nothing was written";
+  switch (target.kind) {
     case PathKind::kMissing: return std::nullopt;
     case PathKind::kFolder: return name + " is a folder; nothing was written";
     case PathKind::kOther: return name + " is not a regular file; nothing was written";
     case PathKind::kFile:
-      if (IsReadOnlyFile(target)) return "the target " + name + " is read-only; it was not replaced";
+      if (target.readOnly) return "the target " + name + " is read-only; it was not replaced";
       return std::nullopt;
   }
   return std::nullopt;
 }
 
-// True when the file at `path` holds exactly `bytes`; `scratch` keeps its storage between calls.
-bool SameAsFile(const fs::path& path, std::string_view bytes, std::string& scratch) {
-  InputFile f;
-  if (!f.Open(path) || f.size() != bytes.size()) return false;
-  return ReadWholeFile(path, scratch) && scratch == bytes;
+// True when the open file holds exactly `bytes`; `scratch` keeps its storage between calls.
+bool Holds(InputFile& file, std::string_view bytes, std::string& scratch) {
+  if (file.size() != bytes.size()) return false;
+  scratch.resize(bytes.size());
+  return file.ReadAt(0, scratch.data(), scratch.size()) == bytes.size() && !file.error() && scratch == bytes;
+}
+
+// On a disk that tells letter case apart, another drawing beside `target` whose name differs from
+// its own only in the case of ".jww" backs up to the same "._JWW": the name of one that exists.
+std::optional<std::string> AnotherDrawingWithTheBackup(const fs::path& target) {
+  const std::string name = PathToUtf8(target.filename());
+  const std::string stem = name.substr(0, name.rfind('.'));
+  for (unsigned upper = 0; upper < 8; ++upper) {
+    std::string extension = ".jww";
+    for (unsigned k = 0; k < 3; ++k)
+      if (upper & (1u << k)) extension[k + 1] = static_cast<char>(extension[k + 1] - 'a' + 'A');
+    const fs::path other = target.parent_path() / PathFromUtf8(stem + extension);
+    if (NameKey(other) == NameKey(target)) continue;  // this very file (on Windows, every spelling)
+    if (KindOfPath(other) == PathKind::kFile) return PathToUtf8(other);
+  }
+  return std::nullopt;
 }
 
 // The steps of one file, each ending the entry with its outcome when it fails.
@@ -58,8 +79,14 @@ class FileConversion {
       : entry_(entry), w_(workspace), d_(*workspace.drawing), hooks_(hooks), e_(e) {}
 
   void Run() {
-    if (const auto why = UnreadableSource(entry_.sourcePath)) return Fail(why->first, why->second);
-    if (const auto why = UnreplaceableTarget(entry_.target, e_.target)) return Fail(EntryOutcome::kTargetNotWritable, *why);
+    if (!source_.Open(entry_.sourcePath)) {
+      const auto [outcome, reason] = UnreadableSource(source_.error());
+      return Fail(outcome, reason);
+    }
+    target_ = InspectTarget(entry_.target);
+    if (const auto why = UnreplaceableTarget(target_, e_.target)) return Fail(EntryOutcome::kTargetNotWritable, *why);
+    // A link stays a link: the file it leads to is the one replaced, in its own folder.
+    file_ = target_.linkedFile.empty() ? entry_.target : target_.linkedFile;
     if (!Read() || !Expand() || !Write()) return;
     PutInPlace();
   }
@@ -71,7 +98,12 @@ class FileConversion {
   }
 
   bool Read() {
-    if (const DrawingResult read = d_.LoadFromFile(entry_.source); !read) {
+    const DrawingResult read = ReadDrawing(d_, source_);
+    read_ = source_.identity();
+    sourceBits_ = source_.permissionBits();
+    // Closed before anything may replace it: Windows replaces no file that is held open.
+    source_.Close();
+    if (!read) {
       Fail(read.failure == DrawingFailure::kNotADrawing ? EntryOutcome::kNotADrawing : EntryOutcome::kLoadFailed, read.message);
       return false;
     }
@@ -105,12 +137,7 @@ class FileConversion {
   }
 
   void PutInPlace() {
-    if (hooks_.leftovers) {
-      hooks_.leftovers->Remove(entry_.target);
-      hooks_.leftovers->Remove(entry_.backup);
-    }
-    const bool targetExists = KindOfPath(entry_.target) == PathKind::kFile;
-    if (targetExists && SameAsFile(entry_.target, bytes_, w_.check.fileBytes)) {
+    if (target_.kind == PathKind::kFile && AlreadyConverted()) {
       // Converted before: the file at the target is the output. It is checked where it stands,
       // and neither it nor its backup is touched.
       if (!Check(e_.target)) return;
@@ -119,21 +146,39 @@ class FileConversion {
       return;
     }
 
-    // Written beside the target and checked there; only an output that passes replaces the target.
+    // Written beside the file it replaces and checked there; only an output that passes replaces it.
     AtomicFile out;
-    if (!out.Open(entry_.target) || !out.Write(bytes_.data(), bytes_.size())) return Fail(EntryOutcome::kWriteFailed, "cannot be written: " + out.error());
+    if (!out.Open(file_) || !out.Write(bytes_.data(), bytes_.size())) return Fail(EntryOutcome::kWriteFailed, "cannot be written: " + out.error());
+    out.TakePermissionBits(sourceBits_);
     out.StartFlush();
     if (hooks_.beforeVerify) hooks_.beforeVerify(PathToUtf8(out.TempPath()));
     if (!Check(PathToUtf8(out.TempPath()))) return;
 
-    if (targetExists) {
-      if (hooks_.backingUp) hooks_.backingUp();
-      std::string why;
-      // What stands at the target would be lost without its copy: it stays.
-      if (!CopyFileKeepDate(entry_.target, entry_.backup, &why))
-        return Fail(EntryOutcome::kBackupFailed, "the existing " + e_.target + " could not be copied aside (" + why + "); it was not replaced");
-      e_.backup = PathToUtf8(entry_.backup);
+    // Deciding, copying aside and replacing, under the folders' locks: another run of the program
+    // at work on the same file waits for this one, and finds the file as this one left it.
+    if (!LockFolders()) return;
+    if (hooks_.leftovers) {
+      hooks_.leftovers->Remove(file_);
+      hooks_.leftovers->Remove(entry_.backup);
     }
+    InputFile standing;
+    const bool exists = standing.Open(entry_.target);
+    if (!exists && standing.error().kind != SystemErrorKind::kNotFound)
+      return Fail(standing.error().kind == SystemErrorKind::kIsFolder || standing.error().kind == SystemErrorKind::kNotAFile
+                      ? EntryOutcome::kTargetNotWritable
+                      : EntryOutcome::kBackupFailed,
+                  "the existing " + e_.target + " cannot be opened (" + standing.error().text + "); it was not replaced");
+    if (exists && Holds(standing, bytes_, w_.check.fileBytes)) {
+      // Another run converted it meanwhile, to this very output (which passed its check above).
+      e_.unchanged = true;
+      e_.outcome = EntryOutcome::kConverted;
+      return;
+    }
+    if (entry_.inPlace && (!exists || standing.identity() != read_))
+      return Fail(EntryOutcome::kSourceChanged, e_.target + " changed while it was converted (it is no longer the file that was read); " +
+                                                    "it was left as it is, and nothing was written or copied aside");
+    if (exists && !BackUp(standing)) return;
+    standing.Close();
     if (!out.Commit(ReplaceRule::kKeepTarget)) {
       const SystemErrorKind kind = out.errorKind();
       const bool notWritable = kind == SystemErrorKind::kReadOnly || kind == SystemErrorKind::kInUse ||
@@ -141,7 +186,63 @@ class FileConversion {
       return Fail(notWritable ? EntryOutcome::kTargetNotWritable : EntryOutcome::kWriteFailed,
                   "cannot be written: " + out.error() + "; " + e_.target + " was left as it was");
     }
+    // The run flushes the targets' folders at its end; the folder of a file a link leads to is
+    // not among them.
+    if (file_ != entry_.target) SyncFolder(file_.parent_path());
     e_.outcome = EntryOutcome::kConverted;
+  }
+
+  // True when the file at the target holds this output already. Converted in place, the file is
+  // the source just read, so only an output as long as the source can be it.
+  bool AlreadyConverted() {
+    if (entry_.inPlace && read_.size != bytes_.size()) return false;
+    InputFile standing;
+    return standing.Open(entry_.target) && Holds(standing, bytes_, w_.check.fileBytes);
+  }
+
+  // The folders whose locks the entry takes: the target's, where its backup goes, and, for a link,
+  // the folder of the file it leads to. Two at once are taken in one order by every run.
+  bool LockFolders() {
+    std::vector<fs::path> folders = {entry_.target.parent_path()};
+    if (file_ != entry_.target) {
+      std::error_code ec;
+      const fs::path linkFolder = fs::weakly_canonical(fs::absolute(entry_.target, ec).parent_path(), ec);
+      folders = {linkFolder, file_.parent_path()};
+      std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) { return NameKey(a) < NameKey(b); });
+      if (NameKey(folders[0]) == NameKey(folders[1])) folders.pop_back();
+    }
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      if (!locks_[i].Acquire(folders[i], hooks_.lockWait)) {
+        Fail(EntryOutcome::kTargetInUse, locks_[i].error().text + "; " + e_.target + " was not replaced");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Copies what stands at the target aside, or, converted in place, keeps the backup that an
+  // earlier run made: it holds the drawing from before its first conversion.
+  bool BackUp(InputFile& standing) {
+    const std::string backup = PathToUtf8(entry_.backup);
+    if (entry_.inPlace && KindOfPath(entry_.backup) == PathKind::kFile) {
+      if (const auto other = AnotherDrawingWithTheBackup(entry_.target)) {
+        Fail(EntryOutcome::kBackupFailed, backup + " may be the backup of " + *other + " (both names back up to it), not of " + e_.target +
+                                              "; it was not replaced");
+        return false;
+      }
+      e_.backup = backup;
+      e_.backupKept = true;
+      return true;
+    }
+    if (hooks_.backingUp) hooks_.backingUp();
+    std::string why;
+    // What stands at the target would be lost without its copy: it stays.
+    if (!CopyFileKeepDate(standing, entry_.backup, &why)) {
+      Fail(EntryOutcome::kBackupFailed, "the existing " + e_.target + " could not be copied aside (" + why + "); it was not replaced");
+      return false;
+    }
+    e_.backup = backup;
+    return true;
   }
 
   // Reads the file at `path` back and checks it against the source; false, with the outcome
@@ -168,6 +269,12 @@ class FileConversion {
   TJwwData& d_;
   const ConvertFileHooks& hooks_;
   EntryResult& e_;
+  InputFile source_;
+  FileIdentity read_;            // the source as it was read
+  std::uint32_t sourceBits_ = 0;  // its permission bits
+  TargetStatus target_;
+  fs::path file_;  // the file the output replaces: the target, or the file a link there leads to
+  std::array<FolderLock, 2> locks_;  // held from the decision to the replacement, let go at the end
   SourceSnapshot before_;
   std::string bytes_;
 };

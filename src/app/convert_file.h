@@ -2,8 +2,14 @@
 // beside its target and check it there, copy what stands at the target aside, and put the output
 // in its place. An output that equals what stands at its target already (a drawing converted
 // before) replaces nothing and copies nothing aside.
+//
+// The decision about the target, the copy aside and the replacement happen under the lock of the
+// target's folder (folder_lock.h), so that two runs of the program never interleave on one file;
+// converted in place, the file must then still be the one that was read, or nothing is touched.
+// A target that is a symbolic link stays one: the file it leads to is replaced, in its own folder.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -31,6 +37,8 @@ struct ConvertFileHooks {
   // Temporary files that an earlier run, cut off, left beside the targets; removed before the
   // target is written. May be null.
   LeftoverTemporaries* leftovers = nullptr;
+  // How long to wait for the folder of the target while another run replaces files there.
+  std::chrono::milliseconds lockWait = kFolderLockWait;
 };
 
 // Converts the planned entry. Never throws: whatever goes wrong with the file is its outcome.

@@ -97,11 +97,17 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
     folders.insert(e.target.parent_path());
     for (const std::string& k : e.sourceKeys) meet(i, k);
     e.targetKey = places.Key(e.target);
+    e.backupKey = places.Key(e.backup);
+    e.inPlace = e.sourceKeys.contains(e.targetKey);
     meet(i, e.targetKey);
-    meet(i, places.Key(e.backup));
+    meet(i, e.backupKey);
     std::error_code ec;
     const fs::path resolved = fs::canonical(e.target, ec);
-    if (!ec) meet(i, PathToUtf8(resolved));
+    if (!ec) {
+      meet(i, PathToUtf8(resolved));
+      // A target that is a link to the source (or to the file the source's link leads to).
+      if (e.sourceKeys.contains(NameKey(resolved))) e.inPlace = true;
+    }
   }
   for (std::size_t i = 0; i < n; ++i) {
     PlannedEntry& e = plan.entries[i];
@@ -128,14 +134,21 @@ std::optional<Refusal> TargetLedger::RefusalFor(const RunPlan& plan, std::size_t
   if (e.laterSource)
     return Refusal{EntryOutcome::kTargetInUse,
                    target + " is entry " + std::to_string(*e.laterSource + 1) + " of the list, not converted yet; it was not replaced"};
+  if (const auto b = backupOf_.find(e.backupKey); b != backupOf_.end()) {
+    const std::size_t k = b->second;
+    return Refusal{EntryOutcome::kTargetInUse, PathToUtf8(e.backup) + " is the backup of entry " + std::to_string(k + 1) + " (" +
+                                                   plan.entries[k].source + ") in this run, and " + target +
+                                                   " would be backed up to it too; it was not replaced, and nothing of it was written"};
+  }
   return std::nullopt;
 }
 
 void TargetLedger::Record(const RunPlan& plan, std::size_t i, const EntryResult& result) {
-  const std::string& key = plan.entries[i].targetKey;
+  const PlannedEntry& e = plan.entries[i];
   // A copy of a file that stood there before the run, not of an output of this run.
-  if (!result.backup.empty() && !writtenBy_.contains(key)) originalInBackup_.insert(key);
-  if (result.outcome == EntryOutcome::kConverted) writtenBy_[key] = i;
+  if (!result.backup.empty() && !writtenBy_.contains(e.targetKey)) originalInBackup_.insert(e.targetKey);
+  if (!result.backup.empty()) backupOf_.emplace(e.backupKey, i);
+  if (result.outcome == EntryOutcome::kConverted) writtenBy_[e.targetKey] = i;
 }
 
 }  // namespace quorrin

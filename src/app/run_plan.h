@@ -26,6 +26,10 @@ struct PlannedEntry {
   std::filesystem::path target;
   std::filesystem::path backup;    // the target with its extension replaced by "._JWW"
   std::string targetKey;           // the target's place, resolved: two entries with one key share the file
+  std::string backupKey;           // the backup's place, in the same way
+  // The target is the source itself (the source folder, or a destination that is the source's own
+  // folder): replacing it replaces the very file that was read.
+  bool inPlace = false;
   std::set<std::string> sourceKeys;  // the source's places: its own and, through links, the file it reads
   std::size_t group = 0;           // the first entry of the entries it meets on a file
   // The target is the source of this later entry (another file): it is left for that entry.
@@ -53,14 +57,17 @@ class TargetLedger {
   // Why entry `i` must not replace its target, or nothing when it may. A target is not replaced
   // when the drawing it would lose is kept nowhere else: a file listed twice is converted once; a
   // target that this run wrote already is replaced (its output going to the backup, as for any
-  // target) unless the backup holds the file that stood there before the run; and a target that
-  // is the source of an entry still to come is left for that entry.
+  // target) unless the backup holds the file that stood there before the run; a target that is
+  // the source of an entry still to come is left for that entry; and a backup path is written at
+  // most once in a run: an entry whose backup is an earlier entry's (two names that differ in
+  // letter case only, on a disk that tells case apart) is refused before anything of it is written.
   std::optional<Refusal> RefusalFor(const RunPlan& plan, std::size_t i) const;
   // Notes what entry `i` did at its target.
   void Record(const RunPlan& plan, std::size_t i, const EntryResult& result);
 
  private:
   std::map<std::string, std::size_t> writtenBy_;
+  std::map<std::string, std::size_t> backupOf_;  // backup key -> the entry that made or kept that backup
   std::set<std::string> originalInBackup_;  // targets whose backup holds what stood there before the run
 };
 

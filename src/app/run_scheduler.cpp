@@ -70,6 +70,7 @@ class Scheduler {
     hooks.backingUp = [&] { status(BackupStatus(n, count, PathToUtf8(plan_.entries[i].target))); };
     hooks.beforeVerify = options_.beforeVerify;
     hooks.leftovers = &leftovers_;
+    hooks.lockWait = options_.lockWait;
     e = ConvertFile(plan_.entries[i], job.workspace, hooks);
     ledger.Record(plan_, i, e);
   }

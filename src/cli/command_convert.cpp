@@ -28,10 +28,13 @@ constexpr const char* kHelp =
     "                           [--report FILE.json] FILE...\n"
     "Dissolves the SXF part figures of each JWW drawing and writes it, in the version it was read\n"
     "in, under its own name into the destination. A file that the output would replace is first\n"
-    "copied aside with the extension \"._JWW\", keeping its last-write time. Each output is read\n"
-    "back and checked before it replaces anything: every entity of the source must be there, each\n"
-    "dissolved insert replaced by its figure's entities on the figure's layer group. An output that\n"
-    "fails the check is reported, and what stood at its target is left as it was.\n"
+    "copied aside with the extension \"._JWW\", keeping its last-write time and its permissions; a\n"
+    "drawing converted in place whose ._JWW exists already keeps that one, which holds the drawing\n"
+    "from before its first conversion. Each output is read back and checked before it replaces\n"
+    "anything: every entity of the source must be there, each dissolved insert replaced by its\n"
+    "figure's entities on the figure's layer group. An output that fails the check is reported,\n"
+    "and what stood at its target is left as it was. A drawing changed by another program while it\n"
+    "was converted in place is left as it is. Two runs at once never work on one file together.\n"
     "\n"
 #ifdef _WIN32
     "  --dest desktop    your desktop folder (Windows' own)\n"
@@ -182,7 +185,8 @@ class TerminalObserver : public RunObserver {
       Complain(io_, e.source + ": not converted: " + e.reason);
     }
     if (!e.backup.empty()) {
-      if (e.outcome == EntryOutcome::kConverted) io_.out << "  backup of the file it replaced: " << e.backup << '\n';
+      if (e.backupKept) io_.out << "  " << kBackupKeptDetail << ": " << e.backup << '\n';
+      else if (e.outcome == EntryOutcome::kConverted) io_.out << "  backup of the file it replaced: " << e.backup << '\n';
       else io_.out << "  backup made: " << e.backup << " (" << e.target << " is unchanged)\n";
     }
     io_.out.flush();
@@ -284,7 +288,8 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
     } else if (!HasJwwExtension(PathFromUtf8(f))) {
       skip(f, kind == PathKind::kFolder ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", skipped.notJww);
     } else if (kind == PathKind::kMissing) {
-      skip(f, "no such file", skipped.missing);
+      const SystemErrorKind link = InspectTarget(PathFromUtf8(f)).linkFault;
+      skip(f, link != SystemErrorKind::kNone ? DescribeSystemError(link) : std::string("no such file"), skipped.missing);
     } else if (kind == PathKind::kFolder) {
       skip(f, "not a file (a folder; give --recursive to convert the drawings in it)", skipped.missing);
     } else if (kind == PathKind::kOther) {

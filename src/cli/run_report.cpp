@@ -64,6 +64,8 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
     json.Field("target", e.target).Field("backup", e.backup);
     // Converted before: the target holds this entry's output already and was left alone.
     if (e.unchanged) json.Field("unchanged", true).Field("detail", "already converted");
+    // Converted in place, the backup of an earlier run kept: it holds the drawing from before then.
+    if (e.backupKept) json.Field("backupKept", true).Field("detail", kBackupKeptDetail);
     if (e.version != 0) json.Field("version", e.version);
     json.Key("partFigures");
     WritePartFiguresJson(json, e.expansion);

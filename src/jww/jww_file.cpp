@@ -69,6 +69,11 @@ DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t siz
   return ReadFrom(d, in);
 }
 
+DrawingResult ReadDrawing(TJwwData& d, InputFile& file) {
+  InArchive in(file);
+  return ReadFrom(d, in);
+}
+
 WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version) {
   WrittenDrawing w;
   try {

@@ -3,10 +3,13 @@
 // The bytes go to a temporary file beside the target, are flushed to the disk, and the file is
 // then put in the target's place in one step. A write that fails, or a process killed half-way,
 // leaves whatever stood at the target as it was; at worst a hidden temporary file remains, which
-// the next write of the same target removes (RemoveLeftoverTemporaries).
+// the next write of the same target removes (RemoveLeftoverTemporaries). While its write lives,
+// the temporary file is held (a lock on POSIX systems, no sharing of its deletion on Windows), so
+// that another process looking for leftovers never takes it for one.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -35,13 +38,19 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Makes the temporary file beside `target`. New files get the permissions the system gives a
-  // new file (the umask applies).
+  // new file (the umask applies), unless TakePermissionBits says otherwise.
   bool Open(const std::filesystem::path& target);
   bool Write(const void* data, std::size_t size);
   // Lets the system start writing the file to the disk while the caller does other work.
   void StartFlush();
   // The file will carry this last-write time (a backup keeps its original's).
   bool SetLastWriteTime(const FileTime& time);
+  // A new file (one that replaces nothing, and every kWritableCopy) gets these permission bits
+  // (InputFile::permissionBits of the drawing it comes from), writable by its owner: never
+  // readable by more people than that drawing. A file that replaces another under kKeepTarget
+  // keeps the replaced one's. On Windows nothing: a new file takes the permissions its folder
+  // passes on, as every file there does.
+  void TakePermissionBits(std::uint32_t bits);
   // The temporary file, for reading back what was written before it is committed.
   const std::filesystem::path& TempPath() const { return temp_; }
   // Flushes the file to the disk and puts it in the target's place. A target that is not a plain
@@ -67,6 +76,7 @@ class AtomicFile {
   bool lastWriteSet_ = false;
 #else
   int fd_ = -1;
+  int permissionBits_ = -1;  // from TakePermissionBits; -1 for none
 #endif
   std::string error_;
   SystemErrorKind errorKind_ = SystemErrorKind::kNone;
@@ -87,12 +97,16 @@ std::string TemporaryName(std::string_view targetName, std::string_view suffix);
 bool IsTemporaryNameFor(std::string_view entryName, std::string_view targetName);
 
 // Removes the temporary files of `target` that earlier writes left beside it (a killed process,
-// a power cut); the number removed. Nothing else is touched.
+// a power cut); the number removed. Nothing else is touched: not a temporary file that a live
+// write, in this process or another, still holds.
 std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& target);
 
 // The same for a run that writes many targets: the folders are listed once, before the run writes
 // anything (so that no temporary file of its own is ever taken for a leftover), and each target's
 // leftovers are removed when it is written. Safe to call from several threads.
+// Removes the plain file at `path` unless a live AtomicFile holds it; true when it was removed.
+bool RemoveUnlessHeld(const std::filesystem::path& path);
+
 class LeftoverTemporaries {
  public:
   // Lists each folder once; later calls for a folder already listed do nothing.

@@ -3,12 +3,16 @@
 // The copy goes to a temporary file in the destination's folder, is flushed to the disk and is
 // then put in the destination's place: a copy that fails or is cut off (the process killed)
 // leaves whatever stood at the destination before, never a half-written file. An existing
-// destination is replaced, even a read-only one. The copy always ends writable by its owner.
+// destination is replaced, even a read-only one. The copy keeps the permission bits of the file it
+// copies (on POSIX systems; on Windows it takes its folder's, as any new file), and always ends
+// writable by its owner.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <string>
+
+#include "platform/input_file.h"
 
 namespace quorrin {
 
@@ -22,5 +26,9 @@ bool CopyFileBlocks(const std::filesystem::path& source, const std::filesystem::
 // nanosecond, or the 100 ns of Windows, as the file system holds it), which is finer than any
 // 2-second rounding needs. A time that cannot be set is no failure: the copy itself is what matters.
 bool CopyFileKeepDate(const std::filesystem::path& source, const std::filesystem::path& dest, std::string* error = nullptr);
+
+// The same from a file open already, from its first byte to its end: the copy is of the very file
+// the caller looked at through that handle, whatever its name leads to by now.
+bool CopyFileKeepDate(InputFile& source, const std::filesystem::path& dest, std::string* error = nullptr);
 
 }  // namespace quorrin

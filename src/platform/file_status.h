@@ -5,12 +5,28 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system_error.h"
+
 namespace quorrin {
 
 enum class PathKind { kMissing, kFile, kFolder, kOther };
 
 // Follows links. kOther: a device, a pipe, a socket, or a name the system keeps for a device.
 PathKind KindOfPath(const std::filesystem::path& path);
+
+// What stands at a path that a file is to be written to, in as few questions to the system as it
+// takes (one for a path that is no link), and, for a symbolic link, what it leads to: the file to
+// replace is then the one the link leads to, so that the link stays a link.
+struct TargetStatus {
+  PathKind kind = PathKind::kMissing;  // of what the path leads to, through links
+  bool readOnly = false;               // a file marked read-only, as IsReadOnlyFile tells
+  // The path's own last name is a link: the file it finally leads to, by a path without links;
+  // empty for anything else, and for a link that leads nowhere.
+  std::filesystem::path linkedFile;
+  // For a link that leads nowhere: kLinkDangles, or kLinkLoops for one that loops; else kNone.
+  SystemErrorKind linkFault = SystemErrorKind::kNone;
+};
+TargetStatus InspectTarget(const std::filesystem::path& path);
 
 // True when a file stands at the path and is marked read-only: no write permission for anyone
 // (the mode bits are asked, not access(), which grants everything to the superuser) or, for

@@ -13,6 +13,17 @@
 
 namespace quorrin {
 
+// What tells a file from every other, and from itself as it was: asked of an open handle, so that
+// it describes the very file that handle reads. A file replaced by another (a rename over it) has
+// another index; one rewritten in place, another size or last-write time.
+struct FileIdentity {
+  std::uint64_t volume = 0;  // the file system it lies on (st_dev; the volume's serial number on Windows)
+  std::uint64_t index = 0;   // the file on it (the inode; the file index on Windows)
+  std::uint64_t size = 0;
+  FileTime lastWrite;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class InputFile {
  public:
   InputFile() = default;
@@ -22,16 +33,22 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // Opens the file, sharing it with other programs for reading and writing. False with error()
-  // set when it is missing, cannot be opened, or is not a plain file.
+  // Opens the file (through links), sharing it with other programs for reading and writing. False
+  // with error() set when it is missing, cannot be opened, or is not a plain file; a link that
+  // leads nowhere or loops is said to be one (kLinkDangles, kLinkLoops).
   bool Open(const std::filesystem::path& path);
   bool IsOpen() const;
   void Close();
 
   // The size when it was opened.
-  std::uint64_t size() const { return size_; }
+  std::uint64_t size() const { return identity_.size; }
   // The last-write time when it was opened.
-  const FileTime& lastWriteTime() const { return lastWrite_; }
+  const FileTime& lastWriteTime() const { return identity_.lastWrite; }
+  // The file, its size and last-write time as they were when it was opened.
+  const FileIdentity& identity() const { return identity_; }
+  // The permission bits of the file (the mode's 0777); 0 on Windows, where permissions are not
+  // bits of the file's own.
+  std::uint32_t permissionBits() const { return permissionBits_; }
   // Reads up to n bytes at `offset`; fewer only at the end of the file or on a read error (then
   // error() says which).
   std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t n);
@@ -44,8 +61,8 @@ class InputFile {
 #else
   int fd_ = -1;
 #endif
-  std::uint64_t size_ = 0;
-  FileTime lastWrite_;
+  FileIdentity identity_;
+  std::uint32_t permissionBits_ = 0;
   SystemError error_;
 };
 

@@ -76,11 +76,9 @@ std::size_t RemoveMatching(const std::filesystem::path& folder, std::vector<std:
   std::size_t removed = 0;
   std::erase_if(names, [&](const std::string& name) {
     if (!IsTemporaryNameFor(name, targetName)) return false;
-    const std::filesystem::path p = folder / PathFromUtf8(name);
-    std::error_code ec;
-    // Only plain files: a folder or a link of that name is not ours.
-    if (std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::regular && std::filesystem::remove(p, ec))
-      ++removed;
+    // Only plain files that no live write holds: a folder or a link of that name is not ours, and a
+    // file another run is writing is not left over.
+    if (RemoveUnlessHeld(folder / PathFromUtf8(name))) ++removed;
     return true;
   });
   return removed;

@@ -14,6 +14,8 @@ std::string DescribeSystemError(SystemErrorKind kind, const std::string& detail)
     case SystemErrorKind::kNoSpace: return "no space left on the disk";
     case SystemErrorKind::kTooLong: return "the name is too long";
     case SystemErrorKind::kReservedName: return "a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)";
+    case SystemErrorKind::kLinkLoops: return "a link that loops";
+    case SystemErrorKind::kLinkDangles: return "a link that points nowhere";
     case SystemErrorKind::kOther: return detail.empty() ? std::string("a system error") : detail;
   }
   return detail;

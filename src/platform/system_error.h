@@ -17,6 +17,8 @@ enum class SystemErrorKind {
   kNoSpace,           // the disk (or the user's quota) is full
   kTooLong,           // the name or the path is longer than the system allows
   kReservedName,      // a name the system keeps for a device (CON, NUL, COM1 ...)
+  kLinkLoops,         // a symbolic link that leads back to itself (or through too many links)
+  kLinkDangles,       // a symbolic link to a file that does not exist
   kOther,
 };
 

@@ -30,6 +30,18 @@ inline std::string PartFigureDrawing(int version = 600, double x = 0) {
   return f.b.data;
 }
 
+// A drawing with `figures` part figures, each a line placed once. One conversion dissolves at
+// most 15 of them: a drawing with more still holds part figures after its first conversion, and
+// its second conversion changes it again.
+inline std::string ManyFiguresDrawing(std::uint32_t figures, double x = 0) {
+  JwwFile f(600);
+  f.Entities(figures);
+  for (std::uint32_t k = 1; k <= figures; ++k) f.Insert(k, x + 10.0 * k, 0);
+  f.BlockDefs(figures);
+  for (std::uint32_t k = 1; k <= figures; ++k) f.BlockDef(k, "F" + std::to_string(k) + "@@SFIGORGFLAG@@1", 1).Line(0, 0, 1, 1);
+  return f.b.data;
+}
+
 // Counts of what a drawing file holds once read back.
 struct Held {
   std::size_t lines = 0;

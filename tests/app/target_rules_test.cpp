@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 #endif
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 
 #include "app/conversion_run.h"
+#include "platform/atomic_file.h"
+#include "platform/folder_lock.h"
 #include "run_fixtures.h"
 #ifndef _WIN32
 #include "support/pipe_watch.h"
@@ -279,29 +283,58 @@ mode_t CurrentUmask() {
 }
 #endif
 
-// New outputs get the permissions any new file gets; backups are always writable by their
-// owner; and the run never changes the process's umask, which other threads rely on.
-TEST(TargetRules, NewFilesTakeTheUmaskAndTheRunLeavesItAlone) {
+// A backup keeps the permission bits of the drawing it copies, writable by its owner (never
+// read-only); a new output takes those of its source, also writable by its owner; a replaced file
+// keeps its own. None of them is ever wider than the file it comes from, whatever the umask; and
+// the run never changes the process's umask, which other threads rely on.
+TEST(TargetRules, NewFilesTakeThePermissionsOfTheirDrawingsAndTheRunLeavesTheUmaskAlone) {
 #ifdef _WIN32
-  GTEST_SKIP() << "Windows has no umask or mode bits; a new file takes its folder's permissions";
+  GTEST_SKIP() << "Windows has no umask or mode bits: a new file takes the permissions its folder passes on, as every file there has";
 #else
-  const mode_t old = ::umask(027);
+  struct Case {
+    const char* what;
+    mode_t source;    // the source's mode
+    mode_t standing;  // the mode of a file standing at the target; 0: none
+    mode_t output;    // the output's mode
+    mode_t backup;    // the backup's mode; 0: no backup
+  } cases[] = {
+      {"a new output of a drawing only its owner may read", 0600, 0, 0600, 0},
+      {"a new output of a drawing its group may read", 0640, 0, 0640, 0},
+      {"a new output of a read-only drawing", 0444, 0, 0644, 0},
+      {"a replaced file keeps its own, its backup too", 0644, 0604, 0604, 0604},
+      {"the backup of a drawing only its owner may read", 0644, 0600, 0600, 0600},
+  };
+  const mode_t old = ::umask(022);
   TempFolder dir;
   fs::create_directory(dir / "out");
-  const std::vector<std::string> list = MakeDrawings(dir.path(), 2);
-  WriteFileBytes(dir / "out" / "d1.jww", "stood there");
-  ::chmod((dir / "out" / "d1.jww").c_str(), 0604);
+  std::vector<std::string> list;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const fs::path source = dir / ("d" + std::to_string(i) + ".jww");
+    WriteFileBytes(source, PartFigureDrawing(600, static_cast<double>(i)));
+    ::chmod(source.c_str(), cases[i].source);
+    if (cases[i].standing != 0) {
+      WriteFileBytes(dir / "out" / source.filename(), "stood there");
+      ::chmod((dir / "out" / source.filename()).c_str(), cases[i].standing);
+    }
+    list.push_back(Utf8(source));
+  }
   RunOptions options;
   options.jobs = 2;
   RecordingObserver observer;
   const RunResult r = RunList(list, Named(dir / "out"), observer, options);
   const mode_t during = CurrentUmask();
   ::umask(old);
-  ASSERT_EQ(r.converted, 2u);
-  EXPECT_EQ(during, 027u);
-  EXPECT_EQ(StatOf(dir / "out" / "d0.jww").st_mode & 07777, 0640u) << "a new file: 0666 less the umask";
-  EXPECT_EQ(StatOf(dir / "out" / "d1.jww").st_mode & 07777, 0604u) << "a replaced file keeps its permissions";
-  EXPECT_EQ(StatOf(dir / "out" / "d1._JWW").st_mode & 07777, 0640u) << "a backup: a new file, readable and writable by its owner";
+  EXPECT_EQ(during, 022u);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(r.entries[i].outcome, EntryOutcome::kConverted) << r.entries[i].reason;
+    const fs::path output = dir / "out" / ("d" + std::to_string(i) + ".jww");
+    EXPECT_EQ(StatOf(output).st_mode & 07777, c.output);
+    if (c.backup != 0) {
+      EXPECT_EQ(StatOf(BackupPath(output)).st_mode & 07777, c.backup);
+    }
+  }
 #endif
 }
 
@@ -338,6 +371,177 @@ TEST(TargetRules, RefusedEntriesGetTheirStatusLine) {
   ASSERT_EQ(r.entries[1].outcome, EntryOutcome::kDuplicate);
   EXPECT_EQ(observer.statuses,
             (std::vector<std::string>{"変換中(1/2) " + a, "バックアップ中(1/2) " + a, "変換中(2/2) " + a, "変換完了(2)"}));
+}
+
+// The drawing was replaced or rewritten while it was converted in place: its output is the old
+// content's. Nothing is written and nothing copied aside; the newer file stays as it is.
+TEST(TargetRules, ASourceChangedWhileItWasConvertedIsLeftAlone) {
+  const std::string newer = PartFigureDrawing(600, 9);  // as long as the drawing that was read
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> change;
+    bool remains;  // a file stands at the path afterwards
+    std::string content;
+  } cases[] = {
+      {"replaced by another file", [&](const fs::path& p) {
+         WriteFileBytes(p.parent_path() / "newer", newer);
+         fs::rename(p.parent_path() / "newer", p);
+       }, true, newer},
+      {"rewritten in place, longer", [&](const fs::path& p) { WriteFileBytes(p, PartFigureDrawing(700, 9)); }, true, PartFigureDrawing(700, 9)},
+      {"rewritten in place, as long, later", [&](const fs::path& p) { WriteFileBytes(p, newer); }, true, newer},
+      {"deleted", [](const fs::path& p) { fs::remove(p); }, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    const fs::path a = dir / "a.jww";
+    WriteFileBytes(a, PartFigureDrawing(600, 1));
+    ASSERT_TRUE(SetWriteTime(a, 1000000000, 0));
+    WriteFileBytes(dir / "b.jww", PartFigureDrawing(600, 2));
+    RunOptions options;
+    options.beforeVerify = [&](const std::string& path) {
+      if (Utf8(U8Path(path).filename()).starts_with(".a.jww.")) c.change(a);
+    };
+    RecordingObserver observer;
+    const RunResult r = RunList({Utf8(a), Utf8(dir / "b.jww")}, kSourceFolder, observer, options);
+    const EntryResult& e = r.entries[0];
+    EXPECT_EQ(e.outcome, EntryOutcome::kSourceChanged);
+    EXPECT_NE(e.reason.find(Utf8(a) + " changed while it was converted"), std::string::npos) << e.reason;
+    EXPECT_EQ(e.backup, "");
+    EXPECT_EQ(fs::exists(a), c.remains);
+    if (c.remains) {
+      EXPECT_TRUE(ReadFileBytes(a) == c.content) << "the newer file stays as it is";
+    }
+    EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "the run goes on";
+    std::vector<std::string> names = {"b._JWW", "b.jww"};
+    if (c.remains) names.insert(names.begin(), "a.jww");
+    EXPECT_EQ(Names(dir.path()), names) << "nothing copied aside for it, no temporary file";
+  }
+}
+
+// A target that is a symbolic link stays a link: the drawing it leads to is converted and replaced
+// in its own folder, and the backup goes beside the link, named after it, as for any target.
+TEST(TargetRules, ALinkStaysALinkAndTheDrawingItLeadsToIsConverted) {
+  struct Case {
+    const char* what;
+    bool sourceFolderMode;  // the link is the source, converted in place; else a link in the destination
+    const char* drawingFolder;  // where the drawing the link leads to lies: "real", or the link's own folder
+  } cases[] = {
+      {"a source converted in place through its link", true, "real"},
+      {"a link standing in the destination folder", false, "real"},
+      {"a source whose link leads to a drawing beside it", true, "in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    for (const char* folder : {"in", "out", "real"}) fs::create_directory(dir / folder);
+    const fs::path drawing = dir / c.drawingFolder / "d.jww";
+    const std::string original = PartFigureDrawing(600, 5);
+    WriteFileBytes(drawing, original);
+    ASSERT_TRUE(SetWriteTime(drawing, 1100000000, 0));
+    const fs::path link = c.sourceFolderMode ? dir / "in" / "a.jww" : dir / "out" / "a.jww";
+    const fs::path linkText = drawing.parent_path() == link.parent_path() ? fs::path("d.jww") : fs::path("..") / c.drawingFolder / "d.jww";
+    if (const auto why = MakeSymbolicLink(linkText, link)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+    if (!c.sourceFolderMode) WriteFileBytes(dir / "in" / "a.jww", PartFigureDrawing(600, 6));
+
+    RecordingObserver observer;
+    const RunResult r = RunList({Utf8(dir / "in" / "a.jww")}, c.sourceFolderMode ? kSourceFolder : Named(dir / "out"), observer);
+    const EntryResult& e = r.entries[0];
+    ASSERT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
+    EXPECT_TRUE(fs::is_symlink(link)) << "still a link";
+    EXPECT_EQ(fs::read_symlink(link), linkText) << "leading where it led";
+    EXPECT_TRUE(IsConvertedDrawing(drawing));
+    EXPECT_EQ(e.backup, Utf8(BackupPath(link)));
+    EXPECT_TRUE(ReadFileBytes(BackupPath(link)) == original) << "the backup holds the drawing the link led to";
+    EXPECT_EQ(WriteTimeOf(BackupPath(link)).seconds, 1100000000);
+    if (drawing.parent_path() == link.parent_path()) {
+      EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a._JWW", "a.jww", "d.jww"}));
+    } else {
+      EXPECT_EQ(Names(drawing.parent_path()), std::vector<std::string>{"d.jww"}) << "replaced in its own folder: no temporary file, no backup there";
+      EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a._JWW", "a.jww"}));
+    }
+  }
+}
+
+// A link that leads nowhere, or only to itself, is refused with a reason that says so, as a
+// source or as a target, and stays as it is.
+TEST(TargetRules, ALinkThatLeadsNowhereOrLoopsIsRefusedSayingSo) {
+  struct Case {
+    const char* what;
+    bool asSource;  // the link is the source, converted in place; else a link in the destination
+    bool loops;
+    EntryOutcome outcome;
+    const char* reason;
+  } cases[] = {
+      {"a source that leads nowhere", true, false, EntryOutcome::kLoadFailed, "a link that points nowhere"},
+      {"a source that loops", true, true, EntryOutcome::kLoadFailed, "a link that loops"},
+      {"a target that leads nowhere", false, false, EntryOutcome::kTargetNotWritable, "a link that points nowhere"},
+      {"a target that loops", false, true, EntryOutcome::kTargetNotWritable, "a link that loops"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    fs::create_directory(dir / "in");
+    fs::create_directory(dir / "out");
+    const fs::path link = c.asSource ? dir / "in" / "a.jww" : dir / "out" / "a.jww";
+    const fs::path linkText = c.loops ? fs::path("a.jww") : fs::path("gone.jww");
+    if (const auto why = MakeSymbolicLink(linkText, link)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+    if (!c.asSource) WriteFileBytes(dir / "in" / "a.jww", PartFigureDrawing());
+    WriteFileBytes(dir / "in" / "b.jww", PartFigureDrawing());
+
+    const RunResult r = RunList({Utf8(dir / "in" / "a.jww"), Utf8(dir / "in" / "b.jww")}, c.asSource ? kSourceFolder : Named(dir / "out"));
+    EXPECT_EQ(r.entries[0].outcome, c.outcome);
+    EXPECT_NE(r.entries[0].reason.find(c.reason), std::string::npos) << r.entries[0].reason;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), linkText);
+    EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "the run goes on";
+    EXPECT_FALSE(fs::exists(BackupPath(link)));
+  }
+}
+
+// Another run of the program replacing files in a folder holds the folder's lock; a run that
+// cannot have it in time refuses the entry, touching nothing, and goes on.
+TEST(TargetRules, AFolderAnotherRunHoldsIsWaitedForThenRefused) {
+  TempFolder dir;
+  fs::create_directory(dir / "held");
+  fs::create_directory(dir / "free");
+  WriteFileBytes(dir / "held" / "a.jww", PartFigureDrawing(600, 1));
+  WriteFileBytes(dir / "free" / "b.jww", PartFigureDrawing(600, 2));
+  FolderLock held;
+  ASSERT_TRUE(held.Acquire(dir / "held", std::chrono::milliseconds(0))) << held.error().text;
+  RunOptions options;
+  options.lockWait = std::chrono::milliseconds(200);
+  RecordingObserver observer;
+  const auto started = std::chrono::steady_clock::now();
+  const RunResult r = RunList({Utf8(dir / "held" / "a.jww"), Utf8(dir / "free" / "b.jww")}, kSourceFolder, observer, options);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200)) << "it waited";
+  const EntryResult& e = r.entries[0];
+  EXPECT_EQ(e.outcome, EntryOutcome::kTargetInUse);
+  EXPECT_NE(e.reason.find("another run of the program is replacing files in " + Utf8(dir / "held")), std::string::npos) << e.reason;
+  EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "another folder is not held: " << r.entries[1].reason;
+  held.Release();
+  EXPECT_TRUE(ReadFileBytes(dir / "held" / "a.jww") == PartFigureDrawing(600, 1)) << "the drawing is left as it was";
+  EXPECT_EQ(Names(dir / "held"), std::vector<std::string>{"a.jww"}) << "nothing copied aside, no temporary file";
+}
+
+// A temporary file that a live write holds is never taken for a leftover: only one that nobody
+// holds (its writer was killed) is removed.
+TEST(TargetRules, ATemporaryFileALiveWriteHoldsIsNeverRemoved) {
+  TempFolder dir;
+  fs::create_directory(dir / "out");
+  WriteFileBytes(dir / "a.jww", PartFigureDrawing(600, 1));
+  WriteFileBytes(dir / "out" / "a.jww", "stood there");
+  WriteFileBytes(dir / "out" / ".a.jww.Zz0099", "left by a killed run");
+  AtomicFile live;
+  ASSERT_TRUE(live.Open(dir / "out" / "a.jww")) << live.error();
+  ASSERT_TRUE(live.Write("another run's output", 20));
+
+  const RunResult r = RunList({Utf8(dir / "a.jww")}, Named(dir / "out"));
+  ASSERT_EQ(r.entries[0].outcome, EntryOutcome::kConverted) << r.entries[0].reason;
+  EXPECT_FALSE(fs::exists(dir / "out" / ".a.jww.Zz0099")) << "nobody's: removed";
+  EXPECT_TRUE(fs::exists(live.TempPath())) << "the live one stays";
+  EXPECT_TRUE(live.Commit(ReplaceRule::kKeepTarget)) << live.error();
+  EXPECT_EQ(ReadFileBytes(dir / "out" / "a.jww"), "another run's output");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "cli/command_convert.h"
 #include "platform/folders.h"
@@ -116,6 +117,56 @@ TEST(ConvertCli, ARepeatedRunSaysAlreadyConverted) {
             std::string::npos)
       << ReadFileBytes(report);
   EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
+}
+
+// A drawing with more part figures than one conversion dissolves, converted in place twice: the
+// second run changes it again, keeps the backup of the first, and says so on its detail line and
+// in the report.
+TEST(ConvertCli, ASecondRunInPlaceKeepsTheFirstBackupAndSaysSo) {
+  Folders f;
+  const std::string original = ManyFiguresDrawing(16);
+  WriteFileBytes(f.in / "x.jww", original);
+  const ConvertRun first = Convert({"--dest", "source", f.In("x.jww")}, f.settings);
+  ASSERT_EQ(first.code, 0) << first.err;
+  EXPECT_NE(first.out.find("  backup of the file it replaced: " + f.In("x._JWW") + "\n"), std::string::npos) << first.out;
+  EXPECT_EQ(first.out.find("kept"), std::string::npos) << first.out;
+
+  const fs::path report = f.dir / "report.json";
+  const ConvertRun second = Convert({"--dest", "source", "--report", Utf8(report), f.In("x.jww")}, f.settings);
+  EXPECT_EQ(second.code, 0) << second.err;
+  EXPECT_NE(second.out.find("  written: " + f.In("x.jww") + " (version 600); part figures dissolved: 1 (\"F16@@SFIGORGFLAG@@1\" to group 1, 1 insert)\n"
+                            "  backup kept from an earlier run: " + f.In("x._JWW") + "\n"),
+            std::string::npos)
+      << second.out;
+  EXPECT_EQ(second.out.find("バックアップ中"), std::string::npos) << "nothing is copied aside\n" << second.out;
+  const std::string json = ReadFileBytes(report);
+  EXPECT_NE(json.find("\"outcome\":\"converted\",\"target\":\"" + Json(f.In("x.jww")) + "\",\"backup\":\"" + Json(f.In("x._JWW")) +
+                      "\",\"backupKept\":true,\"detail\":\"backup kept from an earlier run\""),
+            std::string::npos)
+      << json;
+  EXPECT_TRUE(ReadFileBytes(f.in / "x._JWW") == original) << "the backup holds the drawing from before the first run";
+}
+
+// A link given on the command line that leads nowhere, or only to itself, is skipped with a
+// reason that says so.
+TEST(ConvertCli, ALinkThatLeadsNowhereIsSkippedSayingSo) {
+  const struct {
+    const char* name;
+    const char* leadsTo;
+    const char* err;
+  } cases[] = {
+      {"dangling.jww", "gone.jww", "dangling.jww: skipped: a link that points nowhere\n"},
+      {"loop.jww", "loop.jww", "loop.jww: skipped: a link that loops\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folders f;
+    if (const auto why = MakeSymbolicLink(c.leadsTo, f.in / c.name)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+    const ConvertRun r = Convert({"--dest", "source", f.In(c.name)}, f.settings);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(f.in / c.name));
+  }
 }
 
 TEST(ConvertCli, ExitCodesAndSkippedArguments) {
@@ -337,6 +388,51 @@ TEST(ConvertProgram, ReadsTheWindowsSettingsBesideItselfAndWritesNone) {
   EXPECT_NE(second.out.find("Destination: " + Utf8(f.out) + "\n"), std::string::npos) << second.out;
   EXPECT_TRUE(IsConvertedDrawing(f.out / "quorrin-test-a.jww"));
   EXPECT_EQ(ReadFileBytes(bin / "quorrin.dat"), saved);
+}
+
+// Two runs over one folder at once (the icon double-clicked twice, a script started twice),
+// tried many times: whatever order their steps fall in, every drawing ends converted, with the
+// original in its backup; no temporary file stays. Either run may refuse a drawing the other
+// replaced while it was converting it.
+TEST(ConvertProgram, TwoRunsAtOnceOverOneFolderLoseNoOriginal) {
+#ifdef _WIN32
+  constexpr int kTries = 2, kDrawings = 30;  // each start of a program under Wine costs seconds
+#else
+  constexpr int kTries = 10, kDrawings = 60;
+#endif
+  int lost = 0;
+  for (int t = 0; t < kTries; ++t) {
+    SCOPED_TRACE("try " + std::to_string(t + 1));
+    Folders f;
+    std::vector<std::string> args = {"convert", "--dest", "source"};
+    std::vector<std::string> originals;
+    for (int i = 0; i < kDrawings; ++i) {
+      const std::string name = "d" + std::to_string(i) + ".jww";
+      originals.push_back(PartFigureDrawing(600, i));
+      WriteFileBytes(f.in / name, originals.back());
+      args.push_back(f.In(name.c_str()));
+    }
+    int codes[2] = {-1, -1};
+    {
+      std::thread first([&] { codes[0] = RunProgram(QUORRIN_CLI_PATH, args, f.dir / "stdout0"); });
+      std::thread second([&] { codes[1] = RunProgram(QUORRIN_CLI_PATH, args, f.dir / "stdout1"); });
+      first.join();
+      second.join();
+    }
+    for (int run = 0; run < 2; ++run) {
+      EXPECT_TRUE(codes[run] == 0 || codes[run] == 1) << "run " << run << " ended with " << codes[run] << "\n"
+                                                      << ReadFileBytes(f.dir / ("stdout" + std::to_string(run)));
+    }
+    for (int i = 0; i < kDrawings; ++i) {
+      const std::string name = "d" + std::to_string(i);
+      const bool kept = ReadFileBytes(f.in / (name + "._JWW")) == originals[static_cast<std::size_t>(i)];
+      if (!kept) ++lost;
+      EXPECT_TRUE(kept) << name << ": the original is not in its backup";
+      EXPECT_TRUE(IsConvertedDrawing(f.in / (name + ".jww"))) << name;
+    }
+    EXPECT_EQ(Names(f.in).size(), 2u * kDrawings) << "the drawings and their backups, no temporary file";
+  }
+  EXPECT_EQ(lost, 0) << "originals lost in " << kTries << " tries over " << kDrawings << " drawings";
 }
 
 // The program itself takes names that code page 932 cannot hold from its command line (on Windows

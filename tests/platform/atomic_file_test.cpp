@@ -86,6 +86,25 @@ TEST(AtomicFile, AWriteRemovesWhatAnEarlierCutOffWriteOfItsTargetLeft) {
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{".b.jww.Zz0099", "a.jww"}));
 }
 
+// A temporary file that a live write holds is no leftover, whoever looks for leftovers: only one
+// that nobody holds (its writer was killed) is removed, and the live write still commits.
+TEST(AtomicFile, ALeftoverIsRemovedOnlyWhenNoLiveWriteHoldsIt) {
+  TempFolder dir;
+  WriteFileBytes(dir / ".a.jww.Zz0099", "half");
+  AtomicFile live;
+  ASSERT_TRUE(live.Open(dir / "a.jww")) << live.error();
+  ASSERT_TRUE(live.Write("whole", 5));
+  LeftoverTemporaries run;
+  run.Scan(dir.path());
+  EXPECT_EQ(RemoveLeftoverTemporaries(dir / "a.jww"), 1u);
+  EXPECT_FALSE(fs::exists(dir / ".a.jww.Zz0099"));
+  EXPECT_EQ(run.Remove(dir / "a.jww"), 0u);
+  EXPECT_TRUE(fs::exists(live.TempPath()));
+  ASSERT_TRUE(live.Commit(ReplaceRule::kKeepTarget)) << live.error();
+  EXPECT_EQ(ReadFileBytes(dir / "a.jww"), "whole");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jww"});
+}
+
 // The names Windows keeps for devices, in every spelling it takes them in; on Windows nothing is
 // ever written to one, on Linux they are ordinary names.
 TEST(ReservedNames, AreKnownInEverySpellingAndRefusedOnWindowsOnly) {

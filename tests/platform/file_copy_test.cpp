@@ -74,6 +74,29 @@ TEST(CopyFileKeepDate, KeepsTheLastWriteTimeAndEndsWritable) {
   EXPECT_TRUE(IsOwnerWritable(dir / "b.jww"));
 }
 
+// A copy keeps the permission bits of the file it copies, and is writable by its owner: never
+// readable by more people than the file, never read-only, whatever the umask.
+TEST(CopyFileKeepDate, KeepsThePermissionBitsWritableByItsOwner) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no mode bits: a copy takes the permissions its folder passes on, as every file there has";
+#else
+  const struct {
+    mode_t source, copy;
+  } cases[] = {{0600, 0600}, {0640, 0640}, {0604, 0604}, {0444, 0644}, {0400, 0600}, {0755, 0755}};
+  const mode_t old = ::umask(022);
+  TempFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    WriteFileBytes(dir / "a.jww", "drawing");
+    ::chmod((dir / "a.jww").c_str(), c.source);
+    EXPECT_TRUE(CopyFileKeepDate(dir / "a.jww", dir / "a._JWW"));
+    EXPECT_EQ(StatOf(dir / "a._JWW").st_mode & 07777, c.copy);
+    std::filesystem::remove(dir / "a.jww");
+  }
+  ::umask(old);
+#endif
+}
+
 TEST(CopyFileKeepDate, AFailedCopyLeavesTheDestinationAsItWas) {
   TempFolder dir;
   WriteFileBytes(dir / "a._JWW", "the backup before");

@@ -7,6 +7,8 @@
 #include "platform/interrupt.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <fstream>
 #include <iterator>
@@ -178,6 +180,18 @@ fs::path ThisProgram() {
   return fs::path(buffer);
 }
 
+std::optional<std::string> MakeSymbolicLink(const fs::path& target, const fs::path& link) {
+  fs::path to = target;
+  to.make_preferred();
+  if (!CreateSymbolicLinkW(link.c_str(), to.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+    return "CreateSymbolicLinkW failed with error " + std::to_string(GetLastError());
+  // Wine answers that it made the link and makes nothing.
+  const DWORD attributes = GetFileAttributesW(link.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return "CreateSymbolicLinkW said it made the link, but there is none (Wine makes no symbolic links)";
+  return std::nullopt;
+}
+
 HeldOpen::HeldOpen(const fs::path& p, Sharing sharing) {
   const HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, sharing == Sharing::kRead ? FILE_SHARE_READ : 0, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -261,6 +275,11 @@ bool PressCtrlC() { return ::raise(SIGINT) == 0; }
 fs::path ThisProgram() {
   std::error_code ec;
   return fs::read_symlink("/proc/self/exe", ec);
+}
+
+std::optional<std::string> MakeSymbolicLink(const fs::path& target, const fs::path& link) {
+  if (::symlink(target.c_str(), link.c_str()) == 0) return std::nullopt;
+  return std::string("symlink failed: ") + std::strerror(errno);
 }
 
 HeldOpen::HeldOpen(const fs::path&, Sharing) {}

@@ -44,6 +44,11 @@ bool IsOwnerWritable(const std::filesystem::path& p);
 FileTime WriteTimeOf(const std::filesystem::path& p);
 bool SetWriteTime(const std::filesystem::path& p, std::int64_t seconds, std::uint32_t nanoseconds);
 
+// Makes a symbolic link at `link` that leads to `target` (as written: a relative target is taken
+// from the link's folder). Nothing, or why the system would not make it (on Windows an account
+// without the right to, or Wine).
+std::optional<std::string> MakeSymbolicLink(const std::filesystem::path& target, const std::filesystem::path& link);
+
 // Sets (or with nullopt, unsets) an environment variable for the life of the object.
 class ScopedEnv {
  public:

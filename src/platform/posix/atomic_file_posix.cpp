@@ -1,5 +1,7 @@
-// Replacing files whole on POSIX systems: a temporary file beside the target, fsync, rename.
+// Replacing files whole on POSIX systems: a temporary file beside the target, locked while it
+// lives, fsync, rename.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,15 +34,24 @@ std::string RandomSuffix() {
   return s;
 }
 
+// Locks the open file for its writer alone, without waiting. True when locked, or when the file
+// system keeps no locks (then nothing can be held, and nothing is lost by going on).
+bool LockForWriter(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  return errno != EWOULDBLOCK && errno != EINTR;
+}
+
 }  // namespace
 
 AtomicFile::~AtomicFile() { Discard(); }
 
+// Removed while it is still held, so that no one else can take it for a leftover in between.
 void AtomicFile::Discard() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  permissionBits_ = -1;
 }
 
 bool AtomicFile::Fail(const std::string& what, const SystemError& why) {
@@ -57,11 +68,19 @@ bool AtomicFile::Open(const std::filesystem::path& target) {
     const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, RandomSuffix()));
     // Made with the permissions of any new file: the kernel applies the umask.
     fd_ = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) {
+    if (fd_ < 0) {
+      if (errno != EEXIST) break;
+      continue;
+    }
+    // Held from the start. A process looking for leftovers that took it for one in the moment
+    // before the lock holds it, or has removed it: another name is tried.
+    struct stat own;
+    if (LockForWriter(fd_) && ::fstat(fd_, &own) == 0 && own.st_nlink > 0) {
       temp_ = temp;
       return true;
     }
-    if (errno != EEXIST) break;
+    ::close(fd_);
+    fd_ = -1;
   }
   return Fail("cannot create a file in " + FolderText(target.parent_path()), LastSystemError());
 }
@@ -89,6 +108,8 @@ bool AtomicFile::SetLastWriteTime(const FileTime& time) {
   return ::futimens(fd_, times) == 0;
 }
 
+void AtomicFile::TakePermissionBits(std::uint32_t bits) { permissionBits_ = static_cast<int>((bits & 0777) | S_IWUSR); }
+
 bool AtomicFile::Commit(ReplaceRule rule) {
   const std::string name = PathToUtf8(target_);
   struct stat target;
@@ -101,18 +122,36 @@ bool AtomicFile::Commit(ReplaceRule rule) {
       if (noWriteBits || (::geteuid() != 0 && ::access(target_.c_str(), W_OK) != 0))
         return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kReadOnly));
       ::fchmod(fd_, target.st_mode & 07777);
+    } else if (permissionBits_ >= 0) {
+      ::fchmod(fd_, static_cast<mode_t>(permissionBits_));
     }
+  } else if (permissionBits_ >= 0) {
+    ::fchmod(fd_, static_cast<mode_t>(permissionBits_));
   } else {
     struct stat own;
     if (::fstat(fd_, &own) == 0) ::fchmod(fd_, (own.st_mode & 07777) | S_IRUSR | S_IWUSR);
   }
   if (::fsync(fd_) != 0) return Fail("cannot write " + name, LastSystemError());
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) return Fail("cannot write " + name, LastSystemError());
+  // Renamed while still held: until it has its target's name, nobody takes it for a leftover.
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return Fail("cannot replace " + name, LastSystemError());
   temp_.clear();
+  // fsync has put the data on the disk, and the file is in place: closing it tells nothing more.
+  ::close(fd_);
+  fd_ = -1;
+  permissionBits_ = -1;
   return true;
+}
+
+bool RemoveUnlessHeld(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat held, now;
+  // Locked, it is nobody's; and the name must still be that very file when it goes.
+  const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                       ::lstat(path.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino &&
+                       ::unlink(path.c_str()) == 0;
+  ::close(fd);
+  return removed;
 }
 
 void SyncFolder(const std::filesystem::path& folder) {

@@ -1,25 +1,71 @@
-// What stands at a path, from stat.
+// What stands at a path, from stat and lstat.
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/file_status.h"
 #include "platform/path_text.h"
 
 namespace quorrin {
 
-PathKind KindOfPath(const std::filesystem::path& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return PathKind::kMissing;
+namespace {
+
+PathKind KindOf(const struct stat& st) {
   if (S_ISREG(st.st_mode)) return PathKind::kFile;
   if (S_ISDIR(st.st_mode)) return PathKind::kFolder;
   return PathKind::kOther;
 }
 
-bool IsReadOnlyFile(const std::filesystem::path& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+// No write permission for anyone, or none for this user; the superuser may write anything, so
+// the bits are what counts for it.
+bool ReadOnly(const std::filesystem::path& path, const struct stat& st) {
+  if (!S_ISREG(st.st_mode)) return false;
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
   return ::geteuid() != 0 && ::access(path.c_str(), W_OK) != 0;
+}
+
+}  // namespace
+
+PathKind KindOfPath(const std::filesystem::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return PathKind::kMissing;
+  return KindOf(st);
+}
+
+bool IsReadOnlyFile(const std::filesystem::path& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && ReadOnly(path, st);
+}
+
+TargetStatus InspectTarget(const std::filesystem::path& path) {
+  TargetStatus t;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno == ELOOP) t.linkFault = SystemErrorKind::kLinkLoops;  // a folder on the way loops
+    return t;
+  }
+  if (!S_ISLNK(st.st_mode)) {
+    t.kind = KindOf(st);
+    t.readOnly = ReadOnly(path, st);
+    return t;
+  }
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) {
+    t.linkFault = errno == ELOOP ? SystemErrorKind::kLinkLoops : SystemErrorKind::kLinkDangles;
+    return t;
+  }
+  const std::filesystem::path file(resolved);
+  ::free(resolved);
+  if (::stat(file.c_str(), &st) != 0) {
+    t.linkFault = SystemErrorKind::kLinkDangles;
+    return t;
+  }
+  t.kind = KindOf(st);
+  t.readOnly = ReadOnly(file, st);
+  if (t.kind == PathKind::kFile) t.linkedFile = file;
+  return t;
 }
 
 bool IsReservedPath(const std::filesystem::path&) { return false; }

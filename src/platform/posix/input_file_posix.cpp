@@ -12,8 +12,16 @@ namespace quorrin {
 
 namespace {
 
-FileTime TimeOf(const struct stat& st) {
-  return {static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::uint32_t>(st.st_mtim.tv_nsec)};
+FileIdentity IdentityOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
+          FileTime{static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::uint32_t>(st.st_mtim.tv_nsec)}};
+}
+
+// Why `path` could not be opened, the open having failed with ENOENT: a link to nothing says so.
+SystemError WhyMissing(const std::filesystem::path& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return MakeSystemError(SystemErrorKind::kLinkDangles);
+  return MakeSystemError(SystemErrorKind::kNotFound);
 }
 
 }  // namespace
@@ -21,14 +29,14 @@ FileTime TimeOf(const struct stat& st) {
 InputFile::~InputFile() { Close(); }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(other.size_), lastWrite_(other.lastWrite_), error_(std::move(other.error_)) {}
+    : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_), permissionBits_(other.permissionBits_), error_(std::move(other.error_)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
-    size_ = other.size_;
-    lastWrite_ = other.lastWrite_;
+    identity_ = other.identity_;
+    permissionBits_ = other.permissionBits_;
     error_ = std::move(other.error_);
   }
   return *this;
@@ -44,11 +52,12 @@ void InputFile::Close() {
 bool InputFile::Open(const std::filesystem::path& path) {
   Close();
   error_ = {};
-  size_ = 0;
+  identity_ = {};
+  permissionBits_ = 0;
   // Non-blocking, so that opening a pipe returns at once; the check below refuses it.
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) {
-    error_ = LastSystemError();
+    error_ = errno == ENOENT ? WhyMissing(path) : LastSystemError();
     return false;
   }
   struct stat st;
@@ -62,8 +71,8 @@ bool InputFile::Open(const std::filesystem::path& path) {
     Close();
     return false;
   }
-  size_ = static_cast<std::uint64_t>(st.st_size);
-  lastWrite_ = TimeOf(st);
+  identity_ = IdentityOf(st);
+  permissionBits_ = static_cast<std::uint32_t>(st.st_mode & 0777);
   return true;
 }
 

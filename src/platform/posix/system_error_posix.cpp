@@ -24,6 +24,7 @@ SystemError LastSystemError() {
     case EDQUOT:
     case EFBIG: return MakeSystemError(SystemErrorKind::kNoSpace);
     case ENAMETOOLONG: return MakeSystemError(SystemErrorKind::kTooLong);
+    case ELOOP: return MakeSystemError(SystemErrorKind::kLinkLoops);
     default: {
       // The C library's text, turned to start in lower case like ours.
       std::string text = std::strerror(e);

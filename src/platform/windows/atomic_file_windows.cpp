@@ -59,11 +59,12 @@ bool AtomicFile::Open(const std::filesystem::path& target) {
   const std::string targetName = PathToUtf8(target.filename());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, windows::RandomLetters(kSuffixLength)));
-    // Shared as a file on Linux is: the check reads it back through a handle of its own, and it is
-    // the check, not a lock, that stands between a damaged output and its target.
-    const HANDLE h = CreateFileW(windows::SystemPath(temp).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for reading and writing, as a file on Linux is: the check reads it back through a
+    // handle of its own, and it is the check, not a lock, that stands between a damaged output
+    // and its target. Its deletion is not shared: while this handle lives, no one else (another
+    // run looking for leftovers) can delete it.
+    const HANDLE h = CreateFileW(windows::SystemPath(temp).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       handle_ = h;
       temp_ = temp;
@@ -102,6 +103,10 @@ bool AtomicFile::SetLastWriteTime(const FileTime& time) {
   return true;
 }
 
+// Windows gives a new file the permissions its folder passes on, as it gives every file there:
+// there are no bits of the file's own to carry.
+void AtomicFile::TakePermissionBits(std::uint32_t) {}
+
 bool AtomicFile::Commit(ReplaceRule rule) {
   const std::string name = PathToUtf8(target_);
   const std::wstring target = windows::SystemPath(target_);
@@ -137,6 +142,23 @@ bool AtomicFile::Commit(ReplaceRule rule) {
   temp_.clear();
   lastWriteSet_ = false;
   return true;
+}
+
+bool RemoveUnlessHeld(const std::filesystem::path& path) {
+  // Opened for deletion sharing nothing: a live write's handle (which does not share deletion)
+  // makes this fail. A link or other reparse point of that name is opened as itself, and left.
+  const HANDLE h = CreateFileW(windows::SystemPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool removed = false;
+  if (GetFileInformationByHandle(h, &info) &&
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0) {
+    FILE_DISPOSITION_INFO dispose{TRUE};
+    removed = SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
+  }
+  CloseHandle(h);
+  return removed;
 }
 
 // A file put in place with write-through is on the disk with its name; folders need no flush.

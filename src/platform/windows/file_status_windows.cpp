@@ -24,6 +24,17 @@ DWORD AttributesOf(const std::filesystem::path& path) {
   return attributes;
 }
 
+// True for a symbolic link (a reparse point of the link kind); other reparse points (files that a
+// cloud service keeps, deduplicated files) are files of their own.
+bool IsSymbolicLink(const std::wstring& path, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return false;
+  WIN32_FIND_DATAW found;
+  const HANDLE h = FindFirstFileW(path.c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  FindClose(h);
+  return found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+}
+
 }  // namespace
 
 PathKind KindOfPath(const std::filesystem::path& path) {
@@ -39,6 +50,55 @@ bool IsReadOnlyFile(const std::filesystem::path& path) {
   if (IsReservedPath(path)) return false;
   const DWORD attributes = AttributesOf(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+TargetStatus InspectTarget(const std::filesystem::path& path) {
+  TargetStatus t;
+  if (IsReservedPath(path)) {
+    t.kind = PathKind::kOther;
+    return t;
+  }
+  const std::wstring p = windows::SystemPath(path);
+  const DWORD attributes = GetFileAttributesW(p.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (GetLastError() == ERROR_CANT_RESOLVE_FILENAME) t.linkFault = SystemErrorKind::kLinkLoops;
+    return t;
+  }
+  const auto describe = [&](DWORD a) {
+    t.kind = (a & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kFolder : (a & FILE_ATTRIBUTE_DEVICE) ? PathKind::kOther : PathKind::kFile;
+    t.readOnly = t.kind == PathKind::kFile && (a & FILE_ATTRIBUTE_READONLY) != 0;
+  };
+  if (!IsSymbolicLink(p, attributes)) {
+    // Another kind of reparse point (a file a cloud service keeps) is asked through its handle.
+    const DWORD own = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? AttributesOf(path) : attributes;
+    if (own != INVALID_FILE_ATTRIBUTES) describe(own);
+    return t;
+  }
+  // The link's own attributes are there; what it leads to is asked of a handle opened through it.
+  const HANDLE h = CreateFileW(p.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    t.linkFault = GetLastError() == ERROR_CANT_RESOLVE_FILENAME ? SystemErrorKind::kLinkLoops : SystemErrorKind::kLinkDangles;
+    return t;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(h, &info);
+  std::wstring file(32768, L'\0');
+  const DWORD n = GetFinalPathNameByHandleW(h, file.data(), static_cast<DWORD>(file.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  CloseHandle(h);
+  if (!known) {
+    t.linkFault = SystemErrorKind::kLinkDangles;
+    return t;
+  }
+  describe(info.dwFileAttributes);
+  if (t.kind == PathKind::kFile && n > 0 && n < file.size()) {
+    file.resize(n);
+    // "\\?\C:\..." and "\\?\UNC\server\..." as plain paths.
+    if (file.starts_with(L"\\\\?\\UNC\\")) file = L"\\\\" + file.substr(8);
+    else if (file.starts_with(L"\\\\?\\")) file = file.substr(4);
+    t.linkedFile = std::filesystem::path(file);
+  }
+  return t;
 }
 
 bool IsReservedPath(const std::filesystem::path& path) { return windows::RefuseReservedName(path, nullptr); }

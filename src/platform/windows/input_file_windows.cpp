@@ -16,19 +16,28 @@ constexpr std::size_t kMaxReadPerCall = 1u << 30;
 
 HANDLE AsHandle(void* h) { return static_cast<HANDLE>(h); }
 
+// Why `path` could not be opened, the system having found no file: a link to nothing says so (the
+// link's own attributes are there, with a reparse point).
+SystemError WhyMissing(const std::wstring& path, const SystemError& error) {
+  if (error.kind != SystemErrorKind::kNotFound) return error;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return MakeSystemError(SystemErrorKind::kLinkDangles);
+  return error;
+}
+
 }  // namespace
 
 InputFile::~InputFile() { Close(); }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), size_(other.size_), lastWrite_(other.lastWrite_), error_(std::move(other.error_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)), identity_(other.identity_), permissionBits_(other.permissionBits_), error_(std::move(other.error_)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = std::exchange(other.handle_, nullptr);
-    size_ = other.size_;
-    lastWrite_ = other.lastWrite_;
+    identity_ = other.identity_;
+    permissionBits_ = other.permissionBits_;
     error_ = std::move(other.error_);
   }
   return *this;
@@ -44,7 +53,8 @@ void InputFile::Close() {
 bool InputFile::Open(const std::filesystem::path& path) {
   Close();
   error_ = {};
-  size_ = 0;
+  identity_ = {};
+  permissionBits_ = 0;
   if (windows::RefuseReservedName(path, &error_)) return false;
   const std::wstring p = windows::SystemPath(path);
   // Shared for reading, writing and deleting: reading a drawing never stands in another
@@ -52,7 +62,7 @@ bool InputFile::Open(const std::filesystem::path& path) {
   const HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    error_ = LastSystemError();
+    error_ = WhyMissing(p, LastSystemError());
     return false;
   }
   handle_ = h;
@@ -72,8 +82,10 @@ bool InputFile::Open(const std::filesystem::path& path) {
     Close();
     return false;
   }
-  size_ = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  lastWrite_ = windows::FromFileTime(info.ftLastWriteTime);
+  identity_.volume = info.dwVolumeSerialNumber;
+  identity_.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  identity_.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  identity_.lastWrite = windows::FromFileTime(info.ftLastWriteTime);
   return true;
 }
 

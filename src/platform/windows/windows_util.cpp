@@ -49,6 +49,7 @@ SystemError ErrorFromCode(DWORD code) {
     case kErrorDiskQuotaExceeded: return MakeSystemError(SystemErrorKind::kNoSpace);
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW: return MakeSystemError(SystemErrorKind::kTooLong);
+    case ERROR_CANT_RESOLVE_FILENAME: return MakeSystemError(SystemErrorKind::kLinkLoops);
     default: break;
   }
   // The system's own text, in English where the system has it, turned to start in lower case
