@@ -1,7 +1,8 @@
-// What a window must offer so that the window session (window_session.h) can drive it: its source
-// list, its progress window and status line, its controls' state, its dialogs, and the messages it
-// processes during a run. The Qt window and the native Windows window each implement it; nothing
-// here knows a toolkit.
+// What a window must offer so that the window session (window_session.h) can drive it: its
+// controls by the names of the design (window_design.h), its source list, its progress window and
+// status line, where its windows stand, its dialogs, and the messages it processes during a run.
+// Each toolkit's window implements it with its own calls only; what the controls mean (the
+// settings, the exclusive options, which buttons a run locks) is the session's.
 //
 // Texts and paths cross this interface as UTF-8.
 #pragma once
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/settings_file.h"
+#include "app/window_design.h"
 
 namespace quorrin {
 
@@ -20,9 +21,25 @@ struct ScreenRect {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
+// Where the two windows stand, in screen pixels: the main window's top-left corner (its size is the
+// design's) and the progress window's outer rectangle, frame included.
+struct WindowPlaces {
+  int mainLeft = 0, mainTop = 0;
+  ScreenRect progress;
+};
+
 class WindowFace {
  public:
   virtual ~WindowFace() = default;
+
+  // Any control of the design: enabled or not, and the keyboard's focus.
+  virtual void SetEnabled(Control control, bool enabled) = 0;
+  virtual void Focus(Control control) = 0;
+  // An option's check, set without the exclusivity of a click.
+  virtual bool Checked(Control option) const = 0;
+  virtual void SetChecked(Control option, bool checked) = 0;
+  virtual std::string NamedFolderText() const = 0;  // Edit1
+  virtual void SetNamedFolderText(const std::string& text) = 0;
 
   // The source list (ListBox1).
   virtual std::vector<std::string> ListEntries() const = 0;
@@ -42,21 +59,16 @@ class WindowFace {
   virtual void ProcessMessages() = 0;
   // Whether Esc is held down at this moment: the key's state, not a key event.
   virtual bool IsEscDown() = 0;
-  // The buttons that change the list, open a dialog or start a run, while a run is under way.
-  virtual void SetRunControlsEnabled(bool enabled) = 0;
-  virtual void FocusAddButton() = 0;
 
-  // The controls' state as the settings file keeps it (openFolder is not the window's: the
-  // session keeps it), and the controls set from it.
-  virtual TSettings WindowSettings() const = 0;
-  virtual void ApplyWindowSettings(const TSettings& settings) = 0;
+  // Where the windows stand, and the windows moved there (the progress window also sized; one too
+  // small to be found again is made larger).
+  virtual WindowPlaces Places() const = 0;
+  virtual void SetPlaces(const WindowPlaces& places) = 0;
   // Where the screens are, so that a window saved on a monitor since removed can come back.
   virtual std::vector<ScreenRect> Screens() const = 0;
-  virtual std::string NamedFolderText() const = 0;  // Edit1
-  virtual void SetNamedFolderText(const std::string& text) = 0;
 
   // The dialogs and the shell.
-  // "変換を開始します。よろしいですか？" (caption "確認", Yes and No): true for Yes.
+  // kConfirmRunText (caption kConfirmRunCaption, Yes and No): true for Yes.
   virtual bool ConfirmRun() = 0;
   // The folder choice of Button1: a path in the chosen folder, or nothing when cancelled.
   virtual std::optional<std::string> ChooseFolderFile(const std::string& startFolder) = 0;

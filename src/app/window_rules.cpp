@@ -12,8 +12,6 @@ namespace quorrin {
 namespace fs = std::filesystem;
 
 const char* const kEmptyListStatus = "変換するファイルを指定して下さい";
-const char* const kConfirmRunText = "変換を開始します。よろしいですか？";
-const char* const kConfirmRunCaption = "確認";
 
 namespace {
 // The title bar's part that must show on a screen for the window to be found again.

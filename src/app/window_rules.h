@@ -11,10 +11,8 @@
 
 namespace quorrin {
 
-// Texts of the window, UTF-8.
-extern const char* const kEmptyListStatus;    // "変換するファイルを指定して下さい"
-extern const char* const kConfirmRunText;     // "変換を開始します。よろしいですか？"
-extern const char* const kConfirmRunCaption;  // "確認"
+// The status line's text when the convert button finds the list empty, UTF-8.
+extern const char* const kEmptyListStatus;  // "変換するファイルを指定して下さい"
 
 // A path that may be listed from a drop or the command line: not empty, named ".jww" in any case,
 // and a file (not a folder) that exists now.

@@ -60,7 +60,19 @@ WindowSession::~WindowSession() {
 }
 
 TSettings WindowSession::CurrentSettings() const {
-  TSettings s = face_.WindowSettings();
+  TSettings s;
+  const WindowPlaces places = face_.Places();
+  s.mainLeft = places.mainLeft;
+  s.mainTop = places.mainTop;
+  s.progressLeft = places.progress.left;
+  s.progressTop = places.progress.top;
+  s.progressWidth = places.progress.width;
+  s.progressHeight = places.progress.height;
+  s.destDesktop = face_.Checked(kDestinationOptions[0]);
+  s.destDocuments = face_.Checked(kDestinationOptions[1]);
+  s.destSourceFolder = face_.Checked(kDestinationOptions[2]);
+  s.destNamedFolder = face_.Checked(kDestinationOptions[3]);
+  s.namedFolder = face_.NamedFolderText();
   // Empty when the open dialog was not confirmed since the start: the next start then opens it in
   // the platform's default folder.
   s.openFolder = openFolder_.ForSettings();
@@ -70,16 +82,20 @@ TSettings WindowSession::CurrentSettings() const {
 void WindowSession::ApplySettings(const TSettings& settings) {
   const TSettings first;
   const std::vector<ScreenRect> screens = face_.Screens();
-  TSettings placed = settings;
   const WindowPlace main = PlaceOnSomeScreen({settings.mainLeft, settings.mainTop}, {first.mainLeft, first.mainTop}, screens);
   const WindowPlace progress = PlaceOnSomeScreen({settings.progressLeft, settings.progressTop},
                                                  {first.progressLeft, first.progressTop}, screens);
-  placed.mainLeft = main.left;
-  placed.mainTop = main.top;
-  placed.progressLeft = progress.left;
-  placed.progressTop = progress.top;
-  face_.ApplyWindowSettings(placed);
+  face_.SetPlaces({main.left, main.top, {progress.left, progress.top, settings.progressWidth, settings.progressHeight}});
+  // Set one by one, without the exclusivity of a click: the settings may have all four off.
+  const bool checked[] = {settings.destDesktop, settings.destDocuments, settings.destSourceFolder, settings.destNamedFolder};
+  for (std::size_t i = 0; i < kDestinationOptions.size(); ++i) face_.SetChecked(kDestinationOptions[i], checked[i]);
+  face_.SetNamedFolderText(settings.namedFolder);
   openFolder_.Loaded(settings.openFolder);
+}
+
+void WindowSession::SetRunControlsEnabled(bool enabled) {
+  for (const ControlDesign& c : kForm1Controls)
+    if (c.Has(kLockedDuringRun)) face_.SetEnabled(c.control, enabled);
 }
 
 void WindowSession::FormShow() {
@@ -123,6 +139,22 @@ void WindowSession::WMDropFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : ListableDrawings(paths)) face_.AppendListEntry(path);
 }
 
+void WindowSession::Clicked(Control control) {
+  if (DesignOf(control).kind == ControlKind::kOption) {
+    for (Control option : kDestinationOptions) face_.SetChecked(option, option == control);
+    return;
+  }
+  switch (control) {
+    case Control::kButton1: return Button1Click();
+    case Control::kButton2: return Button2Click();
+    case Control::kButton3: return Button3Click();
+    case Control::kButton4: return Button4Click();
+    case Control::kButton5: return Button5Click();
+    case Control::kButton6: return Button6Click();
+    default: return;
+  }
+}
+
 void WindowSession::Button1Click() {
   if (converting) return;
   const std::optional<std::string> chosen = face_.ChooseFolderFile(FolderChoiceStart(face_.NamedFolderText(), setup_.exeFolder));
@@ -148,7 +180,7 @@ void WindowSession::Button4Click() {
   if (converting) return;
   if (face_.ListEntries().empty()) {
     face_.SetStatus(kEmptyListStatus);
-    face_.FocusAddButton();
+    face_.Focus(Control::kButton2);
     return;
   }
   if (face_.ConfirmRun()) RunConversion();
@@ -173,7 +205,7 @@ bool WindowSession::RunConversion() {
   if (converting || !jwwData_) return false;
   converting = true;
   abortRequested = false;
-  face_.SetRunControlsEnabled(false);
+  SetRunControlsEnabled(false);
 
   const std::vector<std::string> sources = face_.ListEntries();
   WindowRunObserver observer(face_, abortRequested);
@@ -192,7 +224,7 @@ bool WindowSession::RunConversion() {
     face_.SetStatus("");
     face_.ShowError(error.what());
   }
-  face_.SetRunControlsEnabled(true);
+  SetRunControlsEnabled(true);
   converting = false;
   if (failed) face_.ShowWindow();
   return !failed;

@@ -1,9 +1,9 @@
 // The main window's handlers apart from any toolkit: the start (settings, the command-line run),
-// the close request and the close, drops, the six buttons, the double click, and the conversion
-// run as a window drives it (progress list, status line, the pause that processes the window's
-// messages, Esc, a close request that only stops the run). Each window forwards its events here
-// and implements WindowFace for what they do to its controls; the handlers keep the names the
-// windows use.
+// the close request and the close, drops, the six buttons and the four options, the double click,
+// and the conversion run as a window drives it (progress list, status line, the pause that
+// processes the window's messages, Esc, a close request that only stops the run). Each window
+// hands its events here and implements WindowFace for what they do to its controls; the handlers
+// keep the names the windows use.
 //
 // While a run is under way the window keeps handling messages in the run's pauses. So that the run
 // cannot be pulled from under itself, every handler that changes the list, opens a dialog or starts
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/settings_file.h"
+#include "app/window_design.h"
 #include "app/window_face.h"
 #include "app/window_rules.h"
 
@@ -48,6 +49,9 @@ class WindowSession {
   // The window closes: the settings are written, the list emptied, the drawing freed. Once.
   void FormClose();
   void WMDropFiles(const std::vector<std::string>& paths);
+  // A click on a control of the design: a button's handler below, or an option checked (the
+  // others unchecked: a click never unchecks). Other controls take no clicks.
+  void Clicked(Control control);
   void Button1Click();  // 参照: the named folder
   void Button2Click();  // 追加: the open dialog
   void Button3Click();  // 削除: the selected entries
@@ -72,6 +76,9 @@ class WindowSession {
   const std::string& OpenDialogStart() const { return openFolder_.Start(); }
 
  private:
+  // The controls that change the list, open a dialog or start a run, while a run is under way.
+  void SetRunControlsEnabled(bool enabled);
+
   WindowSessionSetup setup_;
   WindowFace& face_;
   std::unique_ptr<TJwwData> jwwData_;

@@ -12,8 +12,8 @@
 #ifdef QUORRIN_PNG
 #include "render_qt/qt_painter.h"
 #endif
-#ifdef QUORRIN_SYSTEM_PNG
-#include "render/system_png.h"
+#ifdef QUORRIN_GDIPLUS_PNG
+#include "render_gdiplus/gdiplus_painter.h"
 #endif
 
 namespace quorrin::cli {
@@ -69,7 +69,7 @@ int RunRender(const std::vector<std::string>& args, Streams io) {
   const std::string& out = files[1];
   const bool png = EndsWith(out, ".png");
   if (!png && !EndsWith(out, ".svg")) return UsageError(io, "the picture's name must end in .svg or .png: " + out);
-#if !defined(QUORRIN_PNG) && !defined(QUORRIN_SYSTEM_PNG)
+#if !defined(QUORRIN_PNG) && !defined(QUORRIN_GDIPLUS_PNG)
   if (png) return UsageError(io, "this quorrin-cli was built without Qt and writes SVG only: " + out);
 #endif
 
@@ -85,9 +85,9 @@ int RunRender(const std::vector<std::string>& args, Streams io) {
 #if defined(QUORRIN_PNG)
     if (!render::EnsureGuiApplication()) why = "Qt could not be started to paint the picture";
     else written = render::WritePng(render::PaintImage(list, width), out, &why);
-#elif defined(QUORRIN_SYSTEM_PNG)
-    if (!render::SystemPngAvailable()) why = "the system's imaging (GDI+) could not be started to paint the picture";
-    else written = render::WriteSystemPng(list, width, PathFromUtf8(out), &why);
+#elif defined(QUORRIN_GDIPLUS_PNG)
+    if (!render::GdiplusAvailable()) why = "the system's imaging (GDI+) could not be started to paint the picture";
+    else written = render::WriteGdiplusPng(list, width, PathFromUtf8(out), &why);
 #endif
   } else {
     render::SvgOptions options;

@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "app/window_design.h"
+
 namespace quorrin::gui {
 
 std::unique_ptr<QFileDialog> MakeSaveDialog1(QWidget* owner, const QString& startFolder) {
-  auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("保存先フォルダを指定"), startFolder);
+  auto dialog = std::make_unique<QFileDialog>(owner, QString::fromUtf8(kFolderDialogTitle), startFolder);
   dialog->setObjectName(QStringLiteral("SaveDialog1"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
@@ -25,14 +27,14 @@ std::unique_ptr<QFileDialog> MakeOpenDialog1(QWidget* owner, const QString& star
   dialog->setObjectName(QStringLiteral("OpenDialog1"));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFiles);
-  dialog->setNameFilter(QStringLiteral("Jww図面ファイル(*.jww)"));
-  dialog->setDefaultSuffix(QStringLiteral("jww"));
+  dialog->setNameFilter(QString::fromUtf8(kDrawingFilterName));
+  dialog->setDefaultSuffix(QString::fromLatin1(kDrawingExtension));
   return dialog;
 }
 
 std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner) {
-  auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("確認"),
-                                           QStringLiteral("変換を開始します。よろしいですか？"), QMessageBox::NoButton, owner);
+  auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QString::fromUtf8(kConfirmRunCaption),
+                                           QString::fromUtf8(kConfirmRunText), QMessageBox::NoButton, owner);
   QPushButton* yes = box->addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
   QPushButton* no = box->addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
   box->setDefaultButton(yes);
@@ -62,7 +64,7 @@ bool TQtDialogs::ConfirmRun(QWidget* owner) {
 void TQtDialogs::OpenInRegisteredProgram(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 void TQtDialogs::ShowError(QWidget* owner, const QString& text) {
-  QMessageBox::critical(owner, QStringLiteral("Quorrin"), text);
+  QMessageBox::critical(owner, QString::fromUtf8(kErrorCaption), text);
 }
 
 }  // namespace quorrin::gui

@@ -18,7 +18,9 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QUrl>
+#include <type_traits>
 
+#include "app/window_face.h"
 #include "platform/folders.h"
 #include "gui/dialogs.h"
 #include "gui/esc_key.h"
@@ -34,21 +36,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QSize kClientSize{436, 300};
-const QPoint kFirstPlace{192, 107};
-const QPoint kFirstProgressPlace{194, 107};
-
-// One of the four destination options. They are exclusive, but not through the toolkit's own
-// exclusivity, which would never let all four be off as an old settings file may ask: a click
-// checks an option and never unchecks it, and checking one unchecks the others.
+// One of the four destination options. The session checks them: a click checks the option it
+// falls on and unchecks the others, never the toolkit's own exclusivity, which would not let all
+// four be off as an old settings file may ask.
 class TDestinationOption : public QRadioButton {
  public:
-  TDestinationOption(const QString& text, QWidget* parent) : QRadioButton(text, parent) { setAutoExclusive(false); }
+  explicit TDestinationOption(QWidget* parent) : QRadioButton(parent) { setAutoExclusive(false); }
 
  protected:
-  void nextCheckState() override {
-    if (!isChecked()) setChecked(true);
-  }
+  void nextCheckState() override {}
 };
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -59,31 +55,95 @@ WindowSessionSetup SessionSetup(const TForm1Setup& setup) {
   return session;
 }
 
-template <class Control>
-Control* Make(const char* name, QWidget* parent, int left, int top) {
-  auto* control = new Control(parent);
-  control->setObjectName(QString::fromLatin1(name));
-  control->move(left, top);
-  return control;
-}
-
-QPushButton* MakeButton(const char* name, const QString& caption, QWidget* parent, QRect place) {
-  auto* button = Make<QPushButton>(name, parent, place.left(), place.top());
-  button->setText(caption);
-  button->resize(place.size());
-  button->setAutoDefault(false);
-  return button;
-}
-
-QRadioButton* MakeOption(const char* name, const QString& caption, QWidget* parent, int left, int top) {
-  auto* option = new TDestinationOption(caption, parent);
-  option->setObjectName(QString::fromLatin1(name));
-  option->move(left, top);
-  option->adjustSize();
-  return option;
-}
+void SetCaption(QWidget*, const QString&) {}
+void SetCaption(QGroupBox* box, const QString& caption) { box->setTitle(caption); }
+void SetCaption(QAbstractButton* button, const QString& caption) { button->setText(caption); }
+void SetCaption(QLabel* label, const QString& caption) { label->setText(caption); }
 
 }  // namespace
+
+// What the session's handlers do to the widgets.
+class TForm1::Face final : public WindowFace {
+ public:
+  explicit Face(TForm1& form) : f_(form) {}
+
+  void SetEnabled(Control control, bool enabled) override { Widget(control)->setEnabled(enabled); }
+  void Focus(Control control) override { Widget(control)->setFocus(); }
+  bool Checked(Control option) const override { return Option(option)->isChecked(); }
+  void SetChecked(Control option, bool checked) override { Option(option)->setChecked(checked); }
+  std::string NamedFolderText() const override { return f_.Edit1->text().toStdString(); }
+  void SetNamedFolderText(const std::string& text) override { f_.Edit1->setText(Text(text)); }
+
+  std::vector<std::string> ListEntries() const override {
+    std::vector<std::string> entries;
+    for (int i = 0; i < f_.ListBox1->count(); ++i) entries.push_back(f_.ListBox1->item(i)->text().toStdString());
+    return entries;
+  }
+  std::vector<bool> ListSelection() const override {
+    std::vector<bool> selected;
+    for (int i = 0; i < f_.ListBox1->count(); ++i) selected.push_back(f_.ListBox1->item(i)->isSelected());
+    return selected;
+  }
+  void AppendListEntry(const std::string& path) override { f_.ListBox1->addItem(Text(path)); }
+  void RemoveListEntry(std::size_t row) override { delete f_.ListBox1->takeItem(static_cast<int>(row)); }
+  void ClearList() override { f_.ListBox1->clear(); }
+  std::optional<std::string> FocusedListEntry() const override {
+    const QListWidgetItem* item = f_.ListBox1->currentItem();
+    if (item == nullptr) return std::nullopt;
+    return item->text().toStdString();
+  }
+
+  void ShowProgress() override {
+    f_.Form2->show();
+    f_.Form2->ListBox1->clear();
+  }
+  void AppendProgressLine(const std::string& line) override { f_.Form2->AddLine(Text(line)); }
+  void HideProgress() override { f_.Form2->hide(); }
+  void SetStatus(const std::string& text) override { f_.SetStatusText(Text(text)); }
+  void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+  bool IsEscDown() override { return f_.escKey_->Held(); }
+
+  WindowPlaces Places() const override {
+    const QSize progress = f_.Form2->OuterSize();
+    return {f_.x(), f_.y(), {f_.Form2->x(), f_.Form2->y(), progress.width(), progress.height()}};
+  }
+  void SetPlaces(const WindowPlaces& places) override {
+    f_.move(places.mainLeft, places.mainTop);
+    f_.Form2->move(places.progress.left, places.progress.top);
+    f_.Form2->SetOuterSize({places.progress.width, places.progress.height});
+  }
+  std::vector<ScreenRect> Screens() const override {
+    std::vector<ScreenRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      const QRect g = screen->geometry();
+      screens.push_back({g.x(), g.y(), g.width(), g.height()});
+    }
+    return screens;
+  }
+
+  bool ConfirmRun() override { return f_.dialogs_->ConfirmRun(&f_); }
+  std::optional<std::string> ChooseFolderFile(const std::string& startFolder) override {
+    const std::optional<QString> chosen = f_.dialogs_->ChooseFolderFile(&f_, Text(startFolder));
+    if (!chosen) return std::nullopt;
+    return chosen->toStdString();
+  }
+  std::vector<std::string> ChooseDrawings(const std::string& startFolder) override {
+    std::vector<std::string> files;
+    for (const QString& file : f_.dialogs_->ChooseDrawings(&f_, Text(startFolder))) files.push_back(file.toStdString());
+    return files;
+  }
+  void OpenInRegisteredProgram(const std::string& path) override { f_.dialogs_->OpenInRegisteredProgram(Text(path)); }
+  void ShowError(const std::string& text) override { f_.dialogs_->ShowError(&f_, Text(text)); }
+
+  void CloseWindow() override { f_.close(); }
+  void ShowWindow() override { f_.show(); }
+
+ private:
+  QWidget* Widget(Control control) const { return f_.controls_[static_cast<std::size_t>(control)]; }
+  QRadioButton* Option(Control option) const { return static_cast<QRadioButton*>(Widget(option)); }
+
+  TForm1& f_;
+};
 
 TForm1Setup SetupForExecutable(const fs::path& exePath) {
   TForm1Setup setup;
@@ -95,84 +155,79 @@ TForm1Setup SetupForExecutable(const fs::path& exePath) {
 TForm1::TForm1(TForm1Setup setup, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      session_(std::make_unique<WindowSession>(SessionSetup(setup), static_cast<WindowFace&>(*this))),
-      converting(session_->converting),
-      abortRequested(session_->abortRequested) {
+      face_(std::make_unique<Face>(*this)),
+      session_(std::make_unique<WindowSession>(SessionSetup(setup), *face_)) {
   if (setup.dialogs == nullptr) ownDialogs_ = std::make_unique<TQtDialogs>();
   dialogs_ = setup.dialogs ? setup.dialogs : ownDialogs_.get();
-  setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(QStringLiteral("Quorrin Ver.1.00"));
-  setFont(GuiFont(13));
+  setObjectName(QString::fromLatin1(kForm1.name));
+  setWindowTitle(QString::fromUtf8(kForm1.caption));
+  setFont(GuiFont(kForm1.fontPixels));
   PaintBackground(this, kWindowGreen);
-  setFixedSize(kClientSize);
-  move(kFirstPlace);
+  setFixedSize(kForm1.clientSize.width, kForm1.clientSize.height);
+  move(kForm1.firstPlace.left, kForm1.firstPlace.top);
   BuildControls();
   escKey_ = new EscKeyTracker(this);
   Form2 = new TForm2(this);
-  Form2->move(kFirstProgressPlace);
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::BuildControls() {
-  GroupBox1 = Make<QGroupBox>("GroupBox1", this, 0, 0);
-  GroupBox1->setTitle(QStringLiteral("保存先(&S)"));
-  GroupBox1->resize(433, 65);
-  RadioButton1 = MakeOption("RadioButton1", QStringLiteral("デスクトップ"), GroupBox1, 8, 16);
-  RadioButton2 = MakeOption("RadioButton2", QStringLiteral("マイドキュメント"), GroupBox1, 120, 16);
-  RadioButton3 = MakeOption("RadioButton3", QStringLiteral("元ファイルのフォルダ"), GroupBox1, 256, 16);
-  RadioButton4 = MakeOption("RadioButton4", QStringLiteral("指定フォルダ"), GroupBox1, 8, 40);
-  RadioButton1->setChecked(true);
-  for (QRadioButton* option : {RadioButton1, RadioButton2, RadioButton3, RadioButton4}) {
-    connect(option, &QRadioButton::toggled, this, [this, option](bool checked) {
-      if (!checked) return;
-      for (QRadioButton* other : {RadioButton1, RadioButton2, RadioButton3, RadioButton4})
-        if (other != option) other->setChecked(false);
-    });
+// A control as the design draws it, made a child of the group box when it stands inside its frame.
+// Options and the label are as large as their captions in the font Qt found: the design's sizes are
+// those of the Windows font.
+template <class Widget>
+Widget* TForm1::Build(Control control) {
+  const ControlDesign& c = DesignOf(control);
+  QWidget* parent = c.Has(kInGroupBox) ? controls_[static_cast<std::size_t>(Control::kGroupBox1)] : this;
+  auto* widget = new Widget(parent);
+  controls_[static_cast<std::size_t>(control)] = widget;
+  widget->setObjectName(QString::fromLatin1(c.name));
+  SetCaption(widget, QString::fromUtf8(c.caption));
+  const QPoint origin = parent == this ? QPoint() : parent->pos();
+  widget->move(QPoint(c.place.left, c.place.top) - origin);
+  if (c.kind == ControlKind::kOption || c.kind == ControlKind::kLabel) widget->adjustSize();
+  else widget->resize(c.place.width, c.place.height);
+  if (c.fontPixels != kForm1.fontPixels) widget->setFont(GuiFont(c.fontPixels));
+  if constexpr (std::is_base_of_v<QAbstractButton, Widget>) {
+    if (c.Has(kCheckedAtFirst)) widget->setChecked(true);
+    connect(widget, &QAbstractButton::clicked, this, [this, control] { session_->Clicked(control); });
   }
-  Edit1 = Make<QLineEdit>("Edit1", GroupBox1, 120, 36);
-  Edit1->resize(273, 21);
-  Button1 = MakeButton("Button1", QStringLiteral("参照"), GroupBox1, {392, 36, 35, 22});
-  Button1->setFont(GuiFont(11));
+  if constexpr (std::is_same_v<Widget, QPushButton>) widget->setAutoDefault(false);
+  return widget;
+}
 
-  Label1 = Make<QLabel>("Label1", this, 8, 72);
-  Label1->setText(QStringLiteral("変換元ファイル一覧"));
-  Label1->adjustSize();
+void TForm1::BuildControls() {
+  GroupBox1 = Build<QGroupBox>(Control::kGroupBox1);
+  RadioButton1 = Build<TDestinationOption>(Control::kRadioButton1);
+  RadioButton2 = Build<TDestinationOption>(Control::kRadioButton2);
+  RadioButton3 = Build<TDestinationOption>(Control::kRadioButton3);
+  RadioButton4 = Build<TDestinationOption>(Control::kRadioButton4);
+  Edit1 = Build<QLineEdit>(Control::kEdit1);
+  Button1 = Build<QPushButton>(Control::kButton1);
+  Label1 = Build<QLabel>(Control::kLabel1);
+  ListBox1 = Build<QListWidget>(Control::kListBox1);
+  Button2 = Build<QPushButton>(Control::kButton2);
+  Button3 = Build<QPushButton>(Control::kButton3);
+  Button6 = Build<QPushButton>(Control::kButton6);
+  Button4 = Build<QPushButton>(Control::kButton4);
+  Button5 = Build<QPushButton>(Control::kButton5);
+  StatusBar1 = Build<QStatusBar>(Control::kStatusBar1);
 
-  ListBox1 = Make<QListWidget>("ListBox1", this, 0, 88);
-  ListBox1->resize(393, 161);
   ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
   UseFixedLineHeight(ListBox1);
-
-  Button2 = MakeButton("Button2", QStringLiteral("追加"), this, {392, 88, 43, 25});
-  Button3 = MakeButton("Button3", QStringLiteral("削除"), this, {392, 120, 43, 25});
-  Button6 = MakeButton("Button6", QStringLiteral("全消"), this, {392, 152, 43, 25});
-  Button4 = MakeButton("Button4", QStringLiteral("変換(&R)"), this, {144, 248, 145, 33});
-  Button4->setFont(GuiFont(16));
-  Button5 = MakeButton("Button5", QStringLiteral("閉じる(&X)"), this, {344, 252, 91, 25});
-
-  StatusBar1 = Make<QStatusBar>("StatusBar1", this, 0, kClientSize.height() - 19);
-  StatusBar1->resize(kClientSize.width(), 19);
-  StatusBar1->setSizeGripEnabled(false);
-  PaintBackground(StatusBar1, kStatusGreen);
-  statusText_ = new QLabel(StatusBar1);
-  statusText_->setObjectName(QStringLiteral("StatusText"));
-  StatusBar1->addWidget(statusText_, 1);
-
-  connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-  connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-  connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-  connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
-  connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
-  connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ListBox1DblClick(); });
-
-  auto* preview = new QAction(QStringLiteral("プレビュー(&P)"), ListBox1);
+  connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { session_->ListBox1DblClick(); });
+  auto* preview = new QAction(QString::fromUtf8(kForm1.previewCommand), ListBox1);
   preview->setObjectName(QStringLiteral("PreviewAction"));
   ListBox1->addAction(preview);
   ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(preview, &QAction::triggered, this, &TForm1::ShowPreview);
   connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { UpdatePreview(); });
+
+  StatusBar1->setSizeGripEnabled(false);
+  PaintBackground(StatusBar1, kStatusGreen);
+  statusText_ = new QLabel(StatusBar1);
+  statusText_->setObjectName(QStringLiteral("StatusText"));
+  StatusBar1->addWidget(statusText_, 1);
 }
 
 void TForm1::ShowPreview() {
@@ -180,8 +235,8 @@ void TForm1::ShowPreview() {
     preview_ = new render::ConversionPreview(this);
     preview_->setObjectName(QStringLiteral("Preview"));
     preview_->setWindowFlags(Qt::Window);
-    preview_->setWindowTitle(QStringLiteral("プレビュー"));
-    preview_->resize(800, 420);
+    preview_->setWindowTitle(QString::fromUtf8(kPreviewWindow.caption));
+    preview_->resize(kPreviewWindow.size.width, kPreviewWindow.size.height);
   }
   preview_->show();
   preview_->raise();
@@ -202,10 +257,6 @@ void TForm1::SetStatusText(const QString& text) {
   statusText_->repaint();
 }
 
-TSettings TForm1::CurrentSettings() const { return session_->CurrentSettings(); }
-
-void TForm1::ApplySettings(const TSettings& settings) { session_->ApplySettings(settings); }
-
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FormShow();
@@ -218,23 +269,15 @@ void TForm1::FormShow() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  bool canClose = true;
-  FormCloseQuery(canClose);
-  if (!canClose) {
+  if (!session_->FormCloseQuery()) {
     event->ignore();
     return;
   }
-  FormClose();
+  session_->FormClose();
   event->accept();
 }
 
-void TForm1::FormCloseQuery(bool& canClose) {
-  if (!session_->FormCloseQuery()) canClose = false;
-}
-
-void TForm1::FormClose() { session_->FormClose(); }
-
-bool TForm1::AcceptsDrop(const QMimeData* mime) const { return !converting && mime != nullptr && mime->hasUrls(); }
+bool TForm1::AcceptsDrop(const QMimeData* mime) const { return !session_->converting && mime != nullptr && mime->hasUrls(); }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (AcceptsDrop(event->mimeData())) event->acceptProposedAction();
@@ -258,126 +301,5 @@ void TForm1::WMDropFiles(const QStringList& paths) {
   for (const QString& path : paths) utf8.push_back(path.toStdString());
   session_->WMDropFiles(utf8);
 }
-
-void TForm1::Button1Click() { session_->Button1Click(); }
-void TForm1::Button2Click() { session_->Button2Click(); }
-void TForm1::Button3Click() { session_->Button3Click(); }
-void TForm1::Button4Click() { session_->Button4Click(); }
-void TForm1::Button5Click() { session_->Button5Click(); }
-void TForm1::Button6Click() { session_->Button6Click(); }
-void TForm1::ListBox1DblClick() { session_->ListBox1DblClick(); }
-bool TForm1::RunConversion() { return session_->RunConversion(); }
-
-// WindowFace: what the session's handlers do to the widgets.
-
-std::vector<std::string> TForm1::ListEntries() const {
-  std::vector<std::string> entries;
-  for (int i = 0; i < ListBox1->count(); ++i) entries.push_back(ListBox1->item(i)->text().toStdString());
-  return entries;
-}
-
-std::vector<bool> TForm1::ListSelection() const {
-  std::vector<bool> selected;
-  for (int i = 0; i < ListBox1->count(); ++i) selected.push_back(ListBox1->item(i)->isSelected());
-  return selected;
-}
-
-void TForm1::AppendListEntry(const std::string& path) { ListBox1->addItem(Text(path)); }
-
-void TForm1::RemoveListEntry(std::size_t row) { delete ListBox1->takeItem(static_cast<int>(row)); }
-
-void TForm1::ClearList() { ListBox1->clear(); }
-
-std::optional<std::string> TForm1::FocusedListEntry() const {
-  const QListWidgetItem* item = ListBox1->currentItem();
-  if (item == nullptr) return std::nullopt;
-  return item->text().toStdString();
-}
-
-void TForm1::ShowProgress() {
-  Form2->show();
-  Form2->ListBox1->clear();
-}
-
-void TForm1::AppendProgressLine(const std::string& line) { Form2->AddLine(Text(line)); }
-
-void TForm1::HideProgress() { Form2->hide(); }
-
-void TForm1::SetStatus(const std::string& text) { SetStatusText(Text(text)); }
-
-void TForm1::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-bool TForm1::IsEscDown() { return escKey_->Held(); }
-
-void TForm1::SetRunControlsEnabled(bool enabled) {
-  for (QPushButton* button : {Button1, Button2, Button3, Button4, Button6}) button->setEnabled(enabled);
-}
-
-void TForm1::FocusAddButton() { Button2->setFocus(); }
-
-TSettings TForm1::WindowSettings() const {
-  TSettings s;
-  s.mainLeft = x();
-  s.mainTop = y();
-  s.progressLeft = Form2->x();
-  s.progressTop = Form2->y();
-  const QSize progress = Form2->OuterSize();
-  s.progressWidth = progress.width();
-  s.progressHeight = progress.height();
-  s.destDesktop = RadioButton1->isChecked();
-  s.destDocuments = RadioButton2->isChecked();
-  s.destSourceFolder = RadioButton3->isChecked();
-  s.destNamedFolder = RadioButton4->isChecked();
-  s.namedFolder = Edit1->text().toStdString();
-  return s;
-}
-
-void TForm1::ApplyWindowSettings(const TSettings& s) {
-  move(s.mainLeft, s.mainTop);
-  Form2->move(s.progressLeft, s.progressTop);
-  Form2->SetOuterSize({s.progressWidth, s.progressHeight});
-  // Set one by one, without the exclusivity of a click: the settings may have all four off.
-  const bool checked[] = {s.destDesktop, s.destDocuments, s.destSourceFolder, s.destNamedFolder};
-  QRadioButton* options[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
-  for (int i = 0; i < 4; ++i) options[i]->setChecked(false);
-  for (int i = 0; i < 4; ++i)
-    if (checked[i]) options[i]->setChecked(true);
-  Edit1->setText(Text(s.namedFolder));
-}
-
-std::vector<ScreenRect> TForm1::Screens() const {
-  std::vector<ScreenRect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect g = screen->geometry();
-    screens.push_back({g.x(), g.y(), g.width(), g.height()});
-  }
-  return screens;
-}
-
-std::string TForm1::NamedFolderText() const { return Edit1->text().toStdString(); }
-
-void TForm1::SetNamedFolderText(const std::string& text) { Edit1->setText(Text(text)); }
-
-bool TForm1::ConfirmRun() { return dialogs_->ConfirmRun(this); }
-
-std::optional<std::string> TForm1::ChooseFolderFile(const std::string& startFolder) {
-  const std::optional<QString> chosen = dialogs_->ChooseFolderFile(this, Text(startFolder));
-  if (!chosen) return std::nullopt;
-  return chosen->toStdString();
-}
-
-std::vector<std::string> TForm1::ChooseDrawings(const std::string& startFolder) {
-  std::vector<std::string> files;
-  for (const QString& file : dialogs_->ChooseDrawings(this, Text(startFolder))) files.push_back(file.toStdString());
-  return files;
-}
-
-void TForm1::OpenInRegisteredProgram(const std::string& path) { dialogs_->OpenInRegisteredProgram(Text(path)); }
-
-void TForm1::ShowError(const std::string& text) { dialogs_->ShowError(this, Text(text)); }
-
-void TForm1::CloseWindow() { close(); }
-
-void TForm1::ShowWindow() { show(); }
 
 }  // namespace quorrin::gui

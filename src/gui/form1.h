@@ -1,22 +1,21 @@
 // Form1: the main window. The list of drawings to convert, the choice of destination, and the
 // button that starts a conversion run; with its progress window Form2.
 //
-// What the handlers do lives in the app layer's window session (app/window_session.h), which the
-// native Windows window shares; this window forwards its events there and implements WindowFace
-// with Qt's widgets. While a run is under way the buttons that change the list, open a dialog or
-// start a run (Button1 to Button4 and Button6) are disabled, and dropped files are refused.
+// The window is built from the app layer's description (app/window_design.h), which the native
+// Windows window shares, and so is what its handlers do (app/window_session.h): this window hands
+// its events to the session and lets it work its widgets (WindowFace, in form1.cpp). While a run
+// is under way the buttons that change the list, open a dialog or start a run (Button1 to Button4
+// and Button6) are disabled, and dropped files are refused.
 #pragma once
 
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "app/settings_file.h"
-#include "app/window_face.h"
+#include "app/window_design.h"
 #include "app/window_session.h"
 
 class QGroupBox;
@@ -48,7 +47,7 @@ struct TForm1Setup {
 // Where a program installed as exePath keeps its settings, and its folder.
 TForm1Setup SetupForExecutable(const std::filesystem::path& exePath);
 
-class TForm1 : public QWidget, private WindowFace {
+class TForm1 : public QWidget {
   Q_OBJECT
 
  public:
@@ -73,44 +72,21 @@ class TForm1 : public QWidget, private WindowFace {
   QStatusBar* StatusBar1 = nullptr;
   TForm2* Form2 = nullptr;  // the progress window, owned by this one
 
-  // The session's state, under the names the handlers use.
- private:
-  std::unique_ptr<WindowSession> session_;  // before the references bound to it
- public:
-  bool& converting;
-  bool& abortRequested;
+  // The handlers and their state (converting, the settings, Closed once the window has closed).
+  WindowSession& Session() { return *session_; }
+  const WindowSession& Session() const { return *session_; }
 
   QString StatusText() const;
   void SetStatusText(const QString& text);  // shown and repainted at once
 
-  // The handlers.
+  // As the window is first shown: drops are taken from then on, and the session starts.
   void FormShow();
-  void FormCloseQuery(bool& canClose);
-  void FormClose();
   void WMDropFiles(const QStringList& paths);
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
-  void Button5Click();
-  void Button6Click();
-  void ListBox1DblClick();
-
-  // Converts every entry of ListBox1; does nothing while a run is under way. False when the run
-  // was not made or an error ended it.
-  bool RunConversion();
 
   // The current entry of ListBox1 drawn before and after its conversion, in a window beside this
   // one (the list's context menu, プレビュー). While that window is open it follows the current entry.
   void ShowPreview();
   render::ConversionPreview* Preview() const { return preview_; }
-
-  // The settings as the controls show them, and the controls set from settings.
-  TSettings CurrentSettings() const;
-  void ApplySettings(const TSettings& settings);
-
-  // True once FormClose has run: the program is over.
-  bool Closed() const { return session_->Closed(); }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -120,38 +96,17 @@ class TForm1 : public QWidget, private WindowFace {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  class Face;  // WindowFace on this window's widgets
+
   void BuildControls();
+  template <class Widget>
+  Widget* Build(Control control);
   bool AcceptsDrop(const QMimeData* mime) const;
   void UpdatePreview();
 
-  // WindowFace.
-  std::vector<std::string> ListEntries() const override;
-  std::vector<bool> ListSelection() const override;
-  void AppendListEntry(const std::string& path) override;
-  void RemoveListEntry(std::size_t row) override;
-  void ClearList() override;
-  std::optional<std::string> FocusedListEntry() const override;
-  void ShowProgress() override;
-  void AppendProgressLine(const std::string& line) override;
-  void HideProgress() override;
-  void SetStatus(const std::string& text) override;
-  void ProcessMessages() override;
-  bool IsEscDown() override;
-  void SetRunControlsEnabled(bool enabled) override;
-  void FocusAddButton() override;
-  TSettings WindowSettings() const override;
-  void ApplyWindowSettings(const TSettings& settings) override;
-  std::vector<ScreenRect> Screens() const override;
-  std::string NamedFolderText() const override;
-  void SetNamedFolderText(const std::string& text) override;
-  bool ConfirmRun() override;
-  std::optional<std::string> ChooseFolderFile(const std::string& startFolder) override;
-  std::vector<std::string> ChooseDrawings(const std::string& startFolder) override;
-  void OpenInRegisteredProgram(const std::string& path) override;
-  void ShowError(const std::string& text) override;
-  void CloseWindow() override;
-  void ShowWindow() override;
-
+  std::array<QWidget*, kControlCount> controls_{};  // by Control
+  std::unique_ptr<Face> face_;
+  std::unique_ptr<WindowSession> session_;
   std::unique_ptr<TDialogs> ownDialogs_;
   TDialogs* dialogs_ = nullptr;
   EscKeyTracker* escKey_ = nullptr;

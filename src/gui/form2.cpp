@@ -4,37 +4,32 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "app/window_design.h"
 #include "gui/gui_font.h"
 #include "gui/list_lines.h"
 #include "gui/window_colours.h"
 
 namespace quorrin::gui {
 
-namespace {
-const QSize kFirstOuterSize{416, 219};
-// Small enough for any taste, large enough to find again (the settings file may ask for 0 by 0).
-const QSize kSmallestSize{120, 60};
-}  // namespace
-
 TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("Form2"));
-  setWindowTitle(QStringLiteral("変換処理"));
-  setFont(GuiFont(13));
+  setObjectName(QString::fromLatin1(kForm2.name));
+  setWindowTitle(QString::fromUtf8(kForm2.caption));
+  setFont(GuiFont(kForm2.fontPixels));
   PaintBackground(this, kWindowGreen);
-  setMinimumSize(kSmallestSize);
+  setMinimumSize(kForm2.smallestSize.width, kForm2.smallestSize.height);
 
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   UseFixedLineHeight(ListBox1);
   QPalette palette = ListBox1->palette();
-  palette.setColor(QPalette::Base, kWindowGreen);
+  palette.setColor(QPalette::Base, ToQColor(kWindowGreen));
   ListBox1->setPalette(palette);
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setSizeGripEnabled(false);
-  StatusBar1->setFixedHeight(19);
+  StatusBar1->setFixedHeight(kStatusBarHeight);
   PaintBackground(StatusBar1, kStatusGreen);
 
   auto* layout = new QVBoxLayout(this);
@@ -43,8 +38,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addWidget(ListBox1, 1);
   layout->addWidget(StatusBar1);
 
-  move(194, 107);
-  SetOuterSize(kFirstOuterSize);
+  move(kForm2.firstPlace.left, kForm2.firstPlace.top);
+  SetOuterSize({kForm2.firstOuterSize.width, kForm2.firstOuterSize.height});
 }
 
 void TForm2::AddLine(const QString& text) {

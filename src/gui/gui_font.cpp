@@ -2,13 +2,16 @@
 
 #include <QFontDatabase>
 
+#include "app/window_design.h"
+
 namespace quorrin::gui {
 
 const QStringList& GothicFamilies() {
-  static const QStringList families = {
-      QStringLiteral("ＭＳ ゴシック"),  QStringLiteral("MS Gothic"), QStringLiteral("Noto Sans CJK JP"),
-      QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("IPAGothic"), QStringLiteral("IPAゴシック"),
-  };
+  static const QStringList families = [] {
+    QStringList list;
+    for (const char* face : kGothicFaces) list << QString::fromUtf8(face);
+    return list;
+  }();
   return families;
 }
 

@@ -7,8 +7,8 @@
 
 namespace quorrin::gui {
 
-// The families tried in order: the Windows face first, then the free Gothic faces that a Linux
-// desktop (or our set-up) installs.
+// The design's Gothic faces (kGothicFaces), tried in order: the Windows face first, then the free
+// ones that a Linux desktop (or our set-up) installs.
 const QStringList& GothicFamilies();
 
 // The first of GothicFamilies() that is installed; empty when none is, and the toolkit's own

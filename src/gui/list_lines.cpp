@@ -3,6 +3,8 @@
 #include <QListWidget>
 #include <QStyledItemDelegate>
 
+#include "app/window_design.h"
+
 namespace quorrin::gui {
 
 namespace {

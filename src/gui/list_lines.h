@@ -5,9 +5,7 @@ class QListWidget;
 
 namespace quorrin::gui {
 
-constexpr int kListLineHeight = 13;
-
-// Gives every line of the list the height kListLineHeight.
+// Gives every line of the list the design's height (kListLineHeight).
 void UseFixedLineHeight(QListWidget* list);
 
 }  // namespace quorrin::gui

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/window_design.h"
 #include "gui/form1.h"
 #include "gui/form2.h"
 #include "gui/gui_font.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Quorrin"));
   // Lets the desktop match the window to its menu entry and icon (the installed desktop file's name).
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorrin.Quorrin"));
-  QApplication::setFont(quorrin::gui::GuiFont(13));
+  QApplication::setFont(quorrin::gui::GuiFont(quorrin::kForm1.fontPixels));
   // The file dialogs speak the desktop's language where Qt's own translations are installed.
   QTranslator qtTexts;
   if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     form1.show();  // FormShow runs as the window is first shown
   } else {
     form1.FormShow();  // converts and closes; the main window need not appear
-    if (form1.Closed()) return 0;
+    if (form1.Session().Closed()) return 0;
     // Drawings were left unconverted (or the run could not start): the window stays to say so.
     // Off-screen no one can read it, so what it shows goes to the standard error instead.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {

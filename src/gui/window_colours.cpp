@@ -5,9 +5,9 @@
 
 namespace quorrin::gui {
 
-void PaintBackground(QWidget* widget, const QColor& colour) {
+void PaintBackground(QWidget* widget, DesignColour colour) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::Window, colour);
+  palette.setColor(QPalette::Window, ToQColor(colour));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
 }

@@ -1,8 +1,88 @@
-// quorrin.exe: the desktop window on Windows (see platform/desktop_window.h for its command line).
-#include "platform/desktop_window.h"
+// quorrin.exe: the desktop window on Windows (the Linux build's window is on Qt, src/gui).
+//
+//   quorrin.exe                the main window
+//   quorrin.exe FILE...        converts the .jww files given (drawings dropped on the program's icon
+//                              arrive this way) at once, without a question, and closes
+//   quorrin.exe --screenshot FILE.png [DRAWING...]
+//                              writes a picture of the main window listing the drawings, and exits;
+//                              no settings are read or written and nothing is converted
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/folders.h"
 #include "platform/memory_hints.h"
+#include "platform/path_text.h"
+#include "win32/form1.h"
+#include "win32/screenshot.h"
+#include "win32/wide_text.h"
+
+namespace {
+
+using namespace quorrin;
+
+std::vector<std::string> Arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* values = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (values == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) arguments.push_back(win32::Utf8(values[i]));
+  LocalFree(values);
+  return arguments;
+}
+
+int Screenshot(HINSTANCE instance, const std::vector<std::string>& arguments) {
+  win32::TForm1 form1(instance, win32::TForm1Setup{});
+  form1.Show();
+  form1.Session().WMDropFiles({arguments.begin() + 2, arguments.end()});
+  // Painted, and seen by the screen, before the copy is taken.
+  for (int round = 0; round < 20; ++round) {
+    form1.ProcessWaitingMessages();
+    Sleep(25);
+  }
+  std::string why;
+  if (!win32::WriteWindowPicture(form1.Handle(), PathFromUtf8(arguments[1]), &why)) {
+    MessageBoxW(nullptr, win32::Wide(arguments[1] + ": " + why).c_str(), L"Quorrin", MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main() {
-  quorrin::KeepFreedMemoryForReuse();
-  return quorrin::RunDesktopWindow();
+  KeepFreedMemoryForReuse();
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  win32::TForm1::RegisterClasses(instance);
+
+  std::vector<std::string> arguments = Arguments();
+  if (arguments.size() >= 2 && arguments[0] == "--screenshot") return Screenshot(instance, arguments);
+
+  win32::TForm1Setup setup = win32::SetupForExecutable(ExecutablePath());
+  setup.commandLine = std::move(arguments);
+  const bool fromCommandLine = !setup.commandLine.empty();
+  win32::TForm1 form1(instance, setup);
+  if (fromCommandLine) {
+    form1.FormShow();  // converts and closes; the main window need not appear
+    if (form1.Session().Closed()) return 0;
+    // A run that an error ended, that left drawings unconverted or whose desktop or documents
+    // folder is missing: the window stays, to be seen with its message, status and progress list.
+  }
+  // As the program's starter asked (minimised, say), through the start-up information.
+  ShowWindow(form1.Handle(), fromCommandLine ? SW_SHOWNORMAL : SW_SHOWDEFAULT);
+
+  MSG msg{};
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    // The dialog keys: Tab between the controls, Alt with the underlined letters.
+    if (IsWindow(form1.Handle()) && IsDialogMessageW(form1.Handle(), &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
 }

@@ -29,6 +29,21 @@ const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
 // something recorded in order.
 class FakeFace : public WindowFace {
  public:
+  // The controls' state as the settings file keeps it: the places, the options, Edit1.
+  TSettings window;
+  std::vector<Control> disabled;  // in the order they were disabled
+
+  void SetEnabled(Control control, bool enabled) override {
+    events.push_back((enabled ? "enable " : "disable ") + std::string(DesignOf(control).name));
+    std::erase(disabled, control);
+    if (!enabled) disabled.push_back(control);
+  }
+  void Focus(Control control) override { events.push_back("focus " + std::string(DesignOf(control).name)); }
+  bool Checked(Control option) const override { return *Option(window, option); }
+  void SetChecked(Control option, bool checked) override { *Option(window, option) = checked; }
+  std::string NamedFolderText() const override { return window.namedFolder; }
+  void SetNamedFolderText(const std::string& text) override { window.namedFolder = text; }
+
   std::vector<std::string> list;
   std::vector<bool> selected;
   std::optional<std::size_t> focused;
@@ -36,9 +51,7 @@ class FakeFace : public WindowFace {
   bool progressVisible = false;
   std::string status;
   std::vector<std::string> events;  // progress, status and control calls, in order
-  TSettings window;                 // the controls' state
   std::vector<ScreenRect> screens{{0, 0, 1920, 1080}};
-  bool controlsEnabled = true;
 
   // Answers of the dialogs, and what they were asked.
   bool confirmAnswer = true;
@@ -104,20 +117,18 @@ class FakeFace : public WindowFace {
     escAnswers.pop_front();
     return down;
   }
-  void SetRunControlsEnabled(bool enabled) override {
-    events.push_back(enabled ? "enable" : "disable");
-    controlsEnabled = enabled;
+  WindowPlaces Places() const override {
+    return {window.mainLeft, window.mainTop, {window.progressLeft, window.progressTop, window.progressWidth, window.progressHeight}};
   }
-  void FocusAddButton() override { events.push_back("focus add"); }
-  TSettings WindowSettings() const override {
-    TSettings s = window;
-    s.openFolder = "not the window's";
-    return s;
+  void SetPlaces(const WindowPlaces& p) override {
+    window.mainLeft = p.mainLeft;
+    window.mainTop = p.mainTop;
+    window.progressLeft = p.progress.left;
+    window.progressTop = p.progress.top;
+    window.progressWidth = p.progress.width;
+    window.progressHeight = p.progress.height;
   }
-  void ApplyWindowSettings(const TSettings& s) override { window = s; }
   std::vector<ScreenRect> Screens() const override { return screens; }
-  std::string NamedFolderText() const override { return window.namedFolder; }
-  void SetNamedFolderText(const std::string& text) override { window.namedFolder = text; }
   bool ConfirmRun() override {
     ++confirmAsked;
     return confirmAnswer;
@@ -135,7 +146,32 @@ class FakeFace : public WindowFace {
   void CloseWindow() override { ++closeAsked; }
   void ShowWindow() override { ++showAsked; }
   int showAsked = 0;
+
+ private:
+  // The settings' flag of one of the four destination options.
+  template <class Settings>
+  static auto Option(Settings& s, Control option) -> decltype(&s.destDesktop) {
+    decltype(&s.destDesktop) flags[] = {&s.destDesktop, &s.destDocuments, &s.destSourceFolder, &s.destNamedFolder};
+    for (std::size_t i = 0; i < kDestinationOptions.size(); ++i)
+      if (kDestinationOptions[i] == option) return flags[i];
+    ADD_FAILURE() << DesignOf(option).name << " is no destination option";
+    static bool none = false;
+    return &none;
+  }
 };
+
+// What the session does to the controls that a run locks, in the design's order.
+std::vector<std::string> RunLock(const char* what) {
+  std::vector<std::string> events;
+  for (const char* name : {"Button1", "Button2", "Button3", "Button6", "Button4"}) events.push_back(what + std::string(" ") + name);
+  return events;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
 
 // Drawings in a folder of the test's, and a named folder to convert into.
 struct Folders {
@@ -272,8 +308,7 @@ TEST(WindowSession, ConfirmedRunShowsEachDrawingAndEndsWithTheCount) {
   EXPECT_EQ(ReadFileBytes(w.d.out / "a._JWW"), "what stood there");
   EXPECT_FALSE(fs::exists(w.d.out / "bad.jww"));
   const std::string target = U(w.d.out / "a.jww");
-  const std::vector<std::string> expected{
-      "disable",
+  const std::vector<std::string> expected = Joined({RunLock("disable"), {
       "show progress",
       "line " + a,
       "status 変換中(2/3) " + a,
@@ -282,8 +317,7 @@ TEST(WindowSession, ConfirmedRunShowsEachDrawingAndEndsWithTheCount) {
       "status 変換中(3/3) " + bad,
       "line 　失敗：JWWの図面ではありません",
       "status 変換完了(3) 失敗(1)",
-      "enable",
-  };
+  }, RunLock("enable")});
   EXPECT_EQ(w.face.events, expected) << "the progress window stays open: a drawing was not converted";
   EXPECT_EQ(w.face.progress, (std::vector<std::string>{a, bad, "　失敗：JWWの図面ではありません"})) << "kept after the run";
   EXPECT_TRUE(w.face.progressVisible);
@@ -366,7 +400,7 @@ TEST(WindowSession, ConvertWithAnEmptyListAsksForFilesAndANoChangesNothing) {
   WindowSession& s = w.Shown();
   w.face.events.clear();
   s.Button4Click();
-  EXPECT_EQ(w.face.events, (std::vector<std::string>{"status 変換するファイルを指定して下さい", "focus add"}));
+  EXPECT_EQ(w.face.events, (std::vector<std::string>{"status 変換するファイルを指定して下さい", "focus Button2"}));
   EXPECT_EQ(w.face.confirmAsked, 0);
 
   const std::string a = w.d.Drawing("a.jww");
@@ -460,6 +494,50 @@ TEST(WindowSession, DropRemoveClearAndOpen) {
   EXPECT_EQ(w.face.opened, std::vector<std::string>{a}) << "only an existing drawing opens";
 }
 
+TEST(WindowSession, AClickOnAControlRunsItsHandlerAndAnOptionIsExclusive) {
+  Session w({}, false);
+  WindowSession& s = w.Shown();
+  struct Case {
+    std::vector<Control> clicked;
+    const char* options;  // desktop, documents, source folder, named folder
+  };
+  const Case cases[] = {
+      {{}, "1000"},
+      {{Control::kRadioButton3}, "0010"},
+      {{Control::kRadioButton3, Control::kRadioButton3}, "0010"},  // a click never unchecks
+      {{Control::kRadioButton4, Control::kRadioButton2}, "0100"},
+      {{Control::kRadioButton1, Control::kGroupBox1, Control::kLabel1, Control::kEdit1, Control::kStatusBar1}, "1000"},
+  };
+  for (const Case& c : cases) {
+    for (Control option : kDestinationOptions) w.face.SetChecked(option, option == Control::kRadioButton1);
+    for (Control control : c.clicked) s.Clicked(control);
+    std::string options;
+    for (Control option : kDestinationOptions) options += w.face.Checked(option) ? '1' : '0';
+    EXPECT_EQ(options, c.options);
+  }
+
+  // The buttons, each to its handler.
+  const std::string a = w.d.Drawing("a.jww");
+  w.face.list = {a};
+  w.face.selected = {true};
+  s.Clicked(Control::kButton3);
+  EXPECT_TRUE(w.face.list.empty()) << "削除";
+  w.face.drawingsAnswer = {a};
+  s.Clicked(Control::kButton2);
+  EXPECT_EQ(w.face.list, std::vector<std::string>{a}) << "追加";
+  w.face.folderAnswer = U(w.d.out / "anything");
+  s.Clicked(Control::kButton1);
+  EXPECT_EQ(w.face.window.namedFolder, U(w.d.out) + kSep) << "参照";
+  w.face.confirmAnswer = false;
+  s.Clicked(Control::kButton4);
+  EXPECT_EQ(w.face.confirmAsked, 1) << "変換(&R)";
+  s.Clicked(Control::kButton6);
+  EXPECT_TRUE(w.face.list.empty()) << "全消";
+  EXPECT_EQ(w.face.closeAsked, 0);
+  s.Clicked(Control::kButton5);
+  EXPECT_EQ(w.face.closeAsked, 1) << "閉じる(&X)";
+}
+
 TEST(WindowSession, FolderChoiceAndOpenDialog) {
   Session w;
   WindowSession& s = w.Shown();
@@ -520,9 +598,7 @@ TEST(WindowSession, SettingsAreAppliedAtTheFirstShowAndWrittenAtTheClose) {
 
   Session none({}, false);
   none.Shown();
-  TSettings defaults;
-  defaults.openFolder = none.exeFolder;
-  EXPECT_EQ(none.face.window, defaults) << "no settings file: the defaults";
+  EXPECT_EQ(none.face.window, TSettings{}) << "no settings file: the defaults";
   EXPECT_EQ(none.session->OpenDialogStart(), none.exeFolder);
 }
 

@@ -69,7 +69,7 @@ TEST(SourceList, OpenDialogAppendsTheChosenFilesAndRemembersTheirFolder) {
   EXPECT_EQ(f.ListBox1->count(), 4);
   EXPECT_EQ(w.dialogs.drawingsStarts, (QStringList{QString::fromStdString(w.exeFolder), "/drawings/"}))
       << "first the program's folder (no settings file), then the folder last chosen";
-  EXPECT_EQ(f.CurrentSettings().openFolder, "/drawings/");
+  EXPECT_EQ(f.Session().CurrentSettings().openFolder, "/drawings/");
 }
 
 TEST(SourceList, RemoveTakesExactlyTheSelectedEntriesAndClearEmptiesTheList) {
@@ -98,7 +98,7 @@ TEST(SourceList, ConvertWithAnEmptyListAsksForFilesAndFocusesAdd) {
   EXPECT_EQ(f.focusWidget(), f.Button2);
   EXPECT_EQ(w.dialogs.confirmAsked, 0) << "no question";
   EXPECT_FALSE(f.Form2->isVisible());
-  EXPECT_FALSE(f.converting);
+  EXPECT_FALSE(f.Session().converting);
 }
 
 TEST(SourceList, ConvertAnsweredNoChangesNothing) {
@@ -106,7 +106,7 @@ TEST(SourceList, ConvertAnsweredNoChangesNothing) {
   const fs::path a = files.Make("a.jww", PartFigureDrawing());
   Window w;
   gui::TForm1& f = w.Shown();
-  f.RadioButton3->setChecked(true);
+  f.RadioButton3->click();
   f.ListBox1->addItem(Q(a));
   w.dialogs.confirmAnswer = false;
   QTest::mouseClick(f.Button4, Qt::LeftButton);
@@ -121,7 +121,7 @@ TEST(DestinationChoice, BrowseSetsTheFolderOfTheChosenNameAndKeepsTheOption) {
   fs::create_directory(files.dir / "out");
   Window w;
   gui::TForm1& f = w.Shown();
-  f.RadioButton2->setChecked(true);
+  f.RadioButton2->click();
 
   w.dialogs.folderAnswer = Q(files.dir / "out" / "anything");
   QTest::mouseClick(f.Button1, Qt::LeftButton);

@@ -84,7 +84,7 @@ TEST(Startup, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
   first.Edit1->setText("/named/folder/");
   w.dialogs.drawingsAnswer = {Q(drawings / "a.jww")};
   QTest::mouseClick(first.Button2, Qt::LeftButton);
-  const TSettings before = first.CurrentSettings();
+  const TSettings before = first.Session().CurrentSettings();
   EXPECT_EQ(before.progressWidth, 416 + 30);
   EXPECT_EQ(before.progressHeight, 219 + 40);
   ASSERT_TRUE(first.close());
@@ -112,7 +112,7 @@ TEST(Startup, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
   QTest::mouseClick(second.Button2, Qt::LeftButton);
   EXPECT_EQ(w.dialogs.drawingsStarts.value(1), QString::fromStdString(expected.openFolder));
   expected.openFolder.clear();
-  EXPECT_EQ(second.CurrentSettings(), expected);
+  EXPECT_EQ(second.Session().CurrentSettings(), expected);
   ASSERT_TRUE(second.close());
   EXPECT_EQ(LoadSettings(w.settings, "unused"), expected);
 }
@@ -121,7 +121,7 @@ TEST(Startup, WithoutArgumentsTheWindowStaysOpenWithAnEmptyList) {
   Window w;
   gui::TForm1& f = w.Shown();
   EXPECT_TRUE(f.isVisible());
-  EXPECT_FALSE(f.Closed());
+  EXPECT_FALSE(f.Session().Closed());
   EXPECT_EQ(f.ListBox1->count(), 0);
   EXPECT_TRUE(f.acceptDrops());
   EXPECT_FALSE(fs::exists(w.settings));
@@ -153,7 +153,7 @@ TEST(CommandLine, ConvertsTheUsableFilesWithoutAQuestionAndCloses) {
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
   EXPECT_EQ(Names(d.out), std::vector<std::string>{"a.jww"});
   EXPECT_EQ(w.form->StatusText(), "変換完了(1)") << "only the usable argument was listed";
-  EXPECT_TRUE(w.form->Closed());
+  EXPECT_TRUE(w.form->Session().Closed());
   EXPECT_FALSE(w.form->isVisible());
   EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, d.out.string() + "/") << "the settings written back at the close";
 }
@@ -162,7 +162,7 @@ TEST(CommandLine, ClosesAtOnceWhenNoArgumentIsUsable) {
   CommandLineFolders d;
   Window w({Q(d.in / "b.txt")});
   w.form->FormShow();
-  EXPECT_TRUE(w.form->Closed());
+  EXPECT_TRUE(w.form->Session().Closed());
   EXPECT_TRUE(Names(d.out).empty());
   EXPECT_EQ(ReadFileBytes(d.in / "b.txt"), PartFigureDrawing());
   EXPECT_TRUE(fs::exists(w.settings));
@@ -177,7 +177,7 @@ TEST(CommandLine, ADrawingThatFailsKeepsTheWindowOpenWithItsReason) {
 
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
   EXPECT_EQ(w.form->StatusText(), "変換完了(2) 失敗(1)");
-  EXPECT_FALSE(w.form->Closed()) << "closing would hide that bad.jww was not converted";
+  EXPECT_FALSE(w.form->Session().Closed()) << "closing would hide that bad.jww was not converted";
   EXPECT_TRUE(w.form->isVisible());
   EXPECT_TRUE(w.form->Form2->isVisible());
   EXPECT_EQ(Lines(w.form->Form2->ListBox1), (QStringList{Q(d.in / "a.jww"), Q(d.in / "bad.jww"), "　失敗：JWWの図面ではありません"}));

@@ -33,7 +33,7 @@ struct RunFolders {
 // A shown window with the named folder chosen as destination.
 gui::TForm1& ShownWithNamedFolder(Window& w, const fs::path& out) {
   gui::TForm1& f = w.Shown();
-  f.RadioButton4->setChecked(true);
+  f.RadioButton4->click();  // as a user chooses it: the others are unchecked
   f.Edit1->setText(Q(out));
   return f;
 }
@@ -68,7 +68,7 @@ TEST(WindowRun, ConfirmedRunConvertsTheListedDrawings) {
   EXPECT_EQ(f.Form2->ListBox1->currentRow(), 3);
   EXPECT_TRUE(f.Form2->isVisible()) << "left open for the reason to be read";
   EXPECT_EQ(f.ListBox1->count(), 4) << "the list stays";
-  EXPECT_FALSE(f.converting);
+  EXPECT_FALSE(f.Session().converting);
   for (QPushButton* button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(button->isEnabled());
 }
 
@@ -87,7 +87,7 @@ TEST(WindowRun, DesktopChoiceWritesToTheDesktopOfHomeAndNothingWhenItIsMissing) 
     ASSERT_TRUE(f.RadioButton1->isChecked());
     f.ListBox1->addItem(d.Drawing("a.jww"));
     QTest::mouseClick(f.Button4, Qt::LeftButton);
-    EXPECT_FALSE(f.converting);
+    EXPECT_FALSE(f.Session().converting);
     EXPECT_TRUE(f.Button4->isEnabled());
     if (desktopExists) {
       EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
@@ -165,11 +165,11 @@ TEST(WindowRun, WhileARunWaitsTheListCannotChangeAndNoSecondRunStarts) {
     QCoreApplication::sendEvent(&f, &enter);
     seen.dropAccepted = enter.isAccepted();
     f.WMDropFiles({extra});
-    f.Button2Click();
-    f.Button3Click();
-    f.Button6Click();
-    f.Button4Click();
-    seen.secondRunStarted = f.RunConversion();
+    f.Session().Button2Click();
+    f.Session().Button3Click();
+    f.Session().Button6Click();
+    f.Session().Button4Click();
+    seen.secondRunStarted = f.Session().RunConversion();
     seen.listAfterCommands = Lines(f.ListBox1);
   });
   QTest::mouseClick(f.Button4, Qt::LeftButton);
@@ -205,7 +205,7 @@ TEST(WindowRun, EscHeldWhenTheNextEntryStartsStopsTheRun) {
   EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)");
   EXPECT_EQ(Lines(f.Form2->ListBox1), QStringList{a});
   EXPECT_FALSE(f.Form2->isVisible());
-  EXPECT_FALSE(f.converting);
+  EXPECT_FALSE(f.Session().converting);
 }
 
 TEST(WindowRun, AStoppedRunKeepsItsTextAndTheFailuresBeforeTheStopInView) {
@@ -261,7 +261,7 @@ TEST(WindowRun, CloseDuringARunStopsItAndASecondCloseAfterwardsCloses) {
 
   EXPECT_FALSE(closedDuringRun);
   EXPECT_TRUE(f.isVisible()) << "the window stays";
-  EXPECT_FALSE(f.Closed());
+  EXPECT_FALSE(f.Session().Closed());
   EXPECT_FALSE(fs::exists(w.settings)) << "nothing saved yet";
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
   EXPECT_FALSE(fs::exists(d.out / "b.jww"));
@@ -269,7 +269,7 @@ TEST(WindowRun, CloseDuringARunStopsItAndASecondCloseAfterwardsCloses) {
 
   QTest::mouseClick(f.Button5, Qt::LeftButton);
   EXPECT_FALSE(f.isVisible());
-  EXPECT_TRUE(f.Closed());
+  EXPECT_TRUE(f.Session().Closed());
   EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, d.out.string()) << "the settings are written at the close";
   EXPECT_EQ(f.ListBox1->count(), 0);
 }

@@ -24,10 +24,10 @@
 #include "app/settings_file.h"
 #include "run_fixtures.h"
 #include "support/samples.h"
-#include "platform/windows/window/dialogs.h"
-#include "platform/windows/window/form1.h"
-#include "platform/windows/window/form2.h"
-#include "platform/windows/window/preview.h"
+#include "win32/dialogs.h"
+#include "win32/form1.h"
+#include "win32/form2.h"
+#include "win32/preview.h"
 
 namespace quorrin::test {
 namespace {
@@ -408,7 +408,7 @@ TEST(Win32List, TheDialogsTheDoubleClickAndThePreview) {
 
   for (int row : {0, 1}) {
     SendMessageW(f.ListBox1, LB_SETCARETINDEX, row, FALSE);
-    SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(win32::kListBox1, LBN_DBLCLK), reinterpret_cast<LPARAM>(f.ListBox1));
+    SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(win32::CommandId(Control::kListBox1), LBN_DBLCLK), reinterpret_cast<LPARAM>(f.ListBox1));
   }
   EXPECT_EQ(w.dialogs.opened, std::vector<std::wstring>{a}) << "only a drawing that exists opens";
 
@@ -420,7 +420,8 @@ TEST(Win32List, TheDialogsTheDoubleClickAndThePreview) {
   EXPECT_EQ(f.Preview()->Pictures().before.polylines.size(), 1u + 1u) << "the line and the insert's line";
   EXPECT_EQ(f.Preview()->Note(), L"部品図形の配置 1 個を分解");
 
-  for (int option : {win32::kRadioButton3, win32::kRadioButton3, win32::kRadioButton4}) Click(GetDlgItem(f.Handle(), option));
+  for (Control option : {Control::kRadioButton3, Control::kRadioButton3, Control::kRadioButton4})
+    Click(GetDlgItem(f.Handle(), win32::CommandId(option)));
   EXPECT_EQ(CheckedOptions(f), "0001") << "exclusive, and a click never unchecks";
 }
 
@@ -516,7 +517,7 @@ TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
   EXPECT_EQ(f.Form2->Lines(), lines);
   EXPECT_EQ(f.Form2->SelectedLine(), static_cast<int>(lines.size()) - 1) << "the last line selected";
   EXPECT_TRUE(f.Form2->Visible()) << "left open for the reason to be read";
-  EXPECT_FALSE(f.converting);
+  EXPECT_FALSE(f.Session().converting);
   for (HWND button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(IsWindowEnabled(button));
 }
 
@@ -559,11 +560,11 @@ TEST(Win32Run, EscHeldOrACloseRequestStopsTheRunAndASecondCloseCloses) {
     EXPECT_EQ(enabledDuringRun, (std::vector<bool>{false, false, false, false, true, false})) << "only 閉じる stays";
     EXPECT_EQ(listDuringRun, 2u) << "the drop was refused";
     EXPECT_TRUE(IsWindow(f.Handle())) << "the window stays";
-    EXPECT_FALSE(f.Closed());
+    EXPECT_FALSE(f.Session().Closed());
     EXPECT_FALSE(fs::exists(w.settings)) << "nothing saved during the run";
 
     SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(f.Closed()) << "a second close after the run closes";
+    EXPECT_TRUE(f.Session().Closed()) << "a second close after the run closes";
     EXPECT_FALSE(IsWindow(f.Handle()));
     EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, Utf8(w.out)) << "the settings are written at the close";
   }
@@ -705,8 +706,8 @@ TEST(Win32Run, AMissingDesktopFolderConvertsNothingAndNamesIt) {
     EXPECT_TRUE(ReadFileBytes(w.in / "a.jww") == PartFigureDrawing());
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_FALSE(f.Form2->Visible());
-    EXPECT_FALSE(f.Closed()) << "the window stays for the message to be read";
-    EXPECT_FALSE(f.converting);
+    EXPECT_FALSE(f.Session().Closed()) << "the window stays for the message to be read";
+    EXPECT_FALSE(f.Session().converting);
   }
 }
 
@@ -736,7 +737,7 @@ TEST(Win32Settings, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
   w.dialogs.drawingsAnswer = {W(w.in / "a.jww")};
   Click(first.Button2);
   SendMessageW(first.Handle(), WM_CLOSE, 0, 0);
-  ASSERT_TRUE(first.Closed());
+  ASSERT_TRUE(first.Session().Closed());
 
   TSettings expected;
   expected.mainLeft = 250;
@@ -808,7 +809,7 @@ TEST(Win32Settings, SettingsFilesOfGarbageLeaveAUsableWindow) {
     EXPECT_EQ(Items(f.ListBox1), std::vector<std::wstring>{a}) << "the window stays usable";
     const std::wstring named = Text(f.Edit1);
     SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(f.Closed());
+    EXPECT_TRUE(f.Session().Closed());
     EXPECT_EQ(W(LoadSettings(w.settings, "unused").namedFolder), named) << "the close writes what the window held";
   }
 }
@@ -820,7 +821,7 @@ TEST(Win32CommandLine, GivenDrawingsAreConvertedWithoutAQuestionAndTheWindowClos
   w.Make({Utf8(w.in / "a.jww"), Utf8(w.in / "b.txt"), Utf8(w.in / "c.jww"), Utf8(w.in)});
   w.form->FormShow();  // as the program starts with arguments: the window need not appear
   EXPECT_EQ(w.dialogs.confirmAsked, 0) << "no question";
-  EXPECT_TRUE(w.form->Closed());
+  EXPECT_TRUE(w.form->Session().Closed());
   EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
   EXPECT_EQ(Names(w.out), std::vector<std::string>{"a.jww"});
   EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, Utf8(w.out)) << "the settings are written at the close";
@@ -833,13 +834,13 @@ TEST(Win32CommandLine, ADrawingThatFailsKeepsTheWindowOpenWithItsReason) {
   w.Make({Utf8(w.in / "a.jww"), Utf8(w.in / "bad.jww")});
   w.form->FormShow();
   EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
-  EXPECT_FALSE(w.form->Closed()) << "closing would hide that bad.jww was not converted";
+  EXPECT_FALSE(w.form->Session().Closed()) << "closing would hide that bad.jww was not converted";
   EXPECT_TRUE(IsWindowVisible(w.form->Handle()));
   EXPECT_EQ(w.form->StatusText(), L"変換完了(2) 失敗(1)");
   EXPECT_EQ(w.form->Form2->Lines(), (std::vector<std::wstring>{a, bad, L"　失敗：JWWの図面ではありません"}));
   EXPECT_TRUE(w.form->Form2->Visible());
   SendMessageW(w.form->Handle(), WM_CLOSE, 0, 0);
-  EXPECT_TRUE(w.form->Closed()) << "the user closes it";
+  EXPECT_TRUE(w.form->Session().Closed()) << "the user closes it";
 }
 
 // The program itself, as the shell starts it when drawings are dropped on its icon. It has no

@@ -1,5 +1,5 @@
 // A window's DPI and the scaling of the design's pixels.
-#include "platform/windows/window/dpi.h"
+#include "win32/dpi.h"
 
 namespace quorrin::win32 {
 

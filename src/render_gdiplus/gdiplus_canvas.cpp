@@ -1,13 +1,14 @@
 // Pictures painted with GDI+ and encoded with its PNG encoder.
+#include "render_gdiplus/gdiplus_canvas.h"
+
 #include <mutex>
 
 #include "platform/path_text.h"
-#include "platform/system_canvas.h"
-#include "platform/windows/gdiplus.h"
+#include "render_gdiplus/gdiplus.h"
 
-namespace quorrin {
+namespace quorrin::render {
 
-bool windows::StartGdiplus() {
+bool StartGdiplus() {
   static std::once_flag once;
   static bool started = false;
   std::call_once(once, [] {
@@ -19,9 +20,6 @@ bool windows::StartGdiplus() {
 }
 
 namespace {
-
-using windows::kPngEncoder;
-using windows::StartGdiplus;
 
 Gdiplus::Color ToGdi(CanvasColour c) { return Gdiplus::Color(255, c.r, c.g, c.b); }
 
@@ -36,7 +34,7 @@ std::wstring Wide(const std::string& utf8) { return PathFromUtf8(utf8).native();
 
 }  // namespace
 
-struct SystemCanvas::State {
+struct GdiplusCanvas::State {
   std::unique_ptr<Gdiplus::Bitmap> bitmap;
   std::unique_ptr<Gdiplus::Graphics> graphics;
 
@@ -50,9 +48,7 @@ struct SystemCanvas::State {
   }
 };
 
-bool SystemCanvas::Available() { return StartGdiplus(); }
-
-SystemCanvas::SystemCanvas(int width, int height) : state_(std::make_unique<State>()) {
+GdiplusCanvas::GdiplusCanvas(int width, int height) : state_(std::make_unique<State>()) {
   if (!StartGdiplus()) return;
   state_->bitmap = std::make_unique<Gdiplus::Bitmap>(width, height, PixelFormat32bppRGB);
   if (state_->bitmap->GetLastStatus() != Gdiplus::Ok) return;
@@ -63,13 +59,13 @@ SystemCanvas::SystemCanvas(int width, int height) : state_(std::make_unique<Stat
   state_->graphics->Clear(Gdiplus::Color(255, 255, 255, 255));
 }
 
-SystemCanvas::~SystemCanvas() {
+GdiplusCanvas::~GdiplusCanvas() {
   if (state_) state_->graphics.reset();  // before the bitmap it paints on
 }
 
-bool SystemCanvas::ok() const { return state_ && state_->graphics && state_->graphics->GetLastStatus() == Gdiplus::Ok; }
+bool GdiplusCanvas::ok() const { return state_ && state_->graphics && state_->graphics->GetLastStatus() == Gdiplus::Ok; }
 
-void SystemCanvas::FillRings(const std::vector<std::vector<CanvasPoint>>& rings, CanvasColour colour) {
+void GdiplusCanvas::FillRings(const std::vector<std::vector<CanvasPoint>>& rings, CanvasColour colour) {
   if (!ok()) return;
   Gdiplus::GraphicsPath path(Gdiplus::FillModeAlternate);
   for (const auto& ring : rings) {
@@ -82,7 +78,7 @@ void SystemCanvas::FillRings(const std::vector<std::vector<CanvasPoint>>& rings,
   state_->graphics->FillPath(&brush, &path);
 }
 
-void SystemCanvas::Stroke(const std::vector<CanvasPoint>& points, bool closed, CanvasColour colour) {
+void GdiplusCanvas::Stroke(const std::vector<CanvasPoint>& points, bool closed, CanvasColour colour) {
   if (!ok() || points.size() < 2) return;
   Gdiplus::Pen pen(ToGdi(colour), 1.0f);
   const auto p = ToGdi(points);
@@ -90,14 +86,14 @@ void SystemCanvas::Stroke(const std::vector<CanvasPoint>& points, bool closed, C
   else state_->graphics->DrawLines(&pen, p.data(), static_cast<INT>(p.size()));
 }
 
-void SystemCanvas::FillCircle(CanvasPoint centre, double radius, CanvasColour colour) {
+void GdiplusCanvas::FillCircle(CanvasPoint centre, double radius, CanvasColour colour) {
   if (!ok()) return;
   Gdiplus::SolidBrush brush(ToGdi(colour));
   const auto r = static_cast<Gdiplus::REAL>(radius);
   state_->graphics->FillEllipse(&brush, static_cast<Gdiplus::REAL>(centre.x) - r, static_cast<Gdiplus::REAL>(centre.y) - r, 2 * r, 2 * r);
 }
 
-double SystemCanvas::TextAdvance(const std::string& text, const std::vector<std::string>& families, double pixels) {
+double GdiplusCanvas::TextAdvance(const std::string& text, const std::vector<std::string>& families, double pixels) {
   if (!ok() || text.empty()) return 0;
   const auto family = state_->Family(families);
   const Gdiplus::Font font(family.get(), static_cast<Gdiplus::REAL>(pixels), Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
@@ -109,7 +105,7 @@ double SystemCanvas::TextAdvance(const std::string& text, const std::vector<std:
   return box.Width;
 }
 
-void SystemCanvas::Text(const std::string& text, const std::vector<std::string>& families, double pixels, CanvasPoint anchor, double angle,
+void GdiplusCanvas::Text(const std::string& text, const std::vector<std::string>& families, double pixels, CanvasPoint anchor, double angle,
                         double sx, double sy, CanvasColour colour) {
   if (!ok() || text.empty()) return;
   const auto family = state_->Family(families);
@@ -129,7 +125,7 @@ void SystemCanvas::Text(const std::string& text, const std::vector<std::string>&
   g.Restore(saved);
 }
 
-bool SystemCanvas::EncodePng(std::string& bytes, std::string* why) {
+bool GdiplusCanvas::EncodePng(std::string& bytes, std::string* why) {
   const auto fail = [&](const char* reason) {
     if (why) *why = reason;
     return false;
@@ -155,4 +151,4 @@ bool SystemCanvas::EncodePng(std::string& bytes, std::string* why) {
   return done || fail("the picture could not be encoded as PNG (GDI+)");
 }
 
-}  // namespace quorrin
+}  // namespace quorrin::render

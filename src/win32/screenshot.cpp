@@ -1,7 +1,7 @@
 // Pictures of windows through GDI (the copy from the screen) and GDI+ (the PNG encoder).
-#include "platform/windows/window/screenshot.h"
+#include "win32/screenshot.h"
 
-#include "platform/windows/gdiplus.h"
+#include "render_gdiplus/gdiplus.h"
 
 namespace quorrin::win32 {
 
@@ -25,9 +25,9 @@ bool WriteWindowPicture(HWND window, const std::filesystem::path& path, std::str
   ReleaseDC(nullptr, screen);
 
   bool saved = false;
-  if (copied && windows::StartGdiplus()) {
+  if (copied && render::StartGdiplus()) {
     Gdiplus::Bitmap picture(bitmap, nullptr);
-    saved = picture.Save(path.c_str(), &windows::kPngEncoder, nullptr) == Gdiplus::Ok;
+    saved = picture.Save(path.c_str(), &render::kPngEncoder, nullptr) == Gdiplus::Ok;
   }
   DeleteObject(bitmap);
   if (!saved && why) *why = copied ? "the picture could not be written" : "the screen could not be copied";

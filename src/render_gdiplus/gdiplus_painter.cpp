@@ -1,11 +1,12 @@
-#include "render/system_png.h"
+#include "render_gdiplus/gdiplus_painter.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/atomic_file.h"
-#include "platform/system_canvas.h"
 #include "render/svg_writer.h"
+#include "render_gdiplus/gdiplus.h"
+#include "render_gdiplus/gdiplus_canvas.h"
 
 namespace quorrin::render {
 
@@ -30,9 +31,9 @@ std::vector<std::string> Families(const std::string& font) {
 
 }  // namespace
 
-bool SystemPngAvailable() { return SystemCanvas::Available(); }
+bool GdiplusAvailable() { return StartGdiplus(); }
 
-bool WriteSystemPng(const DisplayList& list, int widthPixels, const std::filesystem::path& path, std::string* why) {
+bool WriteGdiplusPng(const DisplayList& list, int widthPixels, const std::filesystem::path& path, std::string* why) {
   const Box frame = PictureFrame(list, kMarginFraction);
   const int w = std::max(1, widthPixels);
   const int h = std::clamp(static_cast<int>(std::lround(w * frame.Height() / frame.Width())), 1, kMaxHeightPerWidth * w);
@@ -47,7 +48,7 @@ bool WriteSystemPng(const DisplayList& list, int widthPixels, const std::filesys
     return out;
   };
 
-  SystemCanvas canvas(w, h);
+  GdiplusCanvas canvas(w, h);
   if (!canvas.ok()) {
     if (why) *why = "the system could not make a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
     return false;

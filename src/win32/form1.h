@@ -2,10 +2,11 @@
 // of destination, and the button that starts a conversion run; with its progress window Form2 and
 // a preview of the current entry before and after its conversion (the list's context menu).
 //
-// What the handlers do lives in the app layer's window session (app/window_session.h), which the
-// Qt window shares; this window forwards its messages there and implements WindowFace with its
-// controls. While a run is under way the buttons that change the list, open a dialog or start a
-// run (Button1 to Button4 and Button6) are disabled.
+// The window is built from the app layer's description (app/window_design.h), which the Qt window
+// shares, and so is what its handlers do (app/window_session.h): this window hands its messages to
+// the session and lets it work its controls (WindowFace, in form1.cpp). While a run is under way
+// the buttons that change the list, open a dialog or start a run (Button1 to Button4 and Button6)
+// are disabled.
 #pragma once
 
 #include <windows.h>
@@ -16,13 +17,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/window_face.h"
+#include "app/window_design.h"
 #include "app/window_session.h"
-#include "platform/windows/window/dialogs.h"
+#include "win32/dialogs.h"
 
 namespace quorrin::win32 {
 
@@ -41,34 +41,18 @@ struct TForm1Setup {
 // Where a program installed as exePath keeps its settings, and its folder.
 TForm1Setup SetupForExecutable(const std::filesystem::path& exePath);
 
-// The controls' identifiers (the numbers of their WM_COMMAND messages).
-enum ControlId : int {
-  kGroupBox1 = 100,
-  kRadioButton1,
-  kRadioButton2,
-  kRadioButton3,
-  kRadioButton4,
-  kEdit1,
-  kButton1,
-  kLabel1,
-  kListBox1,
-  kButton2,
-  kButton3,
-  kButton6,
-  kButton4,
-  kButton5,
-  kStatusBar1,
-  kPreviewCommand = 150,
-};
+// The number of a control's WM_COMMAND messages (its identifier), and of the list's context menu.
+constexpr int CommandId(Control control) { return 100 + static_cast<int>(control); }
+constexpr int kPreviewCommand = 150;
 
-class TForm1 : private WindowFace {
+class TForm1 {
  public:
   // Registers the window classes of the program; once per process, before the first TForm1.
   static void RegisterClasses(HINSTANCE instance);
 
   // Makes both windows, hidden.
   TForm1(HINSTANCE instance, TForm1Setup setup);
-  ~TForm1() override;
+  ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
@@ -90,84 +74,42 @@ class TForm1 : private WindowFace {
   HWND Button4 = nullptr;  // 変換(&R)
   HWND Button5 = nullptr;  // 閉じる(&X)
   HWND StatusBar1 = nullptr;
-
- private:
-  std::unique_ptr<WindowSession> session_;  // before the references bound to it
-
- public:
   std::unique_ptr<TForm2> Form2;  // the progress window
-  bool& converting;
-  bool& abortRequested;
+
+  // The handlers and their state (converting, the settings, Closed once the window has closed).
+  WindowSession& Session() { return *session_; }
+  const WindowSession& Session() const { return *session_; }
 
   // Shows the main window; FormShow runs as it is first shown.
   void Show();
   std::wstring StatusText() const;
 
-  // The handlers.
+  // As the window is first shown: drops are taken from then on, and the session starts.
   void FormShow();
-  void FormCloseQuery(bool& canClose);
-  void FormClose();
   void WMDropFiles(HDROP drop);
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
-  void Button5Click();
-  void Button6Click();
-  void ListBox1DblClick();
-  void RadioButtonClick(HWND option);
-  bool RunConversion();
 
   // The current entry before and after its conversion, in a window of its own that follows the
   // current entry while it is open.
   void ShowPreview();
   TPreview* Preview() const { return preview_.get(); }
 
-  TSettings CurrentSettings() const { return session_->CurrentSettings(); }
-  // True once FormClose has run: the program is over.
-  bool Closed() const { return session_->Closed(); }
-  // Adds the drawings among the paths as a drop does.
-  void AddDrawings(const std::vector<std::string>& paths) { session_->WMDropFiles(paths); }
   // Lets the window process the messages waiting for it, once (the run's pauses do the same).
-  void ProcessWaitingMessages() { ProcessMessages(); }
+  void ProcessWaitingMessages();
 
  private:
+  class Face;  // WindowFace on this window's controls
+
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  HWND& ControlHandle(Control control);
   void BuildControls(HINSTANCE instance);
   void Layout(UINT dpi);
   HFONT Font(int designPixels);
   void UpdatePreview();
-  void OnCommand(int id, int code, HWND control);
+  void OnCommand(int id, int code);
 
-  // WindowFace.
-  std::vector<std::string> ListEntries() const override;
-  std::vector<bool> ListSelection() const override;
-  void AppendListEntry(const std::string& path) override;
-  void RemoveListEntry(std::size_t row) override;
-  void ClearList() override;
-  std::optional<std::string> FocusedListEntry() const override;
-  void ShowProgress() override;
-  void AppendProgressLine(const std::string& line) override;
-  void HideProgress() override;
-  void SetStatus(const std::string& text) override;
-  void ProcessMessages() override;
-  bool IsEscDown() override;
-  void SetRunControlsEnabled(bool enabled) override;
-  void FocusAddButton() override;
-  TSettings WindowSettings() const override;
-  void ApplyWindowSettings(const TSettings& settings) override;
-  std::vector<ScreenRect> Screens() const override;
-  std::string NamedFolderText() const override;
-  void SetNamedFolderText(const std::string& text) override;
-  bool ConfirmRun() override;
-  std::optional<std::string> ChooseFolderFile(const std::string& startFolder) override;
-  std::vector<std::string> ChooseDrawings(const std::string& startFolder) override;
-  void OpenInRegisteredProgram(const std::string& path) override;
-  void ShowError(const std::string& text) override;
-  void CloseWindow() override;
-  void ShowWindow() override;
-
+  std::unique_ptr<Face> face_;
+  std::unique_ptr<WindowSession> session_;
   HINSTANCE instance_;
   TForm1Setup setup_;
   std::unique_ptr<TDialogs> ownDialogs_;

@@ -1,11 +1,12 @@
 // The progress window.
-#include "platform/windows/window/form2.h"
+#include "win32/form2.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
 
-#include "platform/windows/window/dpi.h"
-#include "platform/windows/window/look.h"
+#include "win32/dpi.h"
+#include "win32/look.h"
+#include "win32/wide_text.h"
 
 namespace quorrin::win32 {
 
@@ -13,17 +14,18 @@ namespace {
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr int kListId = 200;
 constexpr int kStatusId = 201;
-// Small enough for any taste, large enough to find again (the settings file may ask for 0 by 0).
-constexpr int kSmallestWidth = 120;
-constexpr int kSmallestHeight = 60;
 }  // namespace
 
 void TForm2::RegisterClass(HINSTANCE instance) { RegisterWindowClass(instance, WindowProc, kForm2Class); }
 
 TForm2::TForm2(HINSTANCE instance, HWND owner) {
-  window_ = CreateWindowExW(0, kForm2Class, L"変換処理", kStyle, 194, 107, 416, 219, owner, nullptr, instance, this);
+  const DesignPoint place = kForm2.firstPlace;
+  const DesignSize size = kForm2.firstOuterSize;
+  window_ = CreateWindowExW(0, kForm2Class, Wide(kForm2.caption).c_str(), kStyle, place.left, place.top, size.width, size.height,
+                            owner, nullptr, instance, this);
   const UINT dpi = WindowDpi(window_);
-  SetWindowPos(window_, nullptr, 194, 107, Scaled(416, dpi), Scaled(219, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window_, nullptr, place.left, place.top, Scaled(size.width, dpi), Scaled(size.height, dpi),
+               SWP_NOZORDER | SWP_NOACTIVATE);
   ListBox1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY, 0, 0, 10, 10,
                              window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, nullptr);
@@ -33,7 +35,7 @@ TForm2::TForm2(HINSTANCE instance, HWND owner) {
   SetWindowTheme(StatusBar1, L"", L"");
   PaintStatusBarGreen(StatusBar1);
   SendMessageW(StatusBar1, SB_SIMPLE, TRUE, 0);
-  SendMessageW(StatusBar1, SB_SETBKCOLOR, 0, static_cast<LPARAM>(kStatusGreen));
+  SendMessageW(StatusBar1, SB_SETBKCOLOR, 0, static_cast<LPARAM>(ToColorRef(kStatusGreen)));
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   MakeFont();
   Layout();
@@ -50,7 +52,7 @@ TForm2::~TForm2() {
 void TForm2::MakeFont() {
   const UINT dpi = WindowDpi(window_);
   HFONT old = font_;
-  font_ = MakeGuiFont(13, dpi);
+  font_ = MakeGuiFont(kForm2.fontPixels, dpi);
   SendMessageW(ListBox1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   SendMessageW(StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, Scaled(kListLineHeight, dpi));
@@ -60,7 +62,7 @@ void TForm2::MakeFont() {
 void TForm2::Layout() {
   RECT client{};
   GetClientRect(window_, &client);
-  const int statusHeight = Scaled(kStatusHeight, WindowDpi(window_));
+  const int statusHeight = Scaled(kStatusBarHeight, WindowDpi(window_));
   const int listHeight = client.bottom > statusHeight ? client.bottom - statusHeight : 0;
   MoveWindow(ListBox1, 0, 0, client.right, listHeight, TRUE);
   MoveWindow(StatusBar1, 0, listHeight, client.right, statusHeight, TRUE);
@@ -100,8 +102,8 @@ RECT TForm2::OuterRect() const {
 
 void TForm2::SetOuterRect(int left, int top, int width, int height) {
   const UINT dpi = WindowDpi(window_);
-  if (width < Scaled(kSmallestWidth, dpi)) width = Scaled(kSmallestWidth, dpi);
-  if (height < Scaled(kSmallestHeight, dpi)) height = Scaled(kSmallestHeight, dpi);
+  if (width < Scaled(kForm2.smallestSize.width, dpi)) width = Scaled(kForm2.smallestSize.width, dpi);
+  if (height < Scaled(kForm2.smallestSize.height, dpi)) height = Scaled(kForm2.smallestSize.height, dpi);
   SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -120,7 +122,7 @@ LRESULT TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       Hide();  // closing it by hand only hides it
       return 0;
     case WM_CTLCOLORLISTBOX:
-      SetBkColor(reinterpret_cast<HDC>(wParam), kWindowGreen);
+      SetBkColor(reinterpret_cast<HDC>(wParam), ToColorRef(kWindowGreen));
       return reinterpret_cast<LRESULT>(WindowGreenBrush());
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

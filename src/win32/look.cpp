@@ -1,19 +1,25 @@
 // The colours and the font of the windows.
-#include "platform/windows/window/look.h"
+#include "win32/look.h"
 
 #include <commctrl.h>
 
 #include <string>
 
-#include "platform/windows/window/dpi.h"
+#include "win32/dpi.h"
+#include "win32/wide_text.h"
 
 namespace quorrin::win32 {
+
+const wchar_t* FontFace() {
+  static const std::wstring face = Wide(kGothicFaces[0]);
+  return face.c_str();
+}
 
 HFONT MakeGuiFont(int pixels, UINT dpi) {
   // A negative height asks for the character's height rather than the cell's, as the pixel sizes
   // of the design mean.
   return CreateFontW(-Scaled(pixels, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, kFontFace);
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, FontFace());
 }
 
 std::wstring StatusBarText(HWND bar) {
@@ -80,12 +86,12 @@ void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure, const wchar_t* c
 }
 
 HBRUSH WindowGreenBrush() {
-  static const HBRUSH brush = CreateSolidBrush(kWindowGreen);
+  static const HBRUSH brush = CreateSolidBrush(ToColorRef(kWindowGreen));
   return brush;
 }
 
 HBRUSH StatusGreenBrush() {
-  static const HBRUSH brush = CreateSolidBrush(kStatusGreen);
+  static const HBRUSH brush = CreateSolidBrush(ToColorRef(kStatusGreen));
   return brush;
 }
 

@@ -1,21 +1,20 @@
-// What both windows look like apart from their controls: the colours, the font, and the class
-// names of their windows.
+// What the windows look like on the system's controls apart from the design's places: its colours
+// and font as GDI takes them, the status bars painted green, and the class names of the windows.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "app/window_design.h"
+
 namespace quorrin::win32 {
 
-constexpr COLORREF kWindowGreen = RGB(192, 220, 192);
-constexpr COLORREF kStatusGreen = RGB(145, 193, 145);
-constexpr int kListLineHeight = 13;  // design pixels
-constexpr int kStatusHeight = 19;
+constexpr COLORREF ToColorRef(DesignColour c) { return RGB(c.r, c.g, c.b); }
 
-// The face every Japanese Windows has; elsewhere the font substitution of the system (Wine's
-// replacement table) finds a Japanese Gothic.
-constexpr const wchar_t* kFontFace = L"ＭＳ ゴシック";
+// The design's first Gothic face, the one every Japanese Windows has; elsewhere the font
+// substitution of the system (Wine's replacement table) finds a Japanese Gothic.
+const wchar_t* FontFace();
 
 constexpr const wchar_t* kForm1Class = L"QuorrinTForm1";
 constexpr const wchar_t* kForm2Class = L"QuorrinTForm2";
@@ -27,7 +26,7 @@ HFONT MakeGuiFont(int pixels, UINT dpi);
 // The simple-mode text of a status bar.
 std::wstring StatusBarText(HWND bar);
 
-// Makes a status bar paint itself in kStatusGreen with its simple text in the bar's font. Visual
+// Makes a status bar paint itself in the design's status green with its simple text in the bar's font. Visual
 // styles (and some versions of the control) ignore the colour the bar is given.
 void PaintStatusBarGreen(HWND bar);
 

@@ -1,7 +1,6 @@
-// A picture painted through the system's own imaging, for the builds that have no Qt: GDI+ on
-// Windows. Lines and text are antialiased as Qt paints them; the picture is encoded as PNG by the
-// system's own encoder. Elsewhere there is no such canvas (Available() is false): the Linux
-// builds paint pictures with Qt.
+// A picture painted with GDI+: lines and text antialiased as Qt paints them, encoded as PNG by
+// GDI+'s own encoder. The painter (gdiplus_painter.h) draws a display list on it; GDI+'s types stay
+// in gdiplus_canvas.cpp.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quorrin {
+namespace quorrin::render {
 
 struct CanvasPoint {
   double x = 0, y = 0;  // pixels, y down
@@ -19,16 +18,13 @@ struct CanvasColour {
   std::uint8_t r = 0, g = 0, b = 0;
 };
 
-class SystemCanvas {
+class GdiplusCanvas {
  public:
-  // True where the system can paint pictures.
-  static bool Available();
-
-  // A white picture of this many pixels.
-  SystemCanvas(int width, int height);
-  ~SystemCanvas();
-  SystemCanvas(const SystemCanvas&) = delete;
-  SystemCanvas& operator=(const SystemCanvas&) = delete;
+  // A white picture of this many pixels; not ok() when GDI+ cannot start or make it.
+  GdiplusCanvas(int width, int height);
+  ~GdiplusCanvas();
+  GdiplusCanvas(const GdiplusCanvas&) = delete;
+  GdiplusCanvas& operator=(const GdiplusCanvas&) = delete;
   bool ok() const;
 
   // Fills the area bounded by the rings by the even-odd rule (a ring inside another is a hole).
@@ -52,4 +48,4 @@ class SystemCanvas {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace quorrin
+}  // namespace quorrin::render

@@ -1,5 +1,5 @@
 // UTF-8 and UTF-16 through the system's own conversions.
-#include "platform/windows/window/wide_text.h"
+#include "win32/wide_text.h"
 
 #include <windows.h>
 

@@ -1,13 +1,13 @@
 // The preview window and the GDI painter of a display list.
-#include "platform/windows/window/preview.h"
+#include "win32/preview.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "platform/windows/window/dpi.h"
-#include "platform/windows/window/look.h"
-#include "platform/windows/window/wide_text.h"
+#include "win32/dpi.h"
+#include "win32/look.h"
+#include "win32/wide_text.h"
 
 namespace quorrin::win32 {
 
@@ -91,7 +91,7 @@ void PaintDisplayList(HDC dc, const RECT& area, const render::DisplayList& list)
     const std::wstring wide = Wide(text.text);
     const int tenths = static_cast<int>(std::lround(std::fmod(text.angle, 360.0) * 10));
     HFONT font = CreateFontW(-std::min(height, 4096), 0, tenths, tenths, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, kFontFace);
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, FontFace());
     HGDIOBJ old = SelectObject(dc, font);
     SetTextColor(dc, Colour(text.colour));
     SetTextAlign(dc, TA_BASELINE | TA_LEFT);
@@ -106,10 +106,11 @@ void PaintDisplayList(HDC dc, const RECT& area, const render::DisplayList& list)
 void TPreview::RegisterClass(HINSTANCE instance) { RegisterWindowClass(instance, WindowProc, kPreviewClass); }
 
 TPreview::TPreview(HINSTANCE instance, HWND owner) {
-  window_ = CreateWindowExW(0, kPreviewClass, L"プレビュー", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 800, 420, owner,
-                            nullptr, instance, nullptr);
+  const DesignSize size = kPreviewWindow.size;
+  window_ = CreateWindowExW(0, kPreviewClass, Wide(kPreviewWindow.caption).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                            CW_USEDEFAULT, size.width, size.height, owner, nullptr, instance, nullptr);
   const UINT dpi = WindowDpi(window_);
-  SetWindowPos(window_, nullptr, 0, 0, Scaled(800, dpi), Scaled(420, dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window_, nullptr, 0, 0, Scaled(size.width, dpi), Scaled(size.height, dpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -147,7 +148,7 @@ void TPreview::Paint(HDC dc, const RECT& client) {
   const UINT dpi = WindowDpi(window_);
   const int title = Scaled(kTitleHeight, dpi), note = Scaled(kNoteHeight, dpi), margin = Scaled(4, dpi);
   const int half = (client.right - client.left) / 2;
-  HFONT font = MakeGuiFont(13, dpi);
+  HFONT font = MakeGuiFont(kForm1.fontPixels, dpi);
   HGDIOBJ old = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));

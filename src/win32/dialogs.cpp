@@ -1,10 +1,13 @@
 // The system's dialogs for the main window.
-#include "platform/windows/window/dialogs.h"
+#include "win32/dialogs.h"
 
 #include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+
+#include "app/window_design.h"
+#include "win32/wide_text.h"
 
 namespace quorrin::win32 {
 
@@ -24,7 +27,7 @@ std::optional<std::optional<std::wstring>> PickFolderWithShell(HWND owner, const
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
-  dialog->SetTitle(L"保存先フォルダを指定");
+  dialog->SetTitle(Wide(kFolderDialogTitle).c_str());
   IShellItem* start = nullptr;
   if (!startFolder.empty() &&
       SUCCEEDED(SHCreateItemFromParsingName(startFolder.c_str(), nullptr, IID_IShellItem, reinterpret_cast<void**>(&start)))) {
@@ -81,7 +84,8 @@ std::optional<std::wstring> TSystemDialogs::ChooseFolder(HWND owner, const std::
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
-  ofn.lpstrTitle = L"保存先フォルダを指定";
+  const std::wstring title = Wide(kFolderDialogTitle);
+  ofn.lpstrTitle = title.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOVALIDATE;
   if (!GetSaveFileNameW(&ofn)) return std::nullopt;
   std::wstring chosen = buffer.c_str();
@@ -90,16 +94,18 @@ std::optional<std::wstring> TSystemDialogs::ChooseFolder(HWND owner, const std::
 
 std::vector<std::wstring> TSystemDialogs::ChooseDrawings(HWND owner, const std::wstring& startFolder) {
   std::wstring buffer(kOpenDialogBufferChars, L'\0');
-  // The filter's description and pattern, each ended by a zero, and the list by another.
-  static const wchar_t kFilter[] = L"Jww図面ファイル(*.jww)\0*.jww\0";
+  // The filter's description and pattern, each ended by a zero, and the list by another (the
+  // string's own terminator).
+  const std::wstring filter = Wide(kDrawingFilterName) + L'\0' + Wide(kDrawingFilterPattern) + L'\0';
+  const std::wstring extension = Wide(kDrawingExtension);
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
-  ofn.lpstrFilter = kFilter;
+  ofn.lpstrFilter = filter.c_str();
   ofn.lpstrFile = buffer.data();
   ofn.nMaxFile = static_cast<DWORD>(buffer.size());
   ofn.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
-  ofn.lpstrDefExt = L"jww";
+  ofn.lpstrDefExt = extension.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
               OFN_ENABLESIZING;
   if (!GetOpenFileNameW(&ofn)) return {};
@@ -107,7 +113,7 @@ std::vector<std::wstring> TSystemDialogs::ChooseDrawings(HWND owner, const std::
 }
 
 bool TSystemDialogs::ConfirmRun(HWND owner) {
-  return MessageBoxW(owner, L"変換を開始します。よろしいですか？", L"確認", MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return MessageBoxW(owner, Wide(kConfirmRunText).c_str(), Wide(kConfirmRunCaption).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 void TSystemDialogs::OpenInRegisteredProgram(HWND owner, const std::wstring& path) {
@@ -115,7 +121,7 @@ void TSystemDialogs::OpenInRegisteredProgram(HWND owner, const std::wstring& pat
 }
 
 void TSystemDialogs::ShowError(HWND owner, const std::wstring& text) {
-  MessageBoxW(owner, text.c_str(), L"Quorrin", MB_OK | MB_ICONERROR);
+  MessageBoxW(owner, text.c_str(), Wide(kErrorCaption).c_str(), MB_OK | MB_ICONERROR);
 }
 
 }  // namespace quorrin::win32
