@@ -8,8 +8,9 @@
 #   app, render        the run, the settings and the windows' session; drawings as display lists
 #
 # and the core (every folder above but platform) includes, of the headers in angle brackets, only
-# the C++ standard library's: the system's and the toolkits' headers are for the platform layer and
-# the faces. Every other folder of src/ is a face (the command line, the windows, the painters),
+# the C and C++ standard libraries': the system's and the toolkits' headers are for the platform
+# layer and the faces. The libraries vendored in third_party/ compile with the core; util may
+# include them by name. Every other folder of src/ is a face (the command line, the windows, the painters),
 # standing on all of these, and may include anything.
 cmake_minimum_required(VERSION 3.22)
 if(NOT SOURCE_DIR)
@@ -32,7 +33,11 @@ set(standard_headers
   iterator latch limits list locale map memory memory_resource mutex new numbers numeric optional ostream print
   queue random ranges ratio regex scoped_allocator semaphore set shared_mutex source_location span sstream stack
   stacktrace stdexcept stop_token streambuf string string_view syncstream system_error thread tuple type_traits
-  typeindex typeinfo unordered_map unordered_set utility valarray variant vector version)
+  typeindex typeinfo unordered_map unordered_set utility valarray variant vector version
+  # the C library's, for the C sources of the core
+  math.h stdint.h string.h)
+# The vendored libraries' headers, found through their own include folders.
+set(third_party_headers sleefinline_purec_scalar.h)
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp" "${SOURCE_DIR}/*.cpp"
      "${SOURCE_DIR}/*.cc" "${SOURCE_DIR}/*.c")
@@ -48,6 +53,12 @@ foreach(source IN LISTS sources)
   foreach(line IN LISTS includes)
     if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]*)\"")
       set(header "${CMAKE_MATCH_1}")
+      if(folder STREQUAL "util" AND header IN_LIST third_party_headers)
+        continue()
+      endif()
+      if(header MATCHES "^[^/]+\\.inc$")
+        continue()  # a table the build generates for this very source
+      endif()
       string(REGEX MATCH "^[^/]+/" header_folder "${header}")
       string(REGEX REPLACE "/$" "" header_folder "${header_folder}")
       if(NOT header_folder IN_LIST may_include_${folder})

@@ -129,6 +129,14 @@ RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedD
     RunPlannedEntries(plan, drawing, observer, options, r);
     observer.RunEnding();
   }
+  CountOutcomes(r);
+  if (!destination.missing) r.finalStatus = r.stopped ? kStoppedStatus : DoneStatus(sources.size(), r.failed);
+  observer.SetStatus(r.finalStatus);
+  return r;
+}
+
+void CountOutcomes(RunResult& r) {
+  r.converted = r.failed = r.notJww = r.duplicates = r.notReached = 0;
   for (const EntryResult& e : r.entries) {
     if (e.outcome == EntryOutcome::kConverted) ++r.converted;
     if (e.outcome == EntryOutcome::kNotJww) ++r.notJww;
@@ -136,9 +144,6 @@ RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedD
     if (e.outcome == EntryOutcome::kNotReached) ++r.notReached;
     if (e.Failed()) ++r.failed;
   }
-  if (!destination.missing) r.finalStatus = r.stopped ? kStoppedStatus : DoneStatus(sources.size(), r.failed);
-  observer.SetStatus(r.finalStatus);
-  return r;
 }
 
 std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target) {

@@ -185,6 +185,9 @@ RunResult RunConversion(const std::vector<std::string>& sources, const Destinati
 RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedDestination& destination, TJwwData& drawing,
                         RunObserver& observer, const RunOptions& options = {});
 
+// Sets the run's counts from its entries' outcomes.
+void CountOutcomes(RunResult& result);
+
 // Status texts, UTF-8.
 std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target);
 std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& source);

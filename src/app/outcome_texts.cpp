@@ -17,6 +17,7 @@ const char* OutcomeText(EntryOutcome outcome) {
     case EntryOutcome::kLoadFailed: return "図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)";
     case EntryOutcome::kExpandFailed: return "部品図形を分解できません";
     case EntryOutcome::kWriteFailed: return "書き込めませんでした(保存先はそのままです)";
+    case EntryOutcome::kSourceChanged: return "変換中に図面が書き換えられたため、置き換えていません";
     case EntryOutcome::kVerifyFailed: return "書き出した図面が確認に通らないため、置き換えていません";
   }
   return "?";

@@ -13,6 +13,7 @@
 
 #include "app/conversion_run.h"
 #include "app/convert_bytes.h"
+#include "app/outcome_texts.h"
 #include "app/window_rules.h"
 #include "cli/json_writer.h"
 #include "cli/run_report.h"
@@ -42,21 +43,6 @@ WebRun& State() {
 }
 
 // Why an entry was not converted, in the words of the windows.
-const char* JapaneseReason(EntryOutcome outcome) {
-  switch (outcome) {
-    case EntryOutcome::kNotADrawing: return "JWW図面ではありません";
-    case EntryOutcome::kLoadFailed: return "読み込めません（壊れているか、対応していない版です）";
-    case EntryOutcome::kExpandFailed: return "部品図形を分解できません";
-    case EntryOutcome::kWriteFailed: return "書き込めません";
-    case EntryOutcome::kVerifyFailed: return "出力の検査で誤りが見つかりました（書き込んでいません）";
-    case EntryOutcome::kBackupFailed: return "バックアップを作れません（置き換えていません）";
-    case EntryOutcome::kTargetNotWritable: return "書き込めないファイルです（置き換えていません）";
-    case EntryOutcome::kTargetInUse: return "同じ名前のファイルがこの変換で使われています（置き換えていません）";
-    case EntryOutcome::kDuplicate: return "同じファイルが二度指定されています";
-    default: return "";
-  }
-}
-
 const char* Keep(std::string& slot, std::string text) {
   slot = std::move(text);
   return slot.c_str();
@@ -65,7 +51,7 @@ const char* Keep(std::string& slot, std::string text) {
 void EntryJson(cli::JsonWriter& json, const EntryResult& e) {
   json.BeginObject();
   json.Field("outcome", OutcomeName(e.outcome)).Field("failed", e.Failed());
-  json.Field("reason", e.reason).Field("reasonJa", JapaneseReason(e.outcome));
+  json.Field("reason", e.reason).Field("reasonJa", e.Failed() ? OutcomeText(e.outcome) : "");
   json.Field("version", e.version).Field("insertsDissolved", e.expansion.InsertsDissolved());
   json.Field("entitiesBefore", e.entitiesBefore).Field("entitiesAfter", e.entitiesAfter);
   json.Key("warnings").BeginArray();
@@ -148,16 +134,8 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_run_end(int stopped) {
   WebRun& s = State();
   RunResult& r = s.run;
   r.stopped = stopped != 0;
-  // As RunConversion counts its entries.
-  r.converted = r.failed = r.notJww = r.duplicates = r.notReached = 0;
-  for (const EntryResult& e : r.entries) {
-    if (e.outcome == EntryOutcome::kConverted) ++r.converted;
-    if (e.outcome == EntryOutcome::kNotJww) ++r.notJww;
-    if (e.outcome == EntryOutcome::kDuplicate) ++r.duplicates;
-    if (e.outcome == EntryOutcome::kNotReached) ++r.notReached;
-    if (e.Failed()) ++r.failed;
-  }
-  r.finalStatus = r.stopped ? kStoppedStatus : DoneStatus(r.entries.size());
+  CountOutcomes(r);
+  r.finalStatus = r.stopped ? kStoppedStatus : DoneStatus(r.entries.size(), r.failed);
   return Keep(s.json, cli::RunReportJson(r, {}, 1));
 }
 
@@ -171,23 +149,20 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_status(int kind, int n, int count, cons
   switch (kind) {
     case 0: return Keep(s.text, ConvertStatus(un, ucount, name));
     case 1: return Keep(s.text, BackupStatus(un, ucount, name));
-    case 2: {
-      std::string done = DoneStatus(ucount);
-      if (s.run.failed > 0) done += " 失敗(" + std::to_string(s.run.failed) + ")";
-      return Keep(s.text, done);
-    }
+    case 2: return Keep(s.text, DoneStatus(ucount, s.run.failed));
     default: return Keep(s.text, kStoppedStatus);
   }
 }
 
 // The number of an outcome the page names: "notJww", "notReached", "converted", "duplicate",
-// "targetInUse", "backupFailed", "writeFailed", "verifyFailed"; -1 for another name.
+// "targetInUse", "backupFailed", "writeFailed", "verifyFailed", "sourceChanged"; -1 for another name.
 EMSCRIPTEN_KEEPALIVE int quorrin_outcome(const char* name) {
   const std::string_view n = name;
   for (const auto& [key, outcome] : {std::pair{"notJww", EntryOutcome::kNotJww}, std::pair{"notReached", EntryOutcome::kNotReached},
                                      std::pair{"converted", EntryOutcome::kConverted}, std::pair{"duplicate", EntryOutcome::kDuplicate},
                                      std::pair{"targetInUse", EntryOutcome::kTargetInUse}, std::pair{"backupFailed", EntryOutcome::kBackupFailed},
-                                     std::pair{"writeFailed", EntryOutcome::kWriteFailed}, std::pair{"verifyFailed", EntryOutcome::kVerifyFailed}})
+                                     std::pair{"writeFailed", EntryOutcome::kWriteFailed}, std::pair{"verifyFailed", EntryOutcome::kVerifyFailed},
+                                     std::pair{"sourceChanged", EntryOutcome::kSourceChanged}})
     if (n == key) return static_cast<int>(outcome);
   return -1;
 }

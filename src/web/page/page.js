@@ -314,7 +314,7 @@
       }
       const standing = new Uint8Array(await now.arrayBuffer());
       if (!sameBytes(standing, new Uint8Array(await e.file.arrayBuffer())))
-        return refuse(o.targetInUse, `${name} in the folder is not the file that was read (changed since, or another file of that name); it was not replaced`);
+        return refuse(o.sourceChanged, `${name} in the folder is not the file that was read (changed since, or another file of that name); it was not replaced`);
       if (sameBytes(standing, output)) return (await call('amend', { outcome: o.converted, unchanged: true })).entry;
 
       const backupName = name.replace(/(\.[^.]*)?$/, '._JWW');

@@ -80,7 +80,7 @@ const handlers = {
 const ready = QuorrinCore().then((module) => {
   core = module;
   const outcomes = {};
-  for (const name of ['notJww', 'notReached', 'converted', 'duplicate', 'targetInUse', 'backupFailed', 'writeFailed', 'verifyFailed'])
+  for (const name of ['notJww', 'notReached', 'converted', 'duplicate', 'targetInUse', 'backupFailed', 'writeFailed', 'verifyFailed', 'sourceChanged'])
     outcomes[name] = core.ccall('quorrin_outcome', 'number', ['string'], [name]);
   const texts = { emptyList: core.UTF8ToString(core._quorrin_window_text(0)), confirm: core.UTF8ToString(core._quorrin_window_text(1)) };
   postMessage({ type: 'ready', outcomes, texts });
