@@ -77,7 +77,6 @@ int RunRender(const std::vector<std::string>& args, Streams io) {
   if (!LoadOrComplain(files[0], d, io)) return kExitFailed;
   if (expand) ExpandPartFigures(d);
   const render::DisplayList list = render::Resolve(d);
-  d.boundImages.Release();
 
   std::string why;
   bool written = false;

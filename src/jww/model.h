@@ -198,13 +198,11 @@ class TJwwData : public TEntityArrays, public THeaderTables {
   std::vector<TEntJwwRef> entityIndex;  // the drawing order; removed entries are kind 0
   std::vector<TEntJwwBlockDef> blockDefs;
 
-  // The bound images of the drawing last read, and the folder that holds their bytes.
-  TBoundImages boundImages;
+  std::vector<TBindImageType> boundImages;
 
   std::size_t EntityCount() const { return entityIndex.size(); }
 
-  // Returns every member to its initial state; the bound images' work files are deleted (the
-  // work folder stays chosen).
+  // Returns every member to its initial state.
   void Reset();
   // Releases the block definitions and everything else, then resets.
   void Clear();

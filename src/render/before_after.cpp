@@ -9,8 +9,8 @@ BeforeAndAfter MakeBeforeAndAfter(const TJwwData& drawing) {
   BeforeAndAfter r;
   r.before = Resolve(drawing);
   TJwwData copy = drawing;
-  // The copy shares no image files with the drawing: it has no images of its own to delete.
-  copy.boundImages.images.clear();
+  // Images are not drawn: the copy need not hold their bytes.
+  copy.boundImages.clear();
   const ExpansionReport report = ExpandPartFigures(copy);
   r.insertsDissolved = report.InsertsDissolved();
   r.after = Resolve(copy);
@@ -22,7 +22,6 @@ bool LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out, std::strin
   const DrawingResult read = d.LoadFromFile(path);
   if (read) out = MakeBeforeAndAfter(d);
   else if (why) *why = read.message;
-  d.boundImages.Release();
   return read.ok();
 }
 

@@ -45,7 +45,6 @@ inline Held ReadBack(const std::filesystem::path& p) {
     if (e.kind == kLine) ++h.lines;
     if (e.kind == kBlockInsert) ++h.inserts;
   }
-  d.boundImages.Release();
   return h;
 }
 

@@ -43,7 +43,6 @@ TEST(DamagedInput, EveryTruncationOfEverySectionIsRefused) {
     ASSERT_LE(r.offset, n) << "cut after " << n << " bytes: " << r.message;
     ASSERT_FALSE(r.message.empty());
   }
-  d.boundImages.Release();
 }
 
 TEST(DamagedInput, EveryTruncationOfARealDrawingIsRefused) {
@@ -134,7 +133,6 @@ TEST(DamagedInput, BadTagsAndCountsAreRefusedWhereTheyStand) {
     EXPECT_NE(r.message.find("(at byte " + std::to_string(at) + ")"), std::string::npos) << r.message;
     // The header's own tables and strings aside, nothing was sized by a count from the file.
     EXPECT_LT(largest, 64u * 1024) << "an allocation of " << largest << " bytes";
-    d.boundImages.Release();
   }
 }
 
@@ -179,8 +177,6 @@ TEST(DamagedInput, RandomlyChangedBytesAreReadOrRefusedCleanly) {
     ++read;
     TJwwData back;
     ASSERT_TRUE(Reads(back, Written(d, d.header.version))) << "round " << round;
-    d.boundImages.Release();
-    back.boundImages.Release();
   }
   std::cout << "  " << read << " of 3000 changed drawings still read\n";
 }

@@ -121,14 +121,13 @@ TEST_P(VersionFixture, ReadsTheLayoutOfItsVersionAndWritesItBack) {
   EXPECT_TRUE(ComputeBlockUsage(d).used[0]);
   EXPECT_EQ(d.blockDefs[0].lines.size(), 1u);
   if (v >= 700) {
-    ASSERT_EQ(d.boundImages.images.size(), 1u);
-    EXPECT_EQ(d.boundImages.images[0].size, 14u);
+    ASSERT_EQ(d.boundImages.size(), 1u);
+    EXPECT_EQ(d.boundImages[0].size, 14u);
   } else {
-    EXPECT_TRUE(d.boundImages.images.empty());
+    EXPECT_TRUE(d.boundImages.empty());
   }
 
   EXPECT_EQ(FirstDifference(f.b.data, Written(d, v)), "") << "written back at its own version, the drawing is byte-identical";
-  d.boundImages.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, VersionFixture, ::testing::Values(220, 223, 225, 230, 231, 300, 350, 351, 419, 420, 599, 600, 699, 700));

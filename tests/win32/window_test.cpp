@@ -507,7 +507,6 @@ TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
     TJwwData d;
     const DrawingResult read = d.LoadFromFile(Utf8(w.out / name));
     EXPECT_TRUE(read) << name << ": " << read.message;
-    d.boundImages.Release();
   }
   EXPECT_EQ(f.StatusText(), L"変換完了(" + std::to_wstring(list.size()) + L")");
   std::vector<std::wstring> drawings = list;
