@@ -248,6 +248,7 @@ TEST(ConversionRun, FilesThatCannotBeReadAreShownAndPassedOver) {
       {"gone.jww", "", EntryOutcome::kLoadFailed, "no such file"},
       {"folder.jww", "/", EntryOutcome::kNotADrawing, "a folder"},
       {"cut.jww", cut.b.data, EntryOutcome::kLoadFailed, "cannot be read"},
+      {"padded.jww", PartFigureDrawing() + std::string(4, '\0'), EntryOutcome::kLoadFailed, "4 bytes follow the end of its last section"},
       {"good.jww", PartFigureDrawing(), EntryOutcome::kConverted, ""},
   };
   std::vector<std::string> list;
@@ -270,8 +271,8 @@ TEST(ConversionRun, FilesThatCannotBeReadAreShownAndPassedOver) {
   EXPECT_EQ(ReadFileBytes(f.out / "text.jww"), "the drawing that stood there")
       << "the target of a file that is no drawing is left as it was";
   EXPECT_EQ(Names(f.out), (std::vector<std::string>{"good.jww", "text.jww"})) << "and not copied aside: nothing replaces it";
-  EXPECT_EQ(o.result.failed, 5u);
-  EXPECT_EQ(o.result.finalStatus, "変換完了(6)");
+  EXPECT_EQ(o.result.failed, 6u);
+  EXPECT_EQ(o.result.finalStatus, "変換完了(7)");
 }
 
 TEST(ConversionRun, AStopRequestEndsTheRunBeforeTheNextEntry) {
