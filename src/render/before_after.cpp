@@ -25,4 +25,15 @@ bool LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out, std::strin
   return read.ok();
 }
 
+std::string PreviewNote(const BeforeAndAfter& pictures) {
+  std::string note = pictures.insertsDissolved == 0 ? "部品図形はありません"
+                                                     : "部品図形の配置 " + std::to_string(pictures.insertsDissolved) + " 個を分解";
+  for (const DisplayList* list : {&pictures.before, &pictures.after}) {
+    if (list->cutByBudget == 0) continue;
+    note += "（図形が多すぎるため、表示は最初の " + std::to_string(list->drawn) + " 個まで）";
+    break;
+  }
+  return note;
+}
+
 }  // namespace quorrin::render
