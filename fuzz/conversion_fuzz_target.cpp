@@ -26,8 +26,7 @@ using namespace quorrin;
   std::abort();
 }
 
-// The drawings are kept from input to input, as a job of the run keeps them, so that the bound
-// images of every input share one work folder.
+// The drawings are kept from input to input, as a job of the run keeps them.
 struct Drawings {
   TJwwData drawing;
   VerifyScratch scratch;
@@ -58,29 +57,23 @@ DrawingResult Read(TJwwData& d, const std::string& bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Drawings& k = *new Drawings;  // never destroyed: the process's end removes the work folder
+  static Drawings& k = *new Drawings;  // never destroyed: the process's end frees it
   TJwwData& d = k.drawing;
   const std::string input(reinterpret_cast<const char*>(data), size);
   struct Release {
     TJwwData& d;
-    ~Release() {
-      d.boundImages.Release();
-      d.Clear();
-    }
+    ~Release() { d.Clear(); }
   } release{d};
 
   if (!Read(d, input)) return 0;
   const std::string output = Convert(d, k.scratch, "the input");
-  d.boundImages.Release();
 
   if (const DrawingResult r = Read(d, output); !r) Broken("the output", "it does not read: " + r.message);
   Convert(d, k.scratch, "the output read as a new input");
-  d.boundImages.Release();
 
   if (const DrawingResult r = Read(d, input); !r) Broken("the input", "it no longer reads: " + r.message);
   WrittenDrawing resaved = WriteDrawing(d, d.header.version);
   if (!resaved.result) Broken("the plain resave", resaved.result.message);
-  d.boundImages.Release();
   if (const DrawingResult r = Read(d, resaved.bytes); !r) Broken("the plain resave", "it does not read: " + r.message);
   return 0;
 }

@@ -69,10 +69,7 @@ ConvertedBytes ConvertBytes(std::string_view source, BytesWorkspace& workspace) 
     out.entry.reason = std::string("an unexpected error: ") + x.what();
   }
   if (out.entry.outcome != EntryOutcome::kConverted) out.output.clear();
-  // The images go first: clearing the drawing forgets their list.
-  workspace.drawing.boundImages.Release();
   workspace.drawing.Clear();
-  workspace.check.readBack.boundImages.Release();
   workspace.check.readBack.Clear();
   out.entry.seconds = SecondsSince(started);
   return out;

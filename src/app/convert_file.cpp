@@ -293,8 +293,6 @@ EntryResult ConvertFile(const PlannedEntry& entry, ConversionWorkspace& workspac
     e.outcome = EntryOutcome::kLoadFailed;
     e.reason = std::string("an unexpected error: ") + x.what();
   }
-  // The images go first: clearing the drawing forgets their list.
-  workspace.drawing->boundImages.Release();
   workspace.drawing->Clear();
   e.seconds = SecondsSince(started);
   return e;

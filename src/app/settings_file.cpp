@@ -2,20 +2,25 @@
 
 #include <array>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string_view>
 
 #include "platform/atomic_file.h"
 #include "platform/file_status.h"
 #include "platform/text_encoding.h"
 #include "util/text_values.h"
+#include "util/utf8.h"
 
 namespace quorrin {
 
 namespace {
 
 constexpr int kLineCount = 12;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The numbers and flags are read by the helpers that know the code page 932 spellings (the
-// full-width one, the kanji for true); the file itself is UTF-8.
+// full-width one, the kanji for true); the program holds the lines in UTF-8.
 std::int32_t ReadInt(const std::string& line) { return TextToInt(Utf8ToCp932(line)); }
 bool ReadBool(const std::string& line) { return TextToBool(Utf8ToCp932(line)); }
 
@@ -27,6 +32,24 @@ bool ReadLine(std::istream& in, std::string& line) {
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
+}
+
+// The file's text in UTF-8: after a byte order mark the bytes are UTF-8 already, otherwise code
+// page 932 (whose two-byte characters never hold a CR or LF byte). Bytes that are neither become
+// U+FFFD, so that a damaged folder shows as damaged.
+std::string FileText(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Bom)) return ValidUtf8(bytes.substr(kUtf8Bom.size()));
+  return Cp932ToUtf8(bytes);
+}
+
+// Code page 932 when the text reads back from it unchanged; otherwise UTF-8 after a byte order
+// mark, so that no folder's name is lost. Reading back unchanged is more than every character
+// having a code: some have the code of another (the wave dash reads back as the full-width tilde).
+std::string FileBytes(const std::string& text) {
+  bool lossless = false;
+  std::string cp932 = Utf8ToCp932(text, &lossless);
+  if (lossless && Cp932ToUtf8(cp932) == text) return cp932;
+  return std::string(kUtf8Bom) + text;
 }
 
 }  // namespace
@@ -47,8 +70,11 @@ TSettings LoadSettings(const std::filesystem::path& path, const std::string& def
   s.openFolder = defaultOpenFolder;
   std::error_code ec;
   if (path.empty() || !std::filesystem::exists(path, ec)) return s;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return s;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return s;
+  // A read error ends the bytes where it happened: the lines before it apply, the rest read empty.
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::istringstream in(FileText(bytes));
 
   std::array<std::string, kLineCount> lines;
   for (std::string& line : lines) ReadLine(in, line);  // past the end every line reads empty
@@ -77,7 +103,7 @@ bool SaveSettings(const std::filesystem::path& path, const TSettings& s) {
   line(s.namedFolder);
   line(s.openFolder);
 
-  return WriteFileAtomically(path, text, nullptr);
+  return WriteFileAtomically(path, FileBytes(text), nullptr);
 }
 
 }  // namespace quorrin

@@ -1,8 +1,10 @@
 // The settings file: where the two windows stand, the destination choice with its named folder,
 // and the folder the open dialog starts in, kept from one start of the program to the next.
 //
-// Twelve lines, one value each, no key names: a value's meaning is its line number. UTF-8 text
-// with CR LF line ends; a bare LF reads as well. The paths (lines 11 and 12) are kept as written.
+// Twelve lines, one value each, no key names: a value's meaning is its line number, with CR LF line
+// ends (a bare LF reads as well). The text is in code page 932, as the settings files of the
+// program's Windows forebears are; a folder that code page 932 cannot hold makes the file UTF-8,
+// marked by a byte order mark at its start. The paths (lines 11 and 12) are kept as written.
 #pragma once
 
 #include <cstdint>

@@ -307,11 +307,6 @@ VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, 
   }
 
   TJwwData& back = scratch.readBack;
-  // The images read back are deleted at once; the drawing itself is emptied by the next read.
-  struct ReleaseImages {
-    TJwwData& d;
-    ~ReleaseImages() { d.boundImages.Release(); }
-  } release{back};
   if (const DrawingResult read = ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size()); !read) {
     r.problem = "the output cannot be read back: " + read.message;
     return r;

@@ -75,7 +75,7 @@ struct VerifyResult {
 
 // Checks the file at `path`, just written with `bytes`, which the writer made of `written` (the
 // expanded drawing) in the source's version. The drawing read back stays in `scratch` until the
-// next check; its bound images are deleted at once.
+// next check.
 VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const TJwwData& written,
                           const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch);
 

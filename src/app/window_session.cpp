@@ -55,9 +55,7 @@ class WindowRunObserver : public RunObserver {
 
 WindowSession::WindowSession(WindowSessionSetup setup, WindowFace& face) : setup_(std::move(setup)), face_(face) {}
 
-WindowSession::~WindowSession() {
-  if (jwwData_) jwwData_->boundImages.Release();
-}
+WindowSession::~WindowSession() = default;
 
 TSettings WindowSession::CurrentSettings() const {
   TSettings s;
@@ -129,7 +127,6 @@ void WindowSession::FormClose() {
   closed_ = true;
   if (!setup_.settingsPath.empty()) SaveSettings(setup_.settingsPath, CurrentSettings());  // failure changes nothing
   face_.ClearList();
-  if (jwwData_) jwwData_->boundImages.Release();
   jwwData_.reset();
   face_.HideProgress();
 }
@@ -218,7 +215,6 @@ bool WindowSession::RunConversion() {
     // The run promises not to throw for a file's sake; what is left is the program's own trouble
     // (out of memory): the drawing is emptied and the user told.
     failed = true;
-    jwwData_->boundImages.Release();
     jwwData_->Clear();
     face_.HideProgress();
     face_.SetStatus("");

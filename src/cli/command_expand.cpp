@@ -14,9 +14,7 @@ int RunExpand(const std::vector<std::string>& args, Streams io) {
   TJwwData d;
   if (!LoadOrComplain(args[0], d, io)) return kExitFailed;
   const ExpansionReport report = ExpandPartFigures(d);
-  const bool saved = SaveOrComplain(args[1], d, io);
-  d.boundImages.Release();
-  if (!saved) return kExitFailed;
+  if (!SaveOrComplain(args[1], d, io)) return kExitFailed;
   io.out << args[0] << " -> " << args[1] << '\n';
   PrintPartFigures(io.out, report, ReportTense::kDone, "  ");
   return kExitOk;

@@ -38,8 +38,8 @@ void PrintText(std::ostream& out, const std::string& path, const TJwwData& d) {
     out << "    #" << def.number << " \"" << DisplayText(def.name) << "\": " << def.EntityCount() << " entities, "
         << (usage.used[i] ? "used" : "not used") << (IsPartFigureName(def.name.bytes) ? ", part figure" : "") << '\n';
   }
-  out << "  bound images: " << d.boundImages.images.size() << '\n';
-  for (const TBindImageType& image : d.boundImages.images)
+  out << "  bound images: " << d.boundImages.size() << '\n';
+  for (const TBindImageType& image : d.boundImages)
     out << "    \"" << DisplayText(image.name) << "\": " << image.size << " bytes\n";
   PrintPartFigures(out, PlanPartFigures(d), ReportTense::kPlanned, "  ");
 }
@@ -64,7 +64,7 @@ void PrintJson(JsonWriter& json, const std::string& path, const TJwwData& d) {
   }
   json.EndArray();
   json.Key("boundImages").BeginArray();
-  for (const TBindImageType& image : d.boundImages.images)
+  for (const TBindImageType& image : d.boundImages)
     json.BeginObject().Field("name", DisplayText(image.name)).Field("size", image.size).EndObject();
   json.EndArray();
   json.Key("partFigures");
@@ -99,7 +99,6 @@ int RunInfo(const std::vector<std::string>& args, Streams io) {
     } else {
       PrintText(io.out, path, d);
     }
-    d.boundImages.Release();
   }
   if (asJson) {
     json.EndArray().EndObject();

@@ -28,8 +28,13 @@ constexpr const char* kHelp =
     "  --expand    draw it as a conversion writes it: its part figures dissolved (in memory only)\n"
     "  --width N   the picture's width in pixels (default 1200); its height follows the drawing\n"
     "\n"
+    "Blocks that insert one another can show more than one picture draws: drawing then stops after\n"
+    "2000000 entities, and says so.\n"
+    "\n"
     "The picture is SVG or PNG by the name's extension. Exit codes: 0 drawn, 1 the drawing cannot\n"
     "be read or the picture cannot be written, 2 usage error.\n";
+
+static_assert(render::kDrawingBudget == 2'000'000, "the help names the most one picture draws");
 
 constexpr int kMaxWidth = 20000;
 
@@ -77,7 +82,6 @@ int RunRender(const std::vector<std::string>& args, Streams io) {
   if (!LoadOrComplain(files[0], d, io)) return kExitFailed;
   if (expand) ExpandPartFigures(d);
   const render::DisplayList list = render::Resolve(d);
-  d.boundImages.Release();
 
   std::string why;
   bool written = false;
@@ -103,6 +107,9 @@ int RunRender(const std::vector<std::string>& args, Streams io) {
   if (list.missingBlocks) io.out << "  note: " << list.missingBlocks << " inserts show no block definition\n";
   if (list.cutNesting) io.out << "  note: " << list.cutNesting << " inserts nested in themselves or too deep were not followed\n";
   if (list.imageTexts) io.out << "  note: " << list.imageTexts << " image texts (their images are not drawn)\n";
+  if (list.cutByBudget)
+    io.out << "  note: drawing stopped after " << list.drawn << " entities, the most one picture draws; " << list.cutByBudget
+           << " entities of the drawing were drawn in part or not at all\n";
   return kExitOk;
 }
 

@@ -9,9 +9,7 @@ int RunResave(const std::vector<std::string>& args, Streams io) {
   if (args.size() != 2) return UsageError(io, "resave takes two files: IN OUT");
   TJwwData d;
   if (!LoadOrComplain(args[0], d, io)) return kExitFailed;
-  const bool saved = SaveOrComplain(args[1], d, io);
-  d.boundImages.Release();
-  return saved ? kExitOk : kExitFailed;
+  return SaveOrComplain(args[1], d, io) ? kExitOk : kExitFailed;
 }
 
 }  // namespace quorrin::cli

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "jww/entity_kinds.h"
+
 namespace quorrin {
 
 std::unordered_map<std::uint32_t, std::size_t> IndexDefinitionsByNumber(const std::vector<TEntJwwBlockDef>& defs) {
@@ -45,8 +47,10 @@ BlockUsage ComputeBlockUsage(const TJwwData& d) {
     }
   };
 
+  // An entry that names no record reaches nothing; the writer reports it.
   for (const TEntJwwRef& e : d.entityIndex)
-    if (e.kind == kBlockInsert) reach(d.blockInserts.at(static_cast<std::size_t>(e.index)));
+    if (e.kind == kBlockInsert)
+      if (const TEntJwwBlock* insert = RecordAt<TEntJwwBlock>(d, e.index)) reach(*insert);
   while (!toWalk.empty()) {
     const TEntJwwBlockDef& def = blockDefs[toWalk.front()];
     toWalk.pop_front();

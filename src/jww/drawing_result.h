@@ -1,6 +1,6 @@
 // What became of reading or writing a drawing: whether it worked, what failed, where the drawing
 // breaks, and the same in words. A failure of the system (a file that cannot be opened, a full
-// disk, a work folder that cannot be written) is never reported as a damaged drawing.
+// disk) is never reported as a damaged drawing.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace quorrin {
 
 enum class DrawingFailure {
   kNone,
-  kSystem,       // the system refused: opening, reading, writing, storing a bound image; see `system`
+  kSystem,       // the system refused: opening, reading, writing; see `system`
   kNotADrawing,  // the file does not begin with "JwwData."
   kTooOld,       // a format version before 220
   kDamaged,      // content that is not a drawing of its version: cut short, a count beyond the file, ...

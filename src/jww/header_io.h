@@ -6,8 +6,9 @@
 
 namespace quorrin {
 
-// Sizes the tables, then reads rows 1 to 31. Throws DrawingError when the file is no drawing, its
-// version is older than 220, or the header is damaged. Sets in.version to the version read.
+// Sizes the tables, then reads rows 1 to 31, at versions 231 to 299 in the layout that
+// d.row14Before300 names. Throws DrawingError when the file is no drawing, its version is older
+// than 220, or the header is damaged. Sets in.version to the version read.
 void ReadHeader(InArchive& in, TJwwData& d);
 
 // Writes rows 1 to 31 in the form of `version`, normalising a copy of the values.

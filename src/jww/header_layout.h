@@ -54,7 +54,7 @@ void SerializeHeader(Io& io, D& d) {
   for (auto& layer : d.layers) io.Str(layer.name, StrRule::kClean);      // row 11
   for (auto& group : d.layerGroups) io.Str(group.name, StrRule::kClean);  // row 12
   io.f64(h.real9), io.f64(h.real10), io.u32(h.word11), io.f64(h.real11);  // row 13
-  if (v >= kHeaderRow14Version) io.f64(h.real12), io.f64(h.real13);      // row 14
+  if (v >= kHeaderRow14Version || (v > kNineRowTableAbove && d.row14Before300)) io.f64(h.real12), io.f64(h.real13);  // row 14
   io.u32(h.word12);                                                      // row 15
   io.f64(h.real14), io.f64(h.real15), io.f64(h.real16), io.f64(h.real17), io.f64(h.real18);
   io.f64(h.realsA[0]);

@@ -1,14 +1,11 @@
 #include "jww/image_section.h"
 
 #include <algorithm>
-#include <fstream>
-#include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "jww/entity_kinds.h"
 #include "jww/string_forms.h"
-#include "platform/input_file.h"
-#include "platform/path_text.h"
 #include "util/sjis.h"
 
 namespace quorrin {
@@ -18,19 +15,9 @@ namespace {
 constexpr std::string_view kImageReferencePrefix = "^@BM%temp%";
 constexpr std::size_t kMinImageEntryBytes = 1 + 4;  // an empty name and a size
 
-bool WriteWorkFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (f) f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (f) f.close();
-  if (f) return true;
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  return false;
-}
-
 // The images that some text of the drawing, or of a definition written with it, refers to.
 std::vector<bool> ReferencedImages(const TJwwData& d) {
-  std::vector<bool> referenced(d.boundImages.images.size(), false);
+  std::vector<bool> referenced(d.boundImages.size(), false);
   const auto mark = [&](const std::vector<TEntJwwRef>& order, const TEntityArrays& a) {
     for (const TEntJwwRef& e : order) {
       if (e.kind != kText) continue;
@@ -39,7 +26,7 @@ std::vector<bool> ReferencedImages(const TJwwData& d) {
       const std::string ref = ImageReference(text->text.bytes);
       if (ref.empty()) continue;
       for (std::size_t i = 0; i < referenced.size(); ++i) {
-        if (SjisUpperLatin(d.boundImages.images[i].name.bytes).starts_with(ref)) {
+        if (SjisUpperLatin(d.boundImages[i].name.bytes).starts_with(ref)) {
           referenced[i] = true;
           break;
         }
@@ -51,6 +38,16 @@ std::vector<bool> ReferencedImages(const TJwwData& d) {
   return referenced;
 }
 
+// The bytes written under each name. Images are files of one folder to the program that shows the
+// drawing: of two images with one name the later one's bytes stand under it, and an entry of that
+// name without bytes of its own shows them too.
+std::unordered_map<std::string_view, const std::string*> BytesByName(const std::vector<TBindImageType>& images) {
+  std::unordered_map<std::string_view, const std::string*> byName;
+  for (const TBindImageType& image : images)
+    if (!image.data.empty()) byName[image.name.bytes] = &image.data;
+  return byName;
+}
+
 }  // namespace
 
 std::string ImageReference(std::string_view text) {
@@ -60,53 +57,43 @@ std::string ImageReference(std::string_view text) {
   return SjisUpperLatin(text.substr(kImageReferencePrefix.size(), comma - kImageReferencePrefix.size()));
 }
 
-void ReadImageSection(InArchive& in, TBoundImages& images) {
-  images.ClearBoundImages();
+void ReadImageSection(InArchive& in, std::vector<TBindImageType>& images) {
+  images.clear();
   std::uint32_t count;
   in.u32(count);
   if (count == 0) return;
   in.RequireItems(count, kMinImageEntryBytes, "an image count");
-  images.images.resize(count);
-  for (TBindImageType& image : images.images) {
+  images.resize(count);
+  for (TBindImageType& image : images) {
     SerializeImageEntry(in, image);
     // Whether data follows depends on the name as stored, before control characters go.
     const bool hasData = !image.name.empty();
     DropControlCharsInPlace(image.name);
     if (!hasData || image.size == 0) continue;
-    const std::size_t at = in.pos();
     const std::uint8_t* data = in.Take(image.size, "bound image");
-    // A name that is not a plain file name never becomes a path: its bytes are stepped over.
-    if (!IsPlainFileName(image.name.bytes)) continue;
-    images.WorkFolder();  // made when the first image needs it
-    if (!WriteWorkFile(images.WorkPath(image), data, image.size))
-      throw DrawingError(DrawingFailure::kSystem, at,
-                         "cannot keep bound image \"" + DisplayText(image.name) + "\" in the work folder " + PathToUtf8(images.WorkFolder()),
-                         SystemErrorKind::kOther);
+    // An image whose name is not a plain file name is stepped over: it is never written back.
+    if (IsPlainFileName(image.name.bytes)) image.data.assign(reinterpret_cast<const char*>(data), image.size);
   }
 }
 
 void WriteImageSection(OutArchive& out, const TJwwData& d) {
-  const TBoundImages& images = d.boundImages;
-  // Written: the images a text refers to whose bytes the work folder holds.
-  std::vector<bool> written = ReferencedImages(d);
+  // Written: the images a text refers to that have bytes under their name.
+  const std::vector<bool> referenced = ReferencedImages(d);
+  const auto byName = BytesByName(d.boundImages);
+  std::vector<const std::string*> written(referenced.size(), nullptr);
   for (std::size_t i = 0; i < written.size(); ++i) {
-    const TBindImageType& image = images.images[i];
-    std::error_code ec;
-    written[i] = written[i] && !images.workFolder().empty() && IsPlainFileName(image.name.bytes) &&
-                 std::filesystem::is_regular_file(images.WorkPath(image), ec);
+    if (!referenced[i]) continue;
+    const auto it = byName.find(d.boundImages[i].name.bytes);
+    if (it != byName.end()) written[i] = it->second;
   }
-  out.u32(static_cast<std::uint32_t>(std::count(written.begin(), written.end(), true)));
+  out.u32(static_cast<std::uint32_t>(std::count_if(written.begin(), written.end(), [](const std::string* b) { return b != nullptr; })));
   for (std::size_t i = 0; i < written.size(); ++i) {
     if (!written[i]) continue;
-    TBindImageType image = images.images[i];
-    std::string bytes;
-    SystemError why;
-    if (!ReadWholeFile(images.WorkPath(image), bytes, &why))
-      throw DrawingError(DrawingFailure::kSystem, 0, "cannot read bound image \"" + DisplayText(image.name) + "\" from the work folder: " + why.text, why.kind);
-    if (bytes.size() > 0xFFFFFFFFu) throw DrawingError(DrawingFailure::kDamaged, 0, "bound image \"" + DisplayText(image.name) + "\" is larger than a drawing can hold");
-    image.size = static_cast<std::uint32_t>(bytes.size());
-    SerializeImageEntry(out, std::as_const(image));
-    out.Bytes(bytes.data(), bytes.size());
+    TBindImageType entry;
+    entry.name = d.boundImages[i].name;
+    entry.size = static_cast<std::uint32_t>(written[i]->size());
+    SerializeImageEntry(out, std::as_const(entry));
+    out.Bytes(written[i]->data(), written[i]->size());
   }
 }
 

@@ -1,6 +1,10 @@
 // The image section of drawings of version 700 and later.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "jww/archive.h"
 #include "jww/model.h"
 
@@ -14,13 +18,11 @@ void SerializeImageEntry(Io& io, I& image) {
   io.u32(image.size);
 }
 
-// Reads the section, copying each image with a plain file name into the work folder. Throws
-// DrawingError when an image is cut short (damage) or cannot be kept in the work folder (the
-// system).
-void ReadImageSection(InArchive& in, TBoundImages& images);
+// Reads the section into `images`, keeping the bytes of each image with a plain file name. Throws
+// DrawingError when an image is cut short.
+void ReadImageSection(InArchive& in, std::vector<TBindImageType>& images);
 
-// Writes the images that some written text refers to, from the work folder. Throws DrawingError
-// when such an image's work file cannot be read.
+// Writes the images that some written text refers to.
 void WriteImageSection(OutArchive& out, const TJwwData& d);
 
 // The image name a text refers to ("^@BM%temp%" + name + "," ...), upper-cased; empty when

@@ -1,6 +1,8 @@
 #include "jww/jww_file.h"
 
+#include <exception>
 #include <new>
+#include <stdexcept>
 
 #include "jww/archive.h"
 #include "jww/header_io.h"
@@ -34,8 +36,12 @@ DrawingResult ReadingStopped(const DrawingError& e, const char* part) {
   }
 }
 
-DrawingResult ReadFrom(TJwwData& d, InArchive& in) {
+// Reads the drawing from the start in one layout of the header. A drawing ends with its last
+// section: bytes after it are damage, never dropped without a word.
+DrawingResult ReadLayout(TJwwData& d, InArchive& in, bool row14Before300) {
+  in.Rewind(0);
   d.Reset();
+  d.row14Before300 = row14Before300;
   try {
     ReadHeader(in, d);
   } catch (const DrawingError& e) {
@@ -45,12 +51,26 @@ DrawingResult ReadFrom(TJwwData& d, InArchive& in) {
   }
   try {
     ReadEntityStream(in, d);
+    if (!in.AtEnd())
+      throw DrawingError(DrawingFailure::kDamaged, in.pos(), std::to_string(in.remaining()) + " bytes follow the end of its last section");
   } catch (const DrawingError& e) {
     return ReadingStopped(e, "");
   } catch (const std::bad_alloc&) {
     return Failed(DrawingFailure::kNoMemory, in.pos(), "cannot be read: not enough memory");
   }
   return {};
+}
+
+// Drawings of versions 231 to 299 are found with header row 14 and without it: the layout read is
+// the one whose sections end exactly where the file does.
+DrawingResult ReadFrom(TJwwData& d, InArchive& in) {
+  const DrawingResult without = ReadLayout(d, in, false);
+  const std::int32_t v = d.header.version;
+  if (without || without.failure != DrawingFailure::kDamaged || v <= kNineRowTableAbove || v >= kHeaderRow14Version) return without;
+  const DrawingResult with = ReadLayout(d, in, true);
+  if (with || with.offset >= without.offset) return with;
+  // Neither fits: the layout that reads further is the likelier one; what it read stays.
+  return ReadLayout(d, in, false);
 }
 
 void WriteTo(OutArchive& out, const TJwwData& d, std::int32_t version) {
@@ -62,11 +82,42 @@ DrawingResult WritingStopped(const DrawingError& e) {
   return Failed(e.failure(), 0, std::string("cannot be written: ") + e.what(), e.system());
 }
 
+// The result of an exception that no step expected. Its words need memory too: when even that
+// fails, the result goes without them.
+DrawingResult Unexpected(DrawingFailure failure, const char* doing, const char* what) noexcept {
+  DrawingResult r;
+  r.failure = failure;
+  try {
+    r.message = std::string(doing) + what;
+  } catch (...) {
+  }
+  return r;
+}
+
+// Runs a reading or writing so that no exception leaves it: a lack of memory is reported as such,
+// anything else as a drawing that cannot be handled.
+template <class Step>
+DrawingResult NothingEscapes(const char* doing, Step&& step) noexcept {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    return Unexpected(DrawingFailure::kNoMemory, doing, "not enough memory");
+  } catch (const std::length_error&) {
+    return Unexpected(DrawingFailure::kNoMemory, doing, "not enough memory");
+  } catch (const std::exception& e) {
+    return Unexpected(DrawingFailure::kDamaged, doing, e.what());
+  } catch (...) {
+    return Unexpected(DrawingFailure::kDamaged, doing, "an unknown error");
+  }
+}
+
 }  // namespace
 
 DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size) {
-  InArchive in(data, size);
-  return ReadFrom(d, in);
+  return NothingEscapes("cannot be read: ", [&] {
+    InArchive in(data, size);
+    return ReadFrom(d, in);
+  });
 }
 
 DrawingResult ReadDrawing(TJwwData& d, InputFile& file) {
@@ -76,48 +127,51 @@ DrawingResult ReadDrawing(TJwwData& d, InputFile& file) {
 
 WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version) {
   WrittenDrawing w;
-  try {
-    OutArchive out;
-    WriteTo(out, d, version);
-    w.valuesWrittenAsZero = out.nonFiniteWrittenAsZero();
-    w.bytes = out.TakeBuffer();
-  } catch (const DrawingError& e) {
-    w.result = WritingStopped(e);
-  } catch (const std::bad_alloc&) {
-    w.result = Failed(DrawingFailure::kNoMemory, 0, "cannot be written: not enough memory");
-  }
+  w.result = NothingEscapes("cannot be written: ", [&]() -> DrawingResult {
+    try {
+      OutArchive out;
+      WriteTo(out, d, version);
+      w.valuesWrittenAsZero = out.nonFiniteWrittenAsZero();
+      w.bytes = out.TakeBuffer();
+    } catch (const DrawingError& e) {
+      return WritingStopped(e);
+    }
+    return {};
+  });
   return w;
 }
 
 DrawingResult TJwwData::LoadFromFile(const std::string& path) {
-  InputFile f;
-  if (!f.Open(PathFromUtf8(path))) {
-    Reset();
-    return Failed(DrawingFailure::kSystem, 0, "cannot be opened: " + f.error().text, f.error().kind);
-  }
-  InArchive in(f);
-  return ReadFrom(*this, in);
+  return NothingEscapes("cannot be read: ", [&] {
+    InputFile f;
+    if (!f.Open(PathFromUtf8(path))) {
+      Reset();
+      return Failed(DrawingFailure::kSystem, 0, "cannot be opened: " + f.error().text, f.error().kind);
+    }
+    InArchive in(f);
+    return ReadFrom(*this, in);
+  });
 }
 
 // The drawing is written to a temporary file beside the target, flushed to the disk, and only
 // then put in the target's place: a write that fails or is cut off leaves the target as it was.
 DrawingResult TJwwData::SaveToFile(const std::string& path, std::int32_t version) const {
-  const std::filesystem::path target = PathFromUtf8(path);
-  RemoveLeftoverTemporaries(target);
-  AtomicFile file;
-  const auto systemFailure = [&] { return Failed(DrawingFailure::kSystem, 0, "cannot be written: " + file.error(), file.errorKind()); };
-  if (!file.Open(target)) return systemFailure();
-  try {
-    OutArchive out(&file);
-    WriteTo(out, *this, version);
-    if (!out.Flush()) return systemFailure();
-  } catch (const DrawingError& e) {
-    return WritingStopped(e);
-  } catch (const std::bad_alloc&) {
-    return Failed(DrawingFailure::kNoMemory, 0, "cannot be written: not enough memory");
-  }
-  if (!file.Commit(ReplaceRule::kKeepTarget)) return systemFailure();
-  return {};
+  return NothingEscapes("cannot be written: ", [&] {
+    const std::filesystem::path target = PathFromUtf8(path);
+    RemoveLeftoverTemporaries(target);
+    AtomicFile file;
+    const auto systemFailure = [&] { return Failed(DrawingFailure::kSystem, 0, "cannot be written: " + file.error(), file.errorKind()); };
+    if (!file.Open(target)) return systemFailure();
+    try {
+      OutArchive out(&file);
+      WriteTo(out, *this, version);
+      if (!out.Flush()) return systemFailure();
+    } catch (const DrawingError& e) {
+      return WritingStopped(e);
+    }
+    if (!file.Commit(ReplaceRule::kKeepTarget)) return systemFailure();
+    return DrawingResult{};
+  });
 }
 
 }  // namespace quorrin

@@ -29,14 +29,13 @@ void TJwwData::Reset() {
   static_cast<THeaderTables&>(*this) = THeaderTables();
   entityIndex.clear();
   blockDefs.clear();
-  // The images of the drawing held before go with it, work files included, so that none of them
-  // can reach the next drawing.
-  boundImages.Release();
+  boundImages.clear();
 }
 
 void TJwwData::Clear() {
   std::vector<TEntJwwBlockDef>().swap(blockDefs);
   std::vector<TEntJwwRef>().swap(entityIndex);
+  std::vector<TBindImageType>().swap(boundImages);
   Reset();
 }
 

@@ -185,6 +185,11 @@ struct THeaderTables {
   std::vector<TEntJwwColorExNo> sxfColors;        // 257
   std::vector<TEntJwwLineTypeExNo> sxfLineTypes;  // 33
   std::vector<TRealRow> realTable10;              // 10
+  // Whether the header holds row 14 (real12, real13) at a version from 231 to 299: drawings of
+  // those versions are found both with it and without, and each is written back as it was read.
+  // From version 300 the row is always there, before 231 never; a drawing made in memory follows
+  // those thresholds and leaves it out.
+  bool row14Before300 = false;
 };
 
 // Sizes every table to its full length with zero elements and empty strings; tables that have
@@ -198,13 +203,11 @@ class TJwwData : public TEntityArrays, public THeaderTables {
   std::vector<TEntJwwRef> entityIndex;  // the drawing order; removed entries are kind 0
   std::vector<TEntJwwBlockDef> blockDefs;
 
-  // The bound images of the drawing last read, and the folder that holds their bytes.
-  TBoundImages boundImages;
+  std::vector<TBindImageType> boundImages;
 
   std::size_t EntityCount() const { return entityIndex.size(); }
 
-  // Returns every member to its initial state; the bound images' work files are deleted (the
-  // work folder stays chosen).
+  // Returns every member to its initial state.
   void Reset();
   // Releases the block definitions and everything else, then resets.
   void Clear();

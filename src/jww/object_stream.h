@@ -11,8 +11,8 @@ namespace quorrin {
 // count that the remaining bytes cannot hold, ...) and when the system fails the reading.
 void ReadEntityStream(InArchive& in, TJwwData& d);
 
-// Writes the three sections in the form of out.version. Throws DrawingError when a bound
-// image's work file cannot be read.
+// Writes the three sections in the form of out.version. Throws DrawingError when a drawing-order
+// entry names a record that is not there.
 void WriteEntityStream(OutArchive& out, const TJwwData& d);
 
 }  // namespace quorrin

@@ -1,5 +1,5 @@
 // The places the program asks the system for: the user's desktop and documents folders, the
-// program's own file, where its settings live, and a private folder for work files.
+// program's own file, and where its settings live.
 //
 // On Linux the desktop and documents folders are the XDG user directories; on Windows the known
 // folders of the shell.
@@ -26,10 +26,6 @@ std::filesystem::path ExecutablePath();
 // ($XDG_CONFIG_HOME/quorrin/quorrin.dat, or %APPDATA%\Quorrin\quorrin.dat). Empty when neither
 // can be told.
 std::filesystem::path SettingsPath(const std::filesystem::path& exePath);
-
-// The process's private work folder: made on first use under the system's temporary folder,
-// readable by this user only, and removed with everything in it when the process ends.
-const std::filesystem::path& ProcessWorkFolder();
 
 // The user's home folder ($HOME, else the password database); the user's configuration folder
 // ($XDG_CONFIG_HOME when absolute, else ~/.config). Linux only; nothing elsewhere.

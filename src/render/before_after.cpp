@@ -9,8 +9,8 @@ BeforeAndAfter MakeBeforeAndAfter(const TJwwData& drawing) {
   BeforeAndAfter r;
   r.before = Resolve(drawing);
   TJwwData copy = drawing;
-  // The copy shares no image files with the drawing: it has no images of its own to delete.
-  copy.boundImages.images.clear();
+  // Images are not drawn: the copy need not hold their bytes.
+  copy.boundImages.clear();
   const ExpansionReport report = ExpandPartFigures(copy);
   r.insertsDissolved = report.InsertsDissolved();
   r.after = Resolve(copy);
@@ -22,8 +22,18 @@ bool LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out, std::strin
   const DrawingResult read = d.LoadFromFile(path);
   if (read) out = MakeBeforeAndAfter(d);
   else if (why) *why = read.message;
-  d.boundImages.Release();
   return read.ok();
+}
+
+std::string PreviewNote(const BeforeAndAfter& pictures) {
+  std::string note = pictures.insertsDissolved == 0 ? "部品図形はありません"
+                                                     : "部品図形の配置 " + std::to_string(pictures.insertsDissolved) + " 個を分解";
+  for (const DisplayList* list : {&pictures.before, &pictures.after}) {
+    if (list->cutByBudget == 0) continue;
+    note += "（図形が多すぎるため、表示は最初の " + std::to_string(list->drawn) + " 個まで）";
+    break;
+  }
+  return note;
 }
 
 }  // namespace quorrin::render

@@ -22,4 +22,8 @@ BeforeAndAfter MakeBeforeAndAfter(const TJwwData& drawing);
 // Reads the file (a UTF-8 path) and makes both lists; false with a reason when it cannot be read.
 bool LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out, std::string* why);
 
+// The line under both pictures, in UTF-8: how many part figure inserts were dissolved, and whether
+// a picture stopped at the most one picture draws.
+std::string PreviewNote(const BeforeAndAfter& pictures);
+
 }  // namespace quorrin::render

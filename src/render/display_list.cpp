@@ -75,16 +75,38 @@ bool IsImageText(std::string_view text) { return text.starts_with("^@BM") && tex
 
 class Resolver {
  public:
-  explicit Resolver(const TJwwData& d) : d_(d), shown_(IndexDefinitionsByNumber(d.blockDefs)) {}
+  Resolver(const TJwwData& d, std::size_t budget) : d_(d), shown_(IndexDefinitionsByNumber(d.blockDefs)), budget_(budget) {}
 
   DisplayList Go() {
-    Walk(d_.entityIndex, d_, Placement{}, 0);
+    const std::vector<TEntJwwRef>& order = d_.entityIndex;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      Visit(order[i], d_, Placement{}, 0);
+      if (spent_) {
+        out_.cutByBudget = static_cast<std::size_t>(std::count_if(order.begin() + static_cast<std::ptrdiff_t>(i), order.end(),
+                                                                  [](const TEntJwwRef& e) { return IsEntityKind(e.kind); }));
+        break;
+      }
+    }
     return std::move(out_);
   }
 
  private:
   void Walk(const std::vector<TEntJwwRef>& order, const TEntityArrays& a, const Placement& p, int depth) {
-    for (const TEntJwwRef& e : order) VisitRecord(a, e, [&](const auto& r) { Draw(r, p, depth); });
+    for (const TEntJwwRef& e : order) {
+      if (spent_) return;
+      Visit(e, a, p, depth);
+    }
+  }
+
+  void Visit(const TEntJwwRef& e, const TEntityArrays& a, const Placement& p, int depth) {
+    VisitRecord(a, e, [&](const auto& r) {
+      if (out_.drawn == budget_) {
+        spent_ = true;
+        return;
+      }
+      ++out_.drawn;
+      Draw(r, p, depth);
+    });
   }
 
   void Draw(const TEntJwwSen& r, const Placement& p, int) { Line(r, p); }
@@ -244,6 +266,8 @@ class Resolver {
 
   const TJwwData& d_;
   const std::unordered_map<std::uint32_t, std::size_t> shown_;
+  const std::size_t budget_;
+  bool spent_ = false;  // an entity was left undrawn for want of budget: drawing stops
   std::vector<std::size_t> stack_;  // the definitions being walked, outermost first
   DisplayList out_;
 };
@@ -296,6 +320,6 @@ std::vector<Vec2> SampleEllipse(Vec2 centre, double radius, double flatness, dou
   return points;
 }
 
-DisplayList Resolve(const TJwwData& d) { return Resolver(d).Go(); }
+DisplayList Resolve(const TJwwData& d, std::size_t budget) { return Resolver(d, budget).Go(); }
 
 }  // namespace quorrin::render

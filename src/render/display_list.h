@@ -72,14 +72,24 @@ struct DisplayList {
   std::size_t missingBlocks = 0;
   std::size_t cutNesting = 0;
   std::size_t imageTexts = 0;
+  // When the drawing would show more entities than one picture draws, drawing stops there: how
+  // many entities of the drawing's own order were then drawn in part or not at all (0: none).
+  std::size_t cutByBudget = 0;
+  std::size_t drawn = 0;  // entities taken up, each one an insert shows counted again, inserts too
 };
 
 // Inserts nested deeper than this are not followed.
 constexpr int kMaxInsertDepth = 32;
 
-// Resolves the drawing's entities in drawing order. Entities with coordinates that are not finite
-// numbers are left out.
-DisplayList Resolve(const TJwwData& d);
+// The most entities one picture draws. Inserts multiply what a drawing shows (40 blocks each
+// inserting the next twice would show 2^40 entities) while the nesting limit does not bound it.
+// The real drawings at hand show at most some seven thousand; this leaves room for drawings two
+// hundred times larger, and is drawn in seconds.
+constexpr std::size_t kDrawingBudget = 2'000'000;
+
+// Resolves the drawing's entities in drawing order, drawing at most `budget` of them. Entities
+// with coordinates that are not finite numbers are left out.
+DisplayList Resolve(const TJwwData& d, std::size_t budget = kDrawingBudget);
 
 // The colour of a pen colour code: 1..9 a fixed palette for a white page; 101..116 the standard
 // SXF colours; 117..356 the drawing's own SXF colour table; anything else black.

@@ -61,8 +61,7 @@ void ConversionPreview::ShowFile(const std::string& path) {
 void ConversionPreview::Show(const BeforeAndAfter& pictures) {
   before_->SetDisplayList(pictures.before);
   after_->SetDisplayList(pictures.after);
-  note_->setText(pictures.insertsDissolved == 0 ? QStringLiteral("部品図形はありません")
-                                                : QStringLiteral("部品図形の配置 %1 個を分解").arg(pictures.insertsDissolved));
+  note_->setText(QString::fromStdString(PreviewNote(pictures)));
 }
 
 }  // namespace quorrin::render

@@ -188,7 +188,6 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* quorrin_preview(const std::uint8_t* dat
   } else {
     s.text = read.message;
   }
-  d.boundImages.Release();
   d.Clear();
   return reinterpret_cast<const std::uint8_t*>(s.preview.data());
 }

@@ -136,10 +136,8 @@ void TPreview::ShowFile(const std::string& path) {
   } else if (!render::LoadBeforeAndAfter(path, pictures_, &why)) {
     pictures_ = {};
     note_ = Wide(path + ": " + why);
-  } else if (pictures_.insertsDissolved == 0) {
-    note_ = L"部品図形はありません";
   } else {
-    note_ = L"部品図形の配置 " + std::to_wstring(pictures_.insertsDissolved) + L" 個を分解";
+    note_ = Wide(render::PreviewNote(pictures_));
   }
   InvalidateRect(window_, nullptr, TRUE);
 }

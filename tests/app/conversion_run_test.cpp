@@ -303,6 +303,7 @@ TEST(ConversionRun, FilesThatCannotBeReadAreShownAndPassedOver) {
       {"gone.jww", "", EntryOutcome::kLoadFailed, "no such file"},
       {"folder.jww", "/", EntryOutcome::kNotADrawing, "a folder"},
       {"cut.jww", cut.b.data, EntryOutcome::kLoadFailed, "cannot be read"},
+      {"padded.jww", PartFigureDrawing() + std::string(4, '\0'), EntryOutcome::kLoadFailed, "4 bytes follow the end of its last section"},
       {"good.jww", PartFigureDrawing(), EntryOutcome::kConverted, ""},
   };
   std::vector<std::string> list;
@@ -325,8 +326,8 @@ TEST(ConversionRun, FilesThatCannotBeReadAreShownAndPassedOver) {
   EXPECT_EQ(ReadFileBytes(f.out / "text.jww"), "the drawing that stood there")
       << "the target of a file that is no drawing is left as it was";
   EXPECT_EQ(Names(f.out), (std::vector<std::string>{"good.jww", "text.jww"})) << "and not copied aside: nothing replaces it";
-  EXPECT_EQ(o.result.failed, 5u);
-  EXPECT_EQ(o.result.finalStatus, "変換完了(6) 失敗(5)") << "the failures counted after the entries";
+  EXPECT_EQ(o.result.failed, 6u);
+  EXPECT_EQ(o.result.finalStatus, "変換完了(7) 失敗(6)") << "the failures counted after the entries";
 }
 
 TEST(ConversionRun, AStopRequestEndsTheRunBeforeTheNextEntry) {
@@ -436,29 +437,34 @@ TEST(ConversionRunDeathTest, AWriteKilledHalfWayLeavesTheSourceAsItWas) {
 #endif
 }
 
-TEST(ConversionRun, BoundImagesLeaveTheWorkFolderAfterEachFile) {
+// A drawing's images travel with it and with no other: the next drawing of the run, which refers
+// to an image of the same name but binds none, is written without it.
+TEST(ConversionRun, BoundImagesGoWithTheirDrawingOnly) {
   Folders f;
-  JwwFile d(700);
   TextSpec picture;
   picture.text = "^@BM%temp%pic.bmp,100,100,0,0,1,0";
-  d.Entities(2).Text(picture).Insert(1, 0, 0);
-  d.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 1).Line(0, 0, 5, 5);
-  d.Images({{"pic.bmp", "BM-image-bytes"}});
-  WriteFileBytes(f.in / "a.jww", d.b.data);
+  JwwFile a(700);
+  a.Entities(2).Text(picture).Insert(1, 0, 0);
+  a.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 1).Line(0, 0, 5, 5);
+  a.Images({{"pic.bmp", "BM-image-bytes"}});
+  WriteFileBytes(f.in / "a.jww", a.b.data);
+  JwwFile b(700);
+  b.Entities(1).Text(picture).BlockDefs(0).Images({});
+  WriteFileBytes(f.in / "b.jww", b.b.data);
 
   RecordingObserver observer;
   TJwwData drawing;
-  const fs::path work = drawing.boundImages.WorkFolder();
-  const RunResult r = RunConversion({Utf8(f.in / "a.jww")}, Named(f.out), drawing, observer);
-  EXPECT_EQ(r.entries[0].outcome, EntryOutcome::kConverted) << r.entries[0].reason;
-  EXPECT_TRUE(fs::is_empty(work)) << "the image extracted for the drawing is deleted";
-  EXPECT_TRUE(drawing.boundImages.images.empty());
+  const RunResult r = RunConversion({Utf8(f.in / "a.jww"), Utf8(f.in / "b.jww")}, Named(f.out), drawing, observer);
+  ASSERT_EQ(r.entries.size(), 2u);
+  for (const EntryResult& e : r.entries) EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
+  EXPECT_TRUE(drawing.boundImages.empty());
   EXPECT_TRUE(drawing.entityIndex.empty()) << "the drawing is left empty";
   TJwwData back;
   ASSERT_TRUE(back.LoadFromFile(Utf8(f.out / "a.jww")));
-  ASSERT_EQ(back.boundImages.images.size(), 1u) << "the image the text refers to is written with the drawing";
-  EXPECT_EQ(ReadFileBytes(back.boundImages.WorkPath(back.boundImages.images[0])), "BM-image-bytes");
-  back.boundImages.Release();
+  ASSERT_EQ(back.boundImages.size(), 1u) << "the image the text refers to is written with the drawing";
+  EXPECT_EQ(back.boundImages[0].data, "BM-image-bytes");
+  ASSERT_TRUE(back.LoadFromFile(Utf8(f.out / "b.jww")));
+  EXPECT_TRUE(back.boundImages.empty()) << "the first drawing's image did not reach the second";
 }
 
 // Names that code page 932 cannot hold, and a path longer than Windows' old limit of 260

@@ -66,7 +66,6 @@ std::vector<double> RecordValues(const TEntityArrays& a) {
 ::testing::AssertionResult AllFiniteOnDisk(const fs::path& path) {
   TJwwData d;
   if (const DrawingResult r = d.LoadFromFile(path.string()); !r) return ::testing::AssertionFailure() << "the output does not read: " << r.message;
-  d.boundImages.Release();
   std::vector<double> all = RecordValues(d);
   for (const TEntJwwBlockDef& def : d.blockDefs) {
     const std::vector<double> own = RecordValues(def);
@@ -274,7 +273,6 @@ TEST(NonFiniteValues, EveryDrawingThatReadsConvertsAndPassesItsCheck) {
 
     TJwwData probe;
     const bool readable = ReadDrawing(probe, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()).ok();
-    probe.boundImages.Release();
     if (!readable) continue;
     ++reads;
     SCOPED_TRACE("drawing " + std::to_string(i) + ", version " + std::to_string(base.version));

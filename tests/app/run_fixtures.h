@@ -57,7 +57,6 @@ inline Held ReadBack(const std::filesystem::path& p) {
     if (e.kind == kLine) ++h.lines;
     if (e.kind == kBlockInsert) ++h.inserts;
   }
-  d.boundImages.Release();
   return h;
 }
 

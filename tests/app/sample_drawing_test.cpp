@@ -43,7 +43,6 @@ TEST(SampleDrawing, ConvertsWithBothPartFiguresDissolved) {
   ASSERT_EQ(out.blockDefs.size(), 1u) << "the emptied part figures are not written";
   EXPECT_EQ(out.blockDefs[0].name.bytes, "bolt");
   for (const TEntJwwBlock& b : out.blockInserts) EXPECT_EQ(b.blockNumber, out.blockDefs[0].number) << "every insert left shows the bolt";
-  out.boundImages.Release();
 }
 
 }  // namespace

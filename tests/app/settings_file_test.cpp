@@ -1,4 +1,5 @@
-// The settings file: twelve lines, read leniently, written whole or not at all.
+// The settings file: twelve lines, read leniently, written whole or not at all, in code page 932
+// or, when a folder needs it, in UTF-8 after a byte order mark.
 #include <gtest/gtest.h>
 
 #include "app/settings_file.h"
@@ -11,6 +12,10 @@ TSettings LoadText(const std::string& text) {
   TempFolder dir;
   WriteFileBytes(dir / "quorrin.dat", text);
   return LoadSettings(dir / "quorrin.dat", "/opt/quorrin/");
+}
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Lines 7 to 10 as the destination options, "-" for unchecked.
@@ -34,7 +39,9 @@ TEST(Settings, WrittenWithCrLfAndReadBack) {
   s.openFolder = "/home/user/受信/";
   ASSERT_TRUE(SaveSettings(dir / "quorrin.dat", s));
   EXPECT_EQ(ReadFileBytes(dir / "quorrin.dat"),
-            "-1280\r\n107\r\n194\r\n-20\r\n416\r\n219\r\n0\r\n0\r\n0\r\n1\r\n/home/user/図面/出力\r\n/home/user/受信/\r\n");
+            "-1280\r\n107\r\n194\r\n-20\r\n416\r\n219\r\n0\r\n0\r\n0\r\n1\r\n"
+            "/home/user/\x90\x7d\x96\xca/\x8f\x6f\x97\xcd\r\n/home/user/\x8e\xf3\x90\x4d/\r\n")
+      << "in code page 932: 図面, 出力 and 受信";
   EXPECT_EQ(LoadSettings(dir / "quorrin.dat", "/unused/"), s);
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"quorrin.dat"}) << "no temporary file stays behind";
 }
@@ -59,11 +66,11 @@ TEST(Settings, DestinationLinesLastTrueDecidesNoneWhenAllFalse) {
       {"1\n0\n1\n1\n", "---x"},
       {"TRUE\n0\n0\n0\n", "x---"},
       {"0\n on \n0\n0\n", "-x--"},
-      {"0\n0\n真\n0\n", "--x-"},                // the kanji for true
-      {"0\n0\n0\n　１　\n", "---x"},             // full-width one between full-width spaces
-      {"0\n0\n○\n0\n", "--x-"},
+      {"0\n0\n\x90\x5e\n0\n", "--x-"},                    // 真, the kanji for true
+      {"0\n0\n0\n\x81\x40\x82\x50\x81\x40\n", "---x"},  // full-width one between full-width spaces
+      {"0\n0\n\x81\x9b\n0\n", "--x-"},                    // ○
       {"2\nyes\nFALSE\n0\n", "----"},
-      {"0\n0\nＯＮ\n0\n", "----"},               // full-width letters are not among the spellings
+      {"0\n0\n\x82\x6e\x82\x6d\n0\n", "----"},          // ＯＮ: full-width letters are not among the spellings
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines7to10);
@@ -94,6 +101,80 @@ TEST(Settings, NumbersAndShortFiles) {
   EXPECT_EQ(lf.progressHeight, 6);
   EXPECT_EQ(lf.namedFolder, "/out/a b");
   EXPECT_EQ(lf.openFolder, "/in/");
+}
+
+// The folders of lines 11 and 12 as the program these files come from writes them: code page
+// 932, here with a character whose second byte is "\\" (表), which must not split the path.
+TEST(Settings, ACodePage932FileKeepsItsJapaneseFolders) {
+  const TSettings s = LoadText("192\r\n107\r\n194\r\n107\r\n416\r\n219\r\n0\r\n0\r\n0\r\n1\r\n"
+                               "C:\\\x90\x7d\x96\xca\\\x95\x5c\\\r\n"  // C:\図面\表\ .
+                               "D:\\\x8e\xf3\x90\x4d\\\x83\x5c\x83\x74\x83\x67\\\r\n");  // D:\受信\ソフト\ .
+  EXPECT_EQ(Options(s), "---x");
+  EXPECT_EQ(s.namedFolder, "C:\\図面\\表\\");
+  EXPECT_EQ(s.openFolder, "D:\\受信\\ソフト\\");
+}
+
+TEST(Settings, AFileThatBeginsWithAByteOrderMarkIsUtf8) {
+  const TSettings s = LoadText("\xEF\xBB\xBF" "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n0\r\n真\r\n0\r\n0\r\n/home/user/𠮷野家/図面\r\n/home/user/受信/\r\n");
+  EXPECT_EQ(s.mainLeft, 1) << "the mark is no part of the first line";
+  EXPECT_EQ(Options(s), "-x--") << "the kanji for true, in UTF-8";
+  EXPECT_EQ(s.namedFolder, "/home/user/𠮷野家/図面");
+  EXPECT_EQ(s.openFolder, "/home/user/受信/");
+}
+
+// Written in code page 932 when the folders read back from it unchanged, else in UTF-8 after a
+// byte order mark; read back, either gives what was written.
+TEST(Settings, EachFolderSurvivesTheRoundTrip) {
+  const struct {
+    const char* folder;
+    bool utf8;
+  } cases[] = {
+      {"/out/plain", false},
+      {"/home/user/図面/出力", false},
+      {"C:\\表\\ソフト\\", false},
+      {"/tmp/～/full-width tilde", false},
+      {"/home/user/𠮷野家", true},  // 𠮷 is beyond code page 932
+      {"/tmp/〜/wave dash", true},   // code page 932 holds the wave dash, but it reads back as the full-width tilde
+      {"/home/user/café", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    TempFolder dir;
+    TSettings s;
+    s.SetDestination(3, true);
+    s.namedFolder = c.folder;
+    s.openFolder = std::string(c.folder) + "/in/";
+    ASSERT_TRUE(SaveSettings(dir / "quorrin.dat", s));
+    const std::string bytes = ReadFileBytes(dir / "quorrin.dat");
+    EXPECT_EQ(bytes.starts_with("\xEF\xBB\xBF"), c.utf8);
+    EXPECT_EQ(bytes.find(c.folder) != std::string::npos, c.utf8 || IsAscii(c.folder)) << "in UTF-8 only when it must be";
+    EXPECT_EQ(LoadSettings(dir / "quorrin.dat", "/unused/"), s);
+  }
+}
+
+// Bytes that are neither code page 932 (without the mark) nor UTF-8 (after it) read as U+FFFD, one
+// for each: the folder shows as damaged instead of as another folder.
+TEST(Settings, BytesThatAreNotTextShowAsDamaged) {
+  const struct {
+    const char* what;
+    std::string line11;
+    const char* folder;
+  } cases[] = {
+      {"a byte that is no character of code page 932", "/a\x80" "b", "/a\uFFFDb"},
+      {"a first byte of two at the end", "/a\x81", "/a\uFFFD"},
+      {"a first byte of two before a byte that cannot follow it", "/a\x81\x20" "b", "/a\uFFFD b"},
+      {"a byte that is never UTF-8, after the mark", "\xEF\xBB\xBF/a\xFF" "b", "/a\uFFFDb"},
+      {"UTF-8 cut short, after the mark", "\xEF\xBB\xBF/a\xE3\x81", "/a\uFFFD\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool bom = c.line11.starts_with("\xEF\xBB\xBF");
+    const std::string lines1to10 = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n0\r\n0\r\n0\r\n1\r\n";
+    const TSettings s = LoadText(bom ? "\xEF\xBB\xBF" + lines1to10 + c.line11.substr(3) + "\r\n/in/\r\n" : lines1to10 + c.line11 + "\r\n/in/\r\n");
+    EXPECT_EQ(s.namedFolder, c.folder);
+    EXPECT_EQ(s.openFolder, "/in/") << "the next line is read as it is";
+    EXPECT_EQ(s.progressHeight, 6);
+  }
 }
 
 TEST(Settings, AFileThatCannotBeWrittenIsLeftAlone) {

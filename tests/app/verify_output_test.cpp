@@ -40,8 +40,6 @@ void Write(WrittenOutput& w, const std::string& bytes, const fs::path& path,
 VerifyResult Check(WrittenOutput& w) {
   VerifyScratch scratch;
   VerifyResult r = VerifyOutput(Utf8(w.path), w.bytes, w.d, w.before, w.report, scratch);
-  EXPECT_TRUE(scratch.readBack.boundImages.images.empty()) << "the drawing read back lets its images go";
-  w.d.boundImages.Release();
   return r;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/cli_command.h"
 #include "jww_test_util.h"
 #include "part_figures_sample.h"
+#include "support/jww_bytes.h"
 
 namespace quorrin::test {
 namespace {
@@ -64,6 +65,27 @@ TEST(CliRender, WritesPng) {
   EXPECT_GT(png.size(), 1000u) << "a picture with something drawn in it";
 }
 #endif
+
+// Forty blocks each inserting the next twice, under a line of the drawing: what they would show
+// has no end (2^40 inserts), so drawing stops at the most one picture draws and says so. The
+// blocks hold only inserts, so that what was drawn stays a small picture.
+TEST(CliRender, ADrawingThatShowsWithoutEndStopsAndSaysSo) {
+  TempFolder dir;
+  JwwFile f(600);
+  f.Entities(2).Line(0, 0, 10, 0).Insert(1, 0, 0);
+  f.BlockDefs(40);
+  for (std::uint32_t i = 1; i < 40; ++i) f.BlockDef(i, "level" + std::to_string(i), 2).Insert(i + 1, 0, 1).Insert(i + 1, 1, 1);
+  f.BlockDef(40, "last", 1).Line(0, 0, 1, 1);
+  WriteFileBytes(dir / "deep.jww", f.b.data);
+  const Ran r = Render({Utf8(dir / "deep.jww"), Utf8(dir / "deep.svg")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find(": 1 lines and curves, 0 solids, 0 points, 0 texts\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  note: drawing stopped after 2000000 entities, the most one picture draws; 1 entities of the drawing were "
+                       "drawn in part or not at all\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_LT(fs::file_size(dir / "deep.svg"), 10000u);
+}
 
 TEST(CliRender, OptionsAndFailures) {
   TempFolder dir;

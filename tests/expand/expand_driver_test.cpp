@@ -474,7 +474,6 @@ TEST(PlanPartFigures, IsWhatTheExpansionDoes) {
       EXPECT_EQ(p.degeneracies.counts, x.degeneracies.counts);
     }
     compared += done.figures.size();
-    d.boundImages.Release();
   }
   EXPECT_GT(compared, 20u) << "the corpus holds part figures of every kind";
 }

@@ -58,9 +58,7 @@ std::string Converted(const std::string& source) {
   EXPECT_TRUE(test::Reads(d, source));
   const ExpansionReport report = ExpandPartFigures(d);
   EXPECT_EQ(report.InsertsDissolved(), 2u);
-  const std::string out = test::Written(d, 700);
-  d.boundImages.Release();
-  return out;
+  return test::Written(d, 700);
 }
 
 bool IsStringField(const std::string& name) {
@@ -113,7 +111,6 @@ TEST(UnicodeTwin, DissolvesLikeItsCodePage932Twin) {
   EXPECT_EQ(DisplayText(d.dimensions[0].label.text), "15.0mm");
   EXPECT_EQ(DisplayText(d.layers[1 * 16 + 2].name), "walls");
   EXPECT_TRUE(d.layers[1 * 16 + 2].name.unicodeForm);
-  d.boundImages.Release();
 }
 
 TEST(UnicodeTwin, ARewrittenImageTextKeepsItsRareName) {
@@ -123,7 +120,6 @@ TEST(UnicodeTwin, ARewrittenImageTextKeepsItsRareName) {
   for (const TEntJwwMoji& t : d.texts)
     if (t.text.original.starts_with(u"^@BM")) rewritten.push_back(t.text.original);
   EXPECT_EQ(rewritten, (std::vector<std::u16string>{u"^@BM%temp%\U00020BB7.bmp,200,100,0,0,1,28.65", u"^@BM%temp%\U00020BB7.bmp,100,50"}));
-  d.boundImages.Release();
 }
 
 }  // namespace

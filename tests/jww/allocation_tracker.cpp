@@ -7,6 +7,9 @@
 namespace {
 std::atomic<bool> tracking{false};
 std::atomic<std::size_t> largest{0};
+std::atomic<bool> counting{false};
+std::atomic<std::size_t> counted{0};
+std::atomic<std::size_t> failAt{0};
 }  // namespace
 
 void* operator new(std::size_t n) {
@@ -15,6 +18,7 @@ void* operator new(std::size_t n) {
     while (n > seen && !largest.compare_exchange_weak(seen, n)) {
     }
   }
+  if (counting.load(std::memory_order_relaxed) && ++counted == failAt.load()) throw std::bad_alloc();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -32,5 +36,13 @@ AllocationTracker::AllocationTracker() {
 }
 AllocationTracker::~AllocationTracker() { tracking = false; }
 std::size_t AllocationTracker::Largest() const { return largest.load(); }
+
+AllocationFailure::AllocationFailure(std::size_t n) {
+  counted = 0;
+  failAt = n;
+  counting = true;
+}
+AllocationFailure::~AllocationFailure() { counting = false; }
+std::size_t AllocationFailure::Count() const { return counted.load(); }
 
 }  // namespace quorrin::test

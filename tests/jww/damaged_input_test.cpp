@@ -1,5 +1,6 @@
 // Damaged drawings are refused cleanly: the load returns false with a reason, never crashes,
-// and never allocates more than the bytes that remain could hold.
+// and never allocates more than the bytes that remain could hold; nor does a lack of memory end
+// the program.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -43,7 +44,6 @@ TEST(DamagedInput, EveryTruncationOfEverySectionIsRefused) {
     ASSERT_LE(r.offset, n) << "cut after " << n << " bytes: " << r.message;
     ASSERT_FALSE(r.message.empty());
   }
-  d.boundImages.Release();
 }
 
 TEST(DamagedInput, EveryTruncationOfARealDrawingIsRefused) {
@@ -134,7 +134,88 @@ TEST(DamagedInput, BadTagsAndCountsAreRefusedWhereTheyStand) {
     EXPECT_NE(r.message.find("(at byte " + std::to_string(at) + ")"), std::string::npos) << r.message;
     // The header's own tables and strings aside, nothing was sized by a count from the file.
     EXPECT_LT(largest, 64u * 1024) << "an allocation of " << largest << " bytes";
-    d.boundImages.Release();
+  }
+}
+
+// A drawing ends with its last section. Bytes after it are damage where they begin: were they
+// dropped, the drawing written back would lose them without a word.
+TEST(DamagedInput, BytesAfterTheLastSectionAreDamage) {
+  const auto withLine = [](int version) {
+    JwwFile f(version);
+    f.Entities(1).Line(0, 0, 1, 1).BlockDefs(0);
+    if (version >= 700) f.Images({{"a.bmp", "image"}});
+    return f.b.data;
+  };
+  const struct {
+    const char* what;
+    std::string drawing;
+    std::string after;
+  } cases[] = {
+      {"a zero byte after a version 220 drawing", withLine(220), std::string(1, '\0')},
+      {"seven bytes after a version 600 drawing", withLine(600), std::string(7, '\0')},
+      {"text after the images of a version 700 drawing", withLine(700), "padding"},
+      {"a second drawing after the first", withLine(600), withLine(600)},
+  };
+  TempFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = c.drawing + c.after;
+    const std::string words = std::to_string(c.after.size()) + " bytes follow the end of its last section (at byte " +
+                              std::to_string(c.drawing.size()) + ")";
+    TJwwData d;
+    DrawingResult r = ReadBytes(d, bytes, bytes.size());
+    EXPECT_EQ(r.failure, DrawingFailure::kDamaged) << r.message;
+    EXPECT_EQ(r.offset, c.drawing.size());
+    EXPECT_EQ(r.message, "cannot be read: " + words);
+    EXPECT_EQ(d.lines.size(), 1u) << "what was read stays in the drawing";
+    WriteFileBytes(dir / "d.jww", bytes);
+    r = d.LoadFromFile(Utf8(dir / "d.jww"));
+    EXPECT_EQ(r.failure, DrawingFailure::kDamaged) << "from a file as from memory: " << r.message;
+    EXPECT_EQ(r.offset, c.drawing.size());
+  }
+}
+
+// Wherever memory runs out while a drawing is read or written, the call says so and throws
+// nothing: each allocation that reading, loading and writing ask for fails in turn.
+TEST(DamagedInput, NoExceptionLeavesReadingOrWritingWhereverMemoryRunsOut) {
+  TempFolder dir;
+  const std::string whole = EverySection();
+  WriteFileBytes(dir / "d.jww", whole);
+  const std::string path = Utf8(dir / "d.jww");
+  TJwwData source, d;
+  ASSERT_TRUE(Reads(source, whole));
+  const struct {
+    const char* what;
+    std::function<DrawingResult()> call;
+  } calls[] = {
+      {"ReadDrawing", [&] { return ReadBytes(d, whole, whole.size()); }},
+      {"LoadFromFile", [&] { return d.LoadFromFile(path); }},
+      {"WriteDrawing", [&] { return WriteDrawing(source, 700).result; }},
+  };
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.what);
+    std::size_t total = 0;
+    {
+      AllocationFailure none(0);
+      const DrawingResult r = c.call();
+      total = none.Count();
+      ASSERT_TRUE(r.ok()) << r.message;
+    }
+    ASSERT_GT(total, 0u);
+    for (std::size_t n = 1; n <= total; ++n) {
+      DrawingResult r;
+      bool threw = false;
+      {
+        AllocationFailure fail(n);
+        try {
+          r = c.call();
+        } catch (...) {
+          threw = true;
+        }
+      }
+      EXPECT_FALSE(threw) << "an exception left it when allocation " << n << " of " << total << " failed";
+      EXPECT_TRUE(r.ok() || r.failure == DrawingFailure::kNoMemory) << "allocation " << n << " of " << total << ": " << r.message;
+    }
   }
 }
 
@@ -179,8 +260,6 @@ TEST(DamagedInput, RandomlyChangedBytesAreReadOrRefusedCleanly) {
     ++read;
     TJwwData back;
     ASSERT_TRUE(Reads(back, Written(d, d.header.version))) << "round " << round;
-    d.boundImages.Release();
-    back.boundImages.Release();
   }
   std::cout << "  " << read << " of 3000 changed drawings still read\n";
 }

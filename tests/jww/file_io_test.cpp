@@ -1,5 +1,5 @@
-// Files on disk: bound images kept in a private work folder, and writes that either replace
-// the target whole or leave it as it was.
+// Bound images, and files on disk: writes that either replace the target whole or leave it as it
+// was.
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <signal.h>
@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-#include "jww/bound_images.h"
 #include "jww/image_section.h"
 #include "jww/jww_file.h"
 #include "jww_test_util.h"
@@ -40,49 +39,28 @@ std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
   return names;
 }
 
-// The names of the work files of images with these names (on Windows their bytes in hex), sorted.
-std::vector<std::string> WorkFiles(std::vector<std::string> imageNames) {
-  for (std::string& name : imageNames) name = Utf8(WorkFileName(name));
-  std::sort(imageNames.begin(), imageNames.end());
-  return imageNames;
-}
+using Images = std::vector<std::pair<std::string, std::string>>;
 
-TEST(BoundImages, WorkFilesAreNamedAfterTheImage) {
-#ifdef _WIN32
-  // Windows ignores case and reads names as UTF-16: the bytes spelled in hex keep every name apart.
-  EXPECT_EQ(Utf8(WorkFileName("pic.bmp")), "i7069632e626d70");
-  EXPECT_EQ(Utf8(WorkFileName("\x90\x7d.BMP")), "i907d2e424d50");
-  const std::string longName(121, 'n');
-  EXPECT_EQ(Utf8(WorkFileName(longName)).size(), 1u + 16 + 4);
-  EXPECT_NE(WorkFileName(longName), WorkFileName(longName + "m"));
-#else
-  EXPECT_EQ(WorkFileName("pic.bmp"), std::filesystem::path("pic.bmp"));
-  EXPECT_EQ(WorkFileName("\x90\x7d.BMP"), std::filesystem::path("\x90\x7d.BMP"));
-#endif
-  EXPECT_NE(WorkFileName("a.bmp"), WorkFileName("A.bmp"));
+// The names and bytes of the images a drawing holds; "-" for an image without bytes of its own.
+Images ImagesOf(const TJwwData& d) {
+  Images images;
+  for (const TBindImageType& image : d.boundImages) images.emplace_back(image.name.bytes, image.data.empty() ? "-" : image.data);
+  return images;
 }
 
 TEST(BoundImages, ImagesThatTextsReferToAreKeptAndWrittenBack) {
-  TempFolder work;
   TJwwData d;
-  d.boundImages.SetWorkFolder(work.path());
   const std::string big(5000, 'x');
   ASSERT_TRUE(Reads(d, WithImages({{"pic.bmp2.gz", "first"}, {"pic.bmp.gz", big}, {"unused.png", "u"}, {"empty.bmp", ""}},
                                    {"pic.bmp", "PIC.BMP", "empty.bmp"})));
-  EXPECT_EQ(FilesIn(work.path()), WorkFiles({"pic.bmp.gz", "pic.bmp2.gz", "unused.png"}));
-  EXPECT_EQ(ReadFileBytes(work.path() / WorkFileName("pic.bmp.gz")), big);
+  EXPECT_EQ(ImagesOf(d), (Images{{"pic.bmp2.gz", "first"}, {"pic.bmp.gz", big}, {"unused.png", "u"}, {"empty.bmp", "-"}}));
+  EXPECT_EQ(d.boundImages[1].size, 5000u);
 
   TJwwData back;
   ASSERT_TRUE(Reads(back, Written(d, 700)));
   // Both references name the first image whose name begins with them; the unused and the
   // empty image are left out.
-  ASSERT_EQ(back.boundImages.images.size(), 1u);
-  EXPECT_EQ(back.boundImages.images[0].name.bytes, "pic.bmp2.gz");
-  EXPECT_EQ(ReadFileBytes(back.boundImages.WorkPath(back.boundImages.images[0])), "first");
-  back.boundImages.Release();
-
-  d.boundImages.Release();
-  EXPECT_TRUE(FilesIn(work.path()).empty()) << "the clean-up removes every extracted image";
+  EXPECT_EQ(ImagesOf(back), (Images{{"pic.bmp2.gz", "first"}}));
 }
 
 TEST(BoundImages, ReferenceRules) {
@@ -94,39 +72,71 @@ TEST(BoundImages, ReferenceRules) {
   for (const auto& [text, ref] : cases) EXPECT_EQ(ImageReference(text), ref) << text;
 }
 
-TEST(BoundImages, NamesThatAreNotPlainFileNamesNeverBecomePaths) {
-  TempFolder outer;
-  const std::filesystem::path work = outer / "work";
-  std::filesystem::create_directory(work);
+TEST(BoundImages, NamesThatAreNotPlainFileNamesAreNeverWrittenBack) {
   TJwwData d;
-  d.boundImages.SetWorkFolder(work);
   const std::vector<std::string> bad = {"../escaped.bin", "sub/inner.bin", "..\\escaped2.bin", "c:escaped3.bin", "..", ".", "\x81/trail"};
   std::vector<JwwFile::Image> images;
   for (const std::string& name : bad) images.push_back({name, "data"});
   images.push_back({"ok.bmp", "fine"});
   images.push_back({std::string("nul\0\x01.bmp", 9), "control characters are dropped from names before anything else"});
+  // A trail byte that is "\\" belongs to its character: the name is plain.
+  images.push_back({"\x95\x5c.bmp", "trail"});
   std::vector<std::string> refs = bad;
-  refs.push_back("ok.bmp");
-  refs.push_back("nul.bmp");
+  for (const char* ref : {"ok.bmp", "nul.bmp", "\x95\x5c.bmp"}) refs.push_back(ref);
   ASSERT_TRUE(Reads(d, WithImages(images, refs)));
-  EXPECT_EQ(FilesIn(outer.path()), std::vector<std::string>{"work"}) << "nothing was made beside the work folder";
-  EXPECT_EQ(FilesIn(work), WorkFiles({"nul.bmp", "ok.bmp"}));
+  ASSERT_EQ(d.boundImages.size(), bad.size() + 3) << "every entry is listed, as info shows them";
+  for (std::size_t i = 0; i < bad.size(); ++i) EXPECT_TRUE(d.boundImages[i].data.empty()) << bad[i] << ": its bytes are stepped over";
   TJwwData back;
   ASSERT_TRUE(Reads(back, Written(d, 700)));
-  ASSERT_EQ(back.boundImages.images.size(), 2u) << "only the plain names are written back";
-  EXPECT_EQ(back.boundImages.images[0].name.bytes, "ok.bmp");
-  back.boundImages.Release();
-  d.boundImages.Release();
+  EXPECT_EQ(ImagesOf(back), (Images{{"ok.bmp", "fine"},
+                                    {"nul.bmp", "control characters are dropped from names before anything else"},
+                                    {"\x95\x5c.bmp", "trail"}}))
+      << "only the plain names are written back";
 }
 
-TEST(BoundImages, AnImageThatCannotBeKeptFailsTheLoad) {
-  TempFolder outer;
-  TJwwData d;
-  d.boundImages.SetWorkFolder(outer / "missing-folder");
+// Images are files of one folder to the program that shows a drawing: an image stands under its
+// name, and the later of two images of one name is the one that stands there.
+TEST(BoundImages, ImagesOfOneNameShowTheLaterOnesBytes) {
+  const struct {
+    const char* what;
+    std::vector<JwwFile::Image> images;
+    std::vector<std::string> refs;
+    Images written;
+  } cases[] = {
+      {"two images of one name", {{"a.bmp", "one"}, {"a.bmp", "two"}}, {"a.bmp"}, {{"a.bmp", "two"}}},
+      {"an empty image before one of its name", {{"b.bmp", ""}, {"b.bmp", "bee"}}, {"b.bmp"}, {{"b.bmp", "bee"}}},
+      {"an empty image alone", {{"c.bmp", ""}}, {"c.bmp"}, {}},
+      {"names that differ in case are two", {{"d.bmp", "lower"}, {"D.BMP", "upper"}}, {"d.bmp"}, {{"d.bmp", "lower"}}},
+      {"a name with folder parts lends its bytes to no other", {{"../e.bmp", "up"}, {"e.bmp", ""}}, {"e.bmp"}, {}},
+  };
+  for (const auto& c : cases) {
+    TJwwData d;
+    ASSERT_TRUE(Reads(d, WithImages(c.images, c.refs))) << c.what;
+    TJwwData back;
+    ASSERT_TRUE(Reads(back, Written(d, 700))) << c.what;
+    EXPECT_EQ(ImagesOf(back), c.written) << c.what;
+  }
+}
+
+// Nothing outside the drawing takes part: reading and writing images needs no folder of the
+// system's, not even a temporary one where nothing can be made.
+TEST(BoundImages, ReadingAndWritingNeedNoTemporaryFolder) {
+  TempFolder dir;
   const std::string bytes = WithImages({{"a.bmp", "data"}}, {"a.bmp"});
-  const DrawingResult r = ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  EXPECT_EQ(r.failure, DrawingFailure::kSystem) << "the drawing is whole; the system failed: " << r.message;
-  EXPECT_NE(r.message.find("a.bmp"), std::string::npos) << r.message;
+  WriteFileBytes(dir / "a.jww", bytes);
+#ifdef _WIN32
+  const std::string nowhere = Utf8(dir / "no-such-folder");
+  ScopedEnv tmp("TMP", nowhere), temp("TEMP", nowhere);
+#else
+  ScopedEnv tmpdir("TMPDIR", "/proc");  // a folder in which not even the superuser can make one
+#endif
+  TJwwData d;
+  const DrawingResult read = d.LoadFromFile(Utf8(dir / "a.jww"));
+  ASSERT_TRUE(read.ok()) << read.message;
+  EXPECT_EQ(Written(d, 700), bytes);
+  const DrawingResult saved = d.SaveToFile(Utf8(dir / "b.jww"), 700);
+  ASSERT_TRUE(saved.ok()) << saved.message;
+  EXPECT_EQ(ReadFileBytes(dir / "b.jww"), bytes);
 }
 
 TEST(SaveToFile, AFolderThatDoesNotExistLeavesNothing) {
@@ -211,10 +221,8 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
   ASSERT_TRUE(read.ok()) << read.message;
   EXPECT_TRUE(fromFile.lines == fromMemory.lines);
   EXPECT_TRUE(fromFile.entityIndex == fromMemory.entityIndex);
-  EXPECT_EQ(ReadFileBytes(fromFile.boundImages.WorkPath(fromFile.boundImages.images.at(0))), std::string(3 << 20, 'i') + "end");
+  EXPECT_EQ(fromFile.boundImages.at(0).data, std::string(3 << 20, 'i') + "end");
   EXPECT_EQ(Written(fromFile, 700), f.b.data);
-  fromFile.boundImages.Release();
-  fromMemory.boundImages.Release();
 
   // Cut short on disk, it is refused like any other damage.
   WriteFileBytes(dir / "cut.jww", f.b.data.substr(0, f.b.size() - 10));

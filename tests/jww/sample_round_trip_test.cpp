@@ -153,7 +153,7 @@ TEST_P(SampleRoundTrip, WrittenBackByteForByteExceptNamedNormalisations) {
   EXPECT_TRUE(back.layerGroups == d.layerGroups);
   EXPECT_TRUE(back.penTable == d.penTable);
   EXPECT_TRUE(back.header == d.header);
-  EXPECT_TRUE(back.boundImages.images == d.boundImages.images);
+  EXPECT_TRUE(back.boundImages == d.boundImages);
   EXPECT_EQ(Written(back, back.header.version), written);
 }
 

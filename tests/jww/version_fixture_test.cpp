@@ -24,8 +24,7 @@ TextSpec LabelSpec() {
 }
 
 // One entity of every kind, one block definition with its insert, and from version 700 a bound image.
-JwwFile EveryKind(int version) {
-  HeaderSpec h;
+JwwFile EveryKind(int version, HeaderSpec h = {}) {
   h.memo = "memo\r\nline 2";
   h.layerNames[53] = "\x95\x5C";  // 表, whose trail byte is "\"
   h.groupNames[3] = "G3";
@@ -62,6 +61,15 @@ JwwFile EveryKind(int version) {
   f.Line(0, 0, 1, 1);
   if (images) f.Images({{"pic.bmp.gz", std::string("\x1f\x8b image bytes", 14)}});
   return f;
+}
+
+// A header that holds row 14 at versions 231 to 299 as well, or not.
+HeaderSpec WithRow14(bool row14, double real12 = 0, double real13 = 0) {
+  HeaderSpec h;
+  h.row14Before300 = row14;
+  h.real12 = real12;
+  h.real13 = real13;
+  return h;
 }
 
 class VersionFixture : public ::testing::TestWithParam<int> {};
@@ -121,30 +129,93 @@ TEST_P(VersionFixture, ReadsTheLayoutOfItsVersionAndWritesItBack) {
   EXPECT_TRUE(ComputeBlockUsage(d).used[0]);
   EXPECT_EQ(d.blockDefs[0].lines.size(), 1u);
   if (v >= 700) {
-    ASSERT_EQ(d.boundImages.images.size(), 1u);
-    EXPECT_EQ(d.boundImages.images[0].size, 14u);
+    ASSERT_EQ(d.boundImages.size(), 1u);
+    EXPECT_EQ(d.boundImages[0].size, 14u);
   } else {
-    EXPECT_TRUE(d.boundImages.images.empty());
+    EXPECT_TRUE(d.boundImages.empty());
   }
 
   EXPECT_EQ(FirstDifference(f.b.data, Written(d, v)), "") << "written back at its own version, the drawing is byte-identical";
-  d.boundImages.Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, VersionFixture, ::testing::Values(220, 223, 225, 230, 231, 300, 350, 351, 419, 420, 599, 600, 699, 700));
 
 // The fixture builder itself agrees with the documented sizes of the header's fixed part.
 TEST(VersionFixture, HeaderFixedPartHasTheDocumentedSize) {
-  const std::vector<std::pair<int, std::size_t>> cases = {{220, 3764}, {223, 3824}, {225, 3856}, {230, 3864}, {231, 4048},
-                                                          {300, 4064}, {419, 4064}, {420, 13532}, {700, 13532}};
-  for (const auto& [v, fixed] : cases) {
-    const JwwFile f(v);
+  const struct {
+    int v;
+    std::size_t fixed;
+    bool row14Before300 = false;
+  } cases[] = {{220, 3764}, {223, 3824}, {225, 3856}, {230, 3864}, {231, 4048}, {231, 4064, true}, {299, 4048},
+               {299, 4064, true}, {300, 4064}, {419, 4064}, {420, 13532}, {700, 13532}};
+  for (const auto& [v, fixed, row14] : cases) {
+    const JwwFile f(v, WithRow14(row14));
     std::size_t strings = 1 + 256 + 16;  // memo, layer and group names, all empty
     if (v >= 420) {
       for (int k = 0; k <= 256; ++k) strings += 1 + ("Color_" + std::to_string(k)).size();
       for (int k = 0; k <= 32; ++k) strings += 1 + ("LType_" + std::to_string(k)).size();
     }
-    EXPECT_EQ(f.headerSize() - strings, fixed) << "version " << v;
+    EXPECT_EQ(f.headerSize() - strings, fixed) << "version " << v << (row14 ? " with row 14" : "");
+  }
+}
+
+// Drawings of versions 231 to 299 are found with header row 14 and without it. The one layout
+// whose sections end where the file ends is read, and the drawing is written back in it.
+TEST(VersionFixture, Versions231To299ReadTheHeaderLayoutThatEndsWithTheFile) {
+  for (const int v : {231, 250, 299}) {
+    for (const bool row14 : {false, true}) {
+      SCOPED_TRACE("version " + std::to_string(v) + (row14 ? " with row 14" : " without row 14"));
+      const JwwFile f = EveryKind(v, WithRow14(row14, 12.5, -13.5));
+      TJwwData d;
+      ASSERT_TRUE(Reads(d, f.b.data));
+      EXPECT_EQ(d.row14Before300, row14);
+      EXPECT_EQ(d.header.real12, row14 ? 12.5 : 0);
+      EXPECT_EQ(d.header.real13, row14 ? -13.5 : 0);
+      EXPECT_EQ(d.entityIndex.size(), 9u);
+      EXPECT_EQ(d.dimensions.at(0).label.text.bytes, "1,234.5");
+      EXPECT_EQ(FirstDifference(f.b.data, Written(d, v)), "") << "written back in the layout it was read in";
+    }
+  }
+
+  // A drawing made in memory leaves the row out, as the versions before 300 do by the thresholds.
+  TJwwData made;
+  const std::string without = Written(made, 250);
+  made.row14Before300 = true;
+  const std::string with = Written(made, 250);
+  EXPECT_EQ(with.size(), without.size() + 16);
+  for (const auto* bytes : {&without, &with}) {
+    TJwwData back;
+    ASSERT_TRUE(Reads(back, *bytes));
+    EXPECT_EQ(back.row14Before300, bytes == &with);
+  }
+}
+
+// When neither layout fits a damaged drawing, the one that reads further tells where it breaks
+// and keeps what it read.
+TEST(VersionFixture, DamageInVersions231To299IsToldInTheLayoutThatReadsFurthest) {
+  JwwFile f(250, WithRow14(true));
+  f.Entities(3).Line(0, 0, 1, 1).Line(0, 0, 2, 2);
+  const std::size_t thirdLine = f.b.size();
+  f.Line(0, 0, 3, 3).BlockDefs(0);
+  const std::string whole = f.b.data;
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::size_t lines;
+    const char* words;
+  } cases[] = {
+      {"cut inside the third line", whole.substr(0, thirdLine + 20), 2, "line 3 of the entity list"},
+      {"bytes after the last section", whole + "xyz", 3, "3 bytes follow the end of its last section"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TJwwData d;
+    const DrawingResult r = ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+    EXPECT_EQ(r.failure, DrawingFailure::kDamaged) << r.message;
+    EXPECT_GT(r.offset, thirdLine) << r.message;
+    EXPECT_NE(r.message.find(c.words), std::string::npos) << r.message;
+    EXPECT_TRUE(d.row14Before300);
+    EXPECT_EQ(d.lines.size(), c.lines);
   }
 }
 

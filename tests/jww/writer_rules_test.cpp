@@ -227,5 +227,36 @@ TEST(EntityWriter, NoNaNOrInfinityIsWritten) {
   EXPECT_EQ(back.header.real1, 0.0);
 }
 
+// A drawing-order entry that names no record (a model changed by hand, or by a faulty step) makes
+// the write fail with the same clean result whatever its kind: the block numbering, which looks
+// at inserts before the writer does, passes over one that is not there.
+TEST(EntityWriter, EntriesThatNameNoRecordFailTheWriteCleanly) {
+  const struct {
+    const char* what;
+    void (*meddle)(TJwwData&);
+    const char* named;
+  } cases[] = {
+      {"a line beyond the lines", [](TJwwData& d) { d.entityIndex.push_back({kLine, 5}); }, "line"},
+      {"an insert beyond the inserts", [](TJwwData& d) { d.entityIndex.push_back({kBlockInsert, 3}); }, "block insert"},
+      {"an insert of a negative index", [](TJwwData& d) { d.entityIndex.push_back({kBlockInsert, -1}); }, "block insert"},
+      {"an insert whose record was dropped", [](TJwwData& d) { d.blockInserts.clear(); }, "block insert"},
+      {"an insert inside a definition", [](TJwwData& d) { d.blockDefs[0].entities.push_back({kBlockInsert, 0}); }, "block insert"},
+      {"a text inside a definition", [](TJwwData& d) { d.blockDefs[0].entities.push_back({kText, 2}); }, "text"},
+  };
+  JwwFile f(600);
+  f.Entities(2).Line(0, 0, 1, 1).Insert(1, 0, 0).BlockDefs(1).BlockDef(1, "b", 1).Line(0, 0, 2, 2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TJwwData d;
+    ASSERT_TRUE(Reads(d, f.b.data));
+    c.meddle(d);
+    WrittenDrawing w;
+    ASSERT_NO_THROW(w = WriteDrawing(d, 600));
+    EXPECT_EQ(w.result.failure, DrawingFailure::kDamaged) << w.result.message;
+    EXPECT_EQ(w.result.message, std::string("cannot be written: a drawing-order entry names a ") + c.named + " that is not there");
+    EXPECT_TRUE(w.bytes.empty());
+  }
+}
+
 }  // namespace
 }  // namespace quorrin::test

@@ -115,28 +115,6 @@ TEST(SettingsPath, BesideTheExecutableWhenItsFolderIsWritableElseInTheConfigFold
 
 #endif
 
-TEST(ProcessWorkFolder, IsPrivateAndGoesWithItsProcess) {
-  const std::filesystem::path folder = ProcessWorkFolder();
-  EXPECT_TRUE(SameFolder(folder.parent_path(), std::filesystem::temp_directory_path())) << Utf8(folder);
-#ifndef _WIN32
-  // On Windows the user's temporary folder is the user's own, and the folder inherits that.
-  EXPECT_EQ(StatOf(folder).st_mode & 0777, 0700u) << "readable by this user only";
-#endif
-
-  TempFolder dir;
-  ASSERT_EQ(RunProgram(U8Path(QUORRIN_WORK_FOLDER_PROBE), {}, dir / "stdout"), 0);
-  const std::string output = ReadFileBytes(dir / "stdout");
-  const std::string prefix = "work folder: ";
-  ASSERT_TRUE(output.starts_with(prefix)) << output;
-  std::string line = output.substr(prefix.size(), output.find('\n') - prefix.size());
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  const std::filesystem::path childFolder = U8Path(line);
-  EXPECT_TRUE(SameFolder(childFolder.parent_path(), std::filesystem::temp_directory_path())) << line;
-  EXPECT_FALSE(SameFolder(childFolder, folder)) << "each process has a folder of its own";
-  EXPECT_FALSE(std::filesystem::exists(childFolder)) << "the folder, with the file left in it, went with the process";
-  EXPECT_TRUE(std::filesystem::exists(folder));
-}
-
 TEST(ExecutablePath, NamesThisProgram) {
   EXPECT_EQ(ExecutablePath().stem(), "platform_tests");
   EXPECT_TRUE(ExecutablePath().is_absolute());

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "jww_test_util.h"
+#include "render/before_after.h"
 #include "render/display_list.h"
 #include "support/jww_bytes.h"
 
@@ -89,6 +90,60 @@ TEST(DisplayList, BlocksThatHoldThemselvesOrAreMissingEndTheWalk) {
   EXPECT_EQ(chain.polylines.size(), static_cast<std::size_t>(render::kMaxInsertDepth));
   EXPECT_EQ(chain.cutNesting, 1u);
   ExpectNear(chain.polylines.back().points[1], {render::kMaxInsertDepth * 1.0, 0}, "each level one unit further");
+}
+
+// Blocks each inserting the next twice, `levels` deep, between two lines of the drawing: the nesting
+// limit does not bound what they show (2^32 lines here), the budget does.
+std::string DoublingBlocks(int levels) {
+  JwwFile f(600);
+  f.Entities(3).Line(-5, 0, -4, 0).Insert(1, 0, 0).Line(0, 0, 0, 1);
+  f.BlockDefs(static_cast<std::uint32_t>(levels));
+  for (int i = 1; i <= levels; ++i) {
+    const auto n = static_cast<std::uint32_t>(i);
+    f.BlockDef(n, "level" + std::to_string(i), i < levels ? 3 : 1).Line(0, 0, 1, 0);
+    if (i < levels) f.Insert(n + 1, 0, 1).Insert(n + 1, 1, 1);
+  }
+  return f.b.data;
+}
+
+TEST(DisplayList, DrawingStopsAtItsBudgetAndSaysSo) {
+  TJwwData doubling, nested;
+  ASSERT_TRUE(Reads(doubling, DoublingBlocks(40)));
+  ASSERT_TRUE(Reads(nested, NestedInserts()));  // 5 entities: an insert, a line and an insert, a line and a point
+  const struct {
+    const char* what;
+    const TJwwData& d;
+    std::size_t budget;
+    std::size_t drawn, cut;
+  } cases[] = {
+      {"40 doubling blocks, the picture's own budget", doubling, render::kDrawingBudget, render::kDrawingBudget, 2},
+      {"40 doubling blocks, a small budget", doubling, 1000, 1000, 2},
+      {"a budget the drawing just fits", nested, 5, 5, 0},
+      {"a budget one short", nested, 4, 4, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DisplayList list = Resolve(c.d, c.budget);
+    EXPECT_EQ(list.drawn, c.drawn);
+    EXPECT_EQ(list.cutByBudget, c.cut);
+    EXPECT_LE(list.polylines.size() + list.points.size(), c.budget);
+    ASSERT_FALSE(list.polylines.empty());
+    EXPECT_FALSE(list.bounds.empty) << "what was drawn is shown";
+  }
+  const DisplayList small = Resolve(doubling, 1000);
+  ExpectNear(small.polylines.front().points.at(0), {-5, 0}, "the drawing's first line is drawn");
+  EXPECT_GE(small.polylines.size(), 1000u / 3) << "a line and two inserts in each block: a third of what was drawn are lines";
+}
+
+TEST(DisplayList, ThePreviewsNoteSaysWhatWasDissolvedAndWhereDrawingStopped) {
+  render::BeforeAndAfter pictures;
+  EXPECT_EQ(render::PreviewNote(pictures), "部品図形はありません");
+  pictures.insertsDissolved = 3;
+  EXPECT_EQ(render::PreviewNote(pictures), "部品図形の配置 3 個を分解");
+  TJwwData doubling;
+  ASSERT_TRUE(Reads(doubling, DoublingBlocks(40)));
+  pictures.after = Resolve(doubling, 1000);
+  EXPECT_EQ(render::PreviewNote(pictures), "部品図形の配置 3 個を分解（図形が多すぎるため、表示は最初の 1000 個まで）");
 }
 
 // The point of an ellipse's parameter θ, as the drawing defines it.

@@ -99,6 +99,13 @@ TEST(DrawingPreview, ShowsTheSampleBeforeAndAfterItsConversion) {
   preview.ShowFile((dir / "none.jww").string());
   EXPECT_FALSE(preview.before()->HasDrawing());
   EXPECT_TRUE(preview.note().contains("none.jww")) << preview.note().toStdString();
+
+  // A picture that stopped at the most one picture draws says so under both.
+  render::BeforeAndAfter stopped;
+  stopped.after.drawn = render::kDrawingBudget;
+  stopped.after.cutByBudget = 1;
+  preview.Show(stopped);
+  EXPECT_EQ(preview.note(), QStringLiteral("部品図形はありません（図形が多すぎるため、表示は最初の 2000000 個まで）"));
 }
 
 TEST(DrawingPreview, ARealDrawingWithoutPartFiguresLooksTheSameAfter) {

@@ -93,6 +93,10 @@ struct HeaderSpec {
   // are otherwise ASCII there).
   std::map<std::string, std::u16string> wide;
   std::vector<std::uint8_t> row6;  // the reserved 56 bytes; zeros when empty
+  // Row 14 (real12, real13): always from version 300; at versions 231 to 299 only when set, for
+  // files of those versions are found both with it and without.
+  bool row14Before300 = false;
+  double real12 = 0, real13 = 0;
 };
 
 // ＭＳ ゴシック, the font name of texts unless one is given.
@@ -317,7 +321,7 @@ class JwwFile {
     for (int i = 0; i < 256; ++i) Str(Name(header_.layerNames, i));     // row 11
     for (int i = 0; i < 16; ++i) Str(Name(header_.groupNames, i));      // row 12
     b.f64(0).f64(0).u32(0).f64(0);                                      // row 13
-    if (v >= 300) b.f64(0).f64(0);                                      // row 14
+    if (v >= 300 || (v > 230 && header_.row14Before300)) b.f64(header_.real12).f64(header_.real13);  // row 14
     b.u32(0).f64(1).f64(0).f64(0).f64(1).f64(0).f64(0);                 // row 15
     if (v > 230) {                                                      // row 16
       for (int k = 1; k <= 8; ++k) b.f64(1).f64(0).f64(0).i32(-1);

@@ -508,7 +508,6 @@ TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
     TJwwData d;
     const DrawingResult read = d.LoadFromFile(Utf8(w.out / name));
     EXPECT_TRUE(read) << name << ": " << read.message;
-    d.boundImages.Release();
   }
   EXPECT_EQ(f.StatusText(), L"変換完了(" + std::to_wstring(list.size()) + L") 失敗(1)");
   std::vector<std::wstring> lines = list;

@@ -1,12 +1,10 @@
-// The XDG user directories, /proc/self/exe, and a private work folder made with mkdtemp.
+// The XDG user directories and /proc/self/exe.
 #include <pwd.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -57,29 +55,6 @@ bool IsSystemProgramFolder(const std::filesystem::path& folder) {
   return false;
 }
 
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "quorrin-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a private work folder in " + base.string());
-    path_ = pattern;
-  }
-  // Only the process that made the folder removes it: a child made by fork shares it.
-  ~PrivateFolder() {
-    if (::getpid() != owner_) return;
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  pid_t owner_ = ::getpid();
-};
-
 }  // namespace
 
 std::optional<std::filesystem::path> HomeFolder() {
@@ -116,11 +91,6 @@ std::filesystem::path SettingsPath(const std::filesystem::path& exePath) {
   }
   if (const auto config = ConfigFolder()) return *config / "quorrin" / "quorrin.dat";
   return {};
-}
-
-const std::filesystem::path& ProcessWorkFolder() {
-  static const PrivateFolder folder;
-  return folder.path();
 }
 
 }  // namespace quorrin

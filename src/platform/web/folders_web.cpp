@@ -1,8 +1,5 @@
 // The places of folders.h in the browser: a page has no desktop, documents or program folder of
-// the system, and its files live in the module's memory (Emscripten's MEMFS). The work folder for
-// bound images is a folder there.
-#include <system_error>
-
+// the system, and its files live in the module's memory (Emscripten's MEMFS).
 #include "platform/folders.h"
 
 namespace quorrin {
@@ -13,15 +10,5 @@ std::filesystem::path ExecutablePath() { return {}; }
 std::filesystem::path SettingsPath(const std::filesystem::path&) { return {}; }
 std::optional<std::filesystem::path> HomeFolder() { return std::nullopt; }
 std::optional<std::filesystem::path> ConfigFolder() { return std::nullopt; }
-
-const std::filesystem::path& ProcessWorkFolder() {
-  static const std::filesystem::path folder = [] {
-    std::filesystem::path p = "/quorrin-work";
-    std::error_code ec;
-    std::filesystem::create_directories(p, ec);
-    return p;
-  }();
-  return folder;
-}
 
 }  // namespace quorrin

@@ -1,9 +1,7 @@
-// The shell's known folders, the module's file name, and a private work folder under the user's
-// temporary folder.
+// The shell's known folders and the module's file name.
 #include <windows.h>
 #include <shlobj.h>
 
-#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -17,7 +15,6 @@ namespace {
 
 constexpr int kNameAttempts = 100;
 constexpr std::size_t kProbeLetters = 8;
-constexpr std::size_t kFolderLetters = 10;
 
 // Where the shell says the folder is, whether or not it exists there: without KF_FLAG_DONT_VERIFY
 // a missing folder would come back as no answer at all, and the run could not say which folder
@@ -48,38 +45,6 @@ bool WritableFolder(const std::filesystem::path& folder) {
   return false;
 }
 
-class PrivateFolder {
- public:
-  PrivateFolder() {
-    std::vector<wchar_t> buffer(MAX_PATH + 1);
-    DWORD n = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (n >= buffer.size()) {
-      buffer.resize(n + 1);
-      n = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
-    }
-    if (n == 0 || n >= buffer.size()) throw std::runtime_error("cannot tell the temporary folder");
-    const std::filesystem::path base(std::wstring(buffer.data(), n));
-    // The user's temporary folder is the user's own; a folder made in it inherits that.
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-      const std::filesystem::path p = base / PathFromUtf8("quorrin-" + windows::RandomLetters(kFolderLetters));
-      if (CreateDirectoryW(windows::SystemPath(p).c_str(), nullptr)) {
-        path_ = p;
-        return;
-      }
-      if (GetLastError() != ERROR_ALREADY_EXISTS) break;
-    }
-    throw std::runtime_error("cannot make a private work folder in " + PathToUtf8(base));
-  }
-  ~PrivateFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 }  // namespace
 
 std::optional<std::filesystem::path> HomeFolder() { return std::nullopt; }
@@ -108,11 +73,6 @@ std::filesystem::path SettingsPath(const std::filesystem::path& exePath) {
   }
   if (const auto appData = KnownFolder(FOLDERID_RoamingAppData)) return *appData / "Quorrin" / "quorrin.dat";
   return {};
-}
-
-const std::filesystem::path& ProcessWorkFolder() {
-  static const PrivateFolder folder;
-  return folder.path();
 }
 
 }  // namespace quorrin
