@@ -68,7 +68,7 @@ TEST(ConvertBytes, GivesTheBytesTheRunWritesForTheSameDrawing) {
     EXPECT_EQ(got.entry.entitiesBefore, run.entries[i].entitiesBefore) << c.name;
     EXPECT_EQ(got.entry.entitiesAfter, run.entries[i].entitiesAfter) << c.name;
     EXPECT_EQ(got.entry.expansion.InsertsDissolved(), run.entries[i].expansion.InsertsDissolved()) << c.name;
-    EXPECT_TRUE(workspace.drawing.entityIndex.empty() && workspace.drawing.boundImages.images.empty()) << c.name << ": the drawing is left empty";
+    EXPECT_TRUE(workspace.drawing.entityIndex.empty() && workspace.drawing.boundImages.empty()) << c.name << ": the drawing is left empty";
   }
 }
 
