@@ -64,7 +64,7 @@ async function main() {
   await w.close(browser);
   await server.close();
 
-  const parts = ['index.html', 'quorrin-web.css', 'quorrin-web.js', 'quorrin-worker.js'].map((n) => fs.readFileSync(path.join(w.dist, 'quorrin-web', n)));
+  const parts = ['index.html', 'quorrin-web.css', 'quorrin-web.js', 'quorrin-worker.js', 'quorrin-core.wasm'].map((n) => fs.readFileSync(path.join(w.dist, 'quorrin-web', n)));
   const all = Buffer.concat(parts);
   const gzip = parts.reduce((n, p) => n + zlib.gzipSync(p, { level: 9 }).length, 0);
   const brotli = parts.reduce((n, p) => n + zlib.brotliCompressSync(p).length, 0);

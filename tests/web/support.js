@@ -50,7 +50,7 @@ async function close(browser) {
 
 // Serves a folder on 127.0.0.1; every request it gets is noted.
 async function serve(folder) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css' };
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
   const requests = [];
   const server = http.createServer((req, res) => {
     requests.push(req.url);

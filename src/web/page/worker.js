@@ -127,7 +127,17 @@ const handlers = {
   },
 };
 
-const ready = QuorrinCore().then((module) => {
+// The one-file page carries the WebAssembly in its text (quorrinCoreWasm, base64); a served page
+// has it beside this script, where the core fetches it and compiles it as it arrives.
+function fromBase64(text) {
+  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+const ready = QuorrinCore(typeof quorrinCoreWasm === 'string' ? { wasmBinary: fromBase64(quorrinCoreWasm) } : {}).then((module) => {
   core = module;
   outcomes = {};
   for (const name of ['notJww', 'notReached', 'converted', 'duplicate', 'targetInUse', 'backupFailed', 'writeFailed', 'verifyFailed', 'sourceChanged'])
