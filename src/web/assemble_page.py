@@ -52,21 +52,24 @@ def main():
     html = read("index.html")
     css = read("quorrin-web.css")
     script = "\n".join(read(n) for n in PAGE_SCRIPTS)
+    # Inline in the page's head, so that the worker starts before the rest of the page is read.
+    start = read("start.js")
     core = pathlib.Path(args.core)
     wasm = core.with_suffix(".wasm").read_bytes()
     core_text = core.read_text(encoding="utf-8")
     worker = "\n".join([core_text] + [read(n) for n in WORKER_SCRIPTS])
     # The one-file page's worker: the same, with the WebAssembly as text.
     one_worker = "\n".join([core_text, f"const quorrinCoreWasm = '{base64.b64encode(wasm).decode()}';"] + [read(n) for n in WORKER_SCRIPTS])
-    for needle in ("<!--content-security-policy-->", "<!--worker-->", '<link rel="stylesheet" href="quorrin-web.css">',
+    for needle in ("<!--content-security-policy-->", "<!--worker-->", "<!--start-->", '<link rel="stylesheet" href="quorrin-web.css">',
                    '<script src="quorrin-web.js"></script>'):
         assert needle in html, needle
     # The one-file page carries the worker's text inside a script element that is not run.
     assert "</script" not in one_worker.lower(), "the worker's text would end its script element"
 
     folder = out / "quorrin-web"
-    write(folder / "index.html", html.replace("<!--content-security-policy-->", meta(policy("'self'", "'self'", "'self'")))
-          .replace("<!--worker-->\n", ""))
+    write(folder / "index.html", html.replace("<!--content-security-policy-->", meta(policy(f"'self' {sha256(start)}", "'self'", "'self'")))
+          .replace("<!--worker-->\n", "")
+          .replace("<!--start-->", f"<script>{start}</script>"))
     write(folder / "quorrin-web.css", css)
     write(folder / "quorrin-web.js", script)
     write(folder / "quorrin-worker.js", worker)
@@ -74,9 +77,10 @@ def main():
     tmp.write_bytes(wasm)
     os.replace(tmp, folder / "quorrin-core.wasm")
 
-    one = (html.replace("<!--content-security-policy-->", meta(policy(sha256(script), sha256(css), "blob:")))
+    one = (html.replace("<!--content-security-policy-->", meta(policy(f"{sha256(start)} {sha256(script)}", sha256(css), "blob:")))
            .replace('<link rel="stylesheet" href="quorrin-web.css">', f"<style>{css}</style>")
            .replace("<!--worker-->", f'<script type="text/plain" id="quorrin-worker">{one_worker}</script>')
+           .replace("<!--start-->", f"<script>{start}</script>")
            .replace('<script src="quorrin-web.js"></script>', f"<script>{script}</script>"))
     write(out / "quorrin-web.html", one)
 

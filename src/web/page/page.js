@@ -21,14 +21,8 @@
     onRunEvent: null,     // takes the worker's news of the run under way
   };
 
-  // The worker, from its own file, or from the text the one-file page carries (a page opened
-  // from disk may not load a script file as a worker).
-  function startWorker() {
-    const inline = document.getElementById('quorrin-worker');
-    if (inline) return new Worker(URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' })));
-    return new Worker('quorrin-worker.js');
-  }
-  const worker = startWorker();
+  // The worker, started as the page began (start.js).
+  const worker = quorrinWorker;
   const waiting = new Map();
   let nextId = 1;
   function call(type, message = {}, transfer = []) {
@@ -43,12 +37,7 @@
   let runEvents = Promise.resolve();
   worker.onmessage = (event) => {
     const m = event.data;
-    if (m.type === 'ready') {
-      state.outcomes = m.outcomes;
-      state.texts = m.texts;
-      $('convert').disabled = false;
-      return;
-    }
+    if (m.type === 'ready') return;
     if (m.type === 'reached' || m.type === 'converted') {
       runEvents = runEvents.then(() => state.onRunEvent(m));
       return;
@@ -59,6 +48,11 @@
     else w.resolve(m);
   };
   worker.onerror = (event) => setStatus('エラー: ' + (event.message || '変換部を読み込めません'));
+  quorrinReady.then((m) => {
+    state.outcomes = m.outcomes;
+    state.texts = m.texts;
+    $('convert').disabled = false;
+  }, (e) => setStatus('エラー: ' + e.message));
 
   function setStatus(text) { $('status').textContent = text; }
 

@@ -1,0 +1,22 @@
+// Starts the worker, which compiles the core, while the rest of the page is read and drawn. It
+// comes from its own file, or from the text the one-file page carries (a page opened from disk
+// may not load a script file as a worker).
+'use strict';
+
+const quorrinWorker = (() => {
+  const inline = document.getElementById('quorrin-worker');
+  if (inline) return new Worker(URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' })));
+  return new Worker('quorrin-worker.js');
+})();
+
+// The worker's first word, that the core is ready (or that it could not start), kept for the
+// page's script.
+const quorrinReady = new Promise((resolve, reject) => {
+  const first = (event) => {
+    if (event.data.type !== 'ready') return;
+    quorrinWorker.removeEventListener('message', first);
+    resolve(event.data);
+  };
+  quorrinWorker.addEventListener('message', first);
+  quorrinWorker.addEventListener('error', (event) => reject(new Error(event.message || '変換部を読み込めません')), { once: true });
+});
