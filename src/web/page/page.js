@@ -274,6 +274,7 @@
     });
     const zip = [];
     const lines = new Map();
+    runEvents = Promise.resolve();
     state.onRunEvent = async (m) => {
       const e = list[m.index];
       if (m.type === 'reached') {
