@@ -58,9 +58,11 @@ def main():
     wasm = core.with_suffix(".wasm").read_bytes()
     core_text = core.read_text(encoding="utf-8")
     worker = "\n".join([core_text] + [read(n) for n in WORKER_SCRIPTS])
-    # The one-file page's worker: the same, with the WebAssembly as text.
-    one_worker = "\n".join([core_text, f"const quorrinCoreWasm = '{base64.b64encode(wasm).decode()}';"] + [read(n) for n in WORKER_SCRIPTS])
-    for needle in ("<!--content-security-policy-->", "<!--worker-->", "<!--start-->", '<link rel="stylesheet" href="quorrin-web.css">',
+    # The one-file page's worker: the same, waiting for the WebAssembly from the page, which
+    # carries it as base64 in an element of its own.
+    one_worker = "\n".join([core_text, "const quorrinCoreFromPage = true;"] + [read(n) for n in WORKER_SCRIPTS])
+    core_element = f'<script type="text/plain" id="quorrin-core-wasm">{base64.b64encode(wasm).decode()}</script>'
+    for needle in ("<!--content-security-policy-->", "<!--worker-->", "<!--start-->", "<!--core-->", '<link rel="stylesheet" href="quorrin-web.css">',
                    '<script src="quorrin-web.js"></script>'):
         assert needle in html, needle
     # The one-file page carries the worker's text inside a script element that is not run.
@@ -69,7 +71,8 @@ def main():
     folder = out / "quorrin-web"
     write(folder / "index.html", html.replace("<!--content-security-policy-->", meta(policy(f"'self' {sha256(start)}", "'self'", "'self'")))
           .replace("<!--worker-->\n", "")
-          .replace("<!--start-->", f"<script>{start}</script>"))
+          .replace("<!--start-->", f"<script>{start}</script>")
+          .replace("<!--core-->\n", ""))
     write(folder / "quorrin-web.css", css)
     write(folder / "quorrin-web.js", script)
     write(folder / "quorrin-worker.js", worker)
@@ -81,6 +84,7 @@ def main():
            .replace('<link rel="stylesheet" href="quorrin-web.css">', f"<style>{css}</style>")
            .replace("<!--worker-->", f'<script type="text/plain" id="quorrin-worker">{one_worker}</script>')
            .replace("<!--start-->", f"<script>{start}</script>")
+           .replace("<!--core-->", core_element)
            .replace('<script src="quorrin-web.js"></script>', f"<script>{script}</script>"))
     write(out / "quorrin-web.html", one)
 

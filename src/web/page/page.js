@@ -23,6 +23,7 @@
 
   // The worker, started as the page began (start.js).
   const worker = quorrinWorker;
+  sendCoreToWorker();
   const waiting = new Map();
   let nextId = 1;
   function call(type, message = {}, transfer = []) {

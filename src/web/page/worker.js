@@ -127,17 +127,13 @@ const handlers = {
   },
 };
 
-// The one-file page carries the WebAssembly in its text (quorrinCoreWasm, base64); a served page
-// has it beside this script, where the core fetches it and compiles it as it arrives.
-function fromBase64(text) {
-  if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
-const ready = QuorrinCore(typeof quorrinCoreWasm === 'string' ? { wasmBinary: fromBase64(quorrinCoreWasm) } : {}).then((module) => {
+// A served page has the core's WebAssembly beside this script, where the core fetches it and
+// compiles it as it arrives; the one-file page (quorrinCoreFromPage) reads it from its own text
+// and hands it over ('core').
+let coreFromPage = null;
+const ready = (typeof quorrinCoreFromPage !== 'undefined'
+  ? new Promise((resolve) => { coreFromPage = resolve; }).then((wasm) => QuorrinCore({ wasmBinary: wasm }))
+  : QuorrinCore()).then((module) => {
   core = module;
   outcomes = {};
   for (const name of ['notJww', 'notReached', 'converted', 'duplicate', 'targetInUse', 'backupFailed', 'writeFailed', 'verifyFailed', 'sourceChanged'])
@@ -148,6 +144,7 @@ const ready = QuorrinCore(typeof quorrinCoreWasm === 'string' ? { wasmBinary: fr
 
 onmessage = async (event) => {
   const m = event.data;
+  if (m.type === 'core') return coreFromPage(new Uint8Array(m.wasm));
   await ready;
   try {
     const got = await handlers[m.type](m);
