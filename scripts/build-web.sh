@@ -4,7 +4,10 @@
 # web server) and the same page as one self-contained file, dist/quorrin-web.html (to open from disk).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+# scripts/test.sh has run it already.
+if [ "${QUORRIN_SETUP_DONE:-}" != 1 ]; then
+  ./scripts/setup.sh
+fi
 
 # Debian's Emscripten finds its JavaScript helpers (acorn) among Debian's node modules.
 export NODE_PATH=/usr/share/nodejs

@@ -5,6 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
+export QUORRIN_SETUP_DONE=1
 
 jobs=$(nproc)
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Puts the page together from its parts and the core built by Emscripten.
 
-Writes OUT/quorrin-web/ (index.html, quorrin-web.css, quorrin-web.js, quorrin-worker.js: for any
-static web server) and OUT/quorrin-web.html (the same page in one file, to open from disk). Each
+Writes OUT/quorrin-web/ (index.html, quorrin-web.css, quorrin-web.js, quorrin-worker.js and the
+core's quorrin-core.wasm: for any static web server) and OUT/quorrin-web.html (the same page in one
+file, the WebAssembly inside it, to open from disk). Each
 carries a Content-Security-Policy that lets the page run its own script and WebAssembly and
 forbids every request after it has loaded.
 
@@ -15,7 +16,7 @@ import os
 import pathlib
 
 PAGE_SCRIPTS = ["crc32.js", "zip.js", "preview.js", "page.js"]
-WORKER_SCRIPTS = ["crc32.js", "worker.js"]
+WORKER_SCRIPTS = ["worker.js"]
 RESTRICT = "default-src 'none'; connect-src 'none'; img-src blob: data:; base-uri 'none'; form-action 'none'"
 
 
@@ -51,23 +52,39 @@ def main():
     html = read("index.html")
     css = read("quorrin-web.css")
     script = "\n".join(read(n) for n in PAGE_SCRIPTS)
-    worker = "\n".join([pathlib.Path(args.core).read_text(encoding="utf-8")] + [read(n) for n in WORKER_SCRIPTS])
-    for needle in ("<!--content-security-policy-->", "<!--worker-->", '<link rel="stylesheet" href="quorrin-web.css">',
+    # Inline in the page's head, so that the worker starts before the rest of the page is read.
+    start = read("start.js")
+    core = pathlib.Path(args.core)
+    wasm = core.with_suffix(".wasm").read_bytes()
+    core_text = core.read_text(encoding="utf-8")
+    worker = "\n".join([core_text] + [read(n) for n in WORKER_SCRIPTS])
+    # The one-file page's worker: the same, waiting for the WebAssembly from the page, which
+    # carries it as base64 in an element of its own.
+    one_worker = "\n".join([core_text, "const quorrinCoreFromPage = true;"] + [read(n) for n in WORKER_SCRIPTS])
+    core_element = f'<script type="text/plain" id="quorrin-core-wasm">{base64.b64encode(wasm).decode()}</script>'
+    for needle in ("<!--content-security-policy-->", "<!--worker-->", "<!--start-->", "<!--core-->", '<link rel="stylesheet" href="quorrin-web.css">',
                    '<script src="quorrin-web.js"></script>'):
         assert needle in html, needle
     # The one-file page carries the worker's text inside a script element that is not run.
-    assert "</script" not in worker.lower(), "the worker's text would end its script element"
+    assert "</script" not in one_worker.lower(), "the worker's text would end its script element"
 
     folder = out / "quorrin-web"
-    write(folder / "index.html", html.replace("<!--content-security-policy-->", meta(policy("'self'", "'self'", "'self'")))
-          .replace("<!--worker-->\n", ""))
+    write(folder / "index.html", html.replace("<!--content-security-policy-->", meta(policy(f"'self' {sha256(start)}", "'self'", "'self'")))
+          .replace("<!--worker-->\n", "")
+          .replace("<!--start-->", f"<script>{start}</script>")
+          .replace("<!--core-->\n", ""))
     write(folder / "quorrin-web.css", css)
     write(folder / "quorrin-web.js", script)
     write(folder / "quorrin-worker.js", worker)
+    tmp = folder / "quorrin-core.wasm.tmp"
+    tmp.write_bytes(wasm)
+    os.replace(tmp, folder / "quorrin-core.wasm")
 
-    one = (html.replace("<!--content-security-policy-->", meta(policy(sha256(script), sha256(css), "blob:")))
+    one = (html.replace("<!--content-security-policy-->", meta(policy(f"{sha256(start)} {sha256(script)}", sha256(css), "blob:")))
            .replace('<link rel="stylesheet" href="quorrin-web.css">', f"<style>{css}</style>")
-           .replace("<!--worker-->", f'<script type="text/plain" id="quorrin-worker">{worker}</script>')
+           .replace("<!--worker-->", f'<script type="text/plain" id="quorrin-worker">{one_worker}</script>')
+           .replace("<!--start-->", f"<script>{start}</script>")
+           .replace("<!--core-->", core_element)
            .replace('<script src="quorrin-web.js"></script>', f"<script>{script}</script>"))
     write(out / "quorrin-web.html", one)
 

@@ -115,6 +115,25 @@ test('the one-file page opened from disk converts', async () => {
   await page.close();
 });
 
+test('a file listed twice is converted once, a file not named .jww is noted, each in its place in the report', async () => {
+  const folder = w.tempFolder('listed');
+  const notes = path.join(folder, 'notes.txt');
+  fs.writeFileSync(notes, 'not a drawing');
+  const downloads = w.tempFolder('downloads');
+  const page = await w.openPage(browser, 'file://' + path.join(w.dist, 'quorrin-web.html'), downloads);
+  const text = await w.convert(page, [bundled, notes, bundled]);
+  assert.match(text, /^変換完了\(\d+\)$/);
+  const zip = w.readZip(await w.waitForZip(downloads));
+  assert.deepStrictEqual([...zip.keys()].sort(), ['part-figures.jww', 'quorrin-report.json']);
+  assert.ok(zip.get('part-figures.jww').equals(cli.outputs.get('part-figures.jww')));
+  const report = JSON.parse(zip.get('quorrin-report.json').toString('utf8'));
+  assert.deepStrictEqual(report.files.map((f) => [path.basename(f.source), f.outcome]),
+    [['part-figures.jww', 'converted'], ['notes.txt', 'not a .jww file'], ['part-figures.jww', 'listed twice']]);
+  assert.strictEqual(report.converted, 1);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 test('Esc stops the run after the drawing under way', async () => {
   const folder = w.tempFolder('many');
   const many = [];

@@ -50,7 +50,7 @@ async function close(browser) {
 
 // Serves a folder on 127.0.0.1; every request it gets is noted.
 async function serve(folder) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css' };
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
   const requests = [];
   const server = http.createServer((req, res) => {
     requests.push(req.url);
@@ -100,11 +100,12 @@ async function convert(page, files, { whileRunning } = {}) {
   return status(page);
 }
 
-async function waitForZip(folder) {
-  for (let i = 0; i < 600; i++) {
+// The zip downloaded into `folder`, looked for every `everyMs` for a minute.
+async function waitForZip(folder, everyMs = 100) {
+  for (let waited = 0; waited < 60000; waited += everyMs) {
     const zips = fs.readdirSync(folder).filter((n) => n.endsWith('.zip'));
     if (zips.length > 0 && !fs.readdirSync(folder).some((n) => n.endsWith('.crdownload'))) return fs.readFileSync(path.join(folder, zips[0]));
-    await new Promise((ok) => setTimeout(ok, 100));
+    await new Promise((ok) => setTimeout(ok, everyMs));
   }
   throw new Error(`no zip was downloaded into ${folder}`);
 }

@@ -18,16 +18,12 @@
     outcomes: null,       // outcome numbers of the core, by name
     texts: null,          // the window's texts from the core
     zipUrl: null,
+    onRunEvent: null,     // takes the worker's news of the run under way
   };
 
-  // The worker, from its own file, or from the text the one-file page carries (a page opened
-  // from disk may not load a script file as a worker).
-  function startWorker() {
-    const inline = document.getElementById('quorrin-worker');
-    if (inline) return new Worker(URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' })));
-    return new Worker('quorrin-worker.js');
-  }
-  const worker = startWorker();
+  // The worker, started as the page began (start.js).
+  const worker = quorrinWorker;
+  sendCoreToWorker();
   const waiting = new Map();
   let nextId = 1;
   function call(type, message = {}, transfer = []) {
@@ -37,23 +33,49 @@
       worker.postMessage({ ...message, type, id }, transfer);
     });
   }
+  // What the worker tells of the run under way, taken in order (an output put into its folder
+  // before the next drawing's news).
+  let runEvents = Promise.resolve();
   worker.onmessage = (event) => {
     const m = event.data;
-    if (m.type === 'ready') {
-      state.outcomes = m.outcomes;
-      state.texts = m.texts;
-      $('convert').disabled = false;
+    if (m.type === 'ready') return;
+    if (m.type === 'reached' || m.type === 'converted') {
+      runEvents = runEvents.then(() => state.onRunEvent(m));
       return;
     }
-    if (m.type === 'status') return setStatus(m.text);
     const w = waiting.get(m.id);
     waiting.delete(m.id);
     if (m.error !== undefined) w.reject(new Error(m.error));
     else w.resolve(m);
   };
   worker.onerror = (event) => setStatus('エラー: ' + (event.message || '変換部を読み込めません'));
+  quorrinReady.then((m) => {
+    state.outcomes = m.outcomes;
+    state.texts = m.texts;
+    $('convert').disabled = false;
+  }, (e) => setStatus('エラー: ' + e.message));
 
   function setStatus(text) { $('status').textContent = text; }
+
+  // During a run the progress list and the status line change at most once a frame: a drawing
+  // converts in a few milliseconds, quicker than the page lays itself out again.
+  const shown = { lines: [], status: null, frame: 0 };
+  function showSoon(line, status) {
+    if (line) shown.lines.push(line);
+    if (status !== undefined) shown.status = status;
+    if (!shown.frame) shown.frame = requestAnimationFrame(showNow);
+  }
+  function showNow() {
+    cancelAnimationFrame(shown.frame);
+    shown.frame = 0;
+    if (shown.lines.length > 0) {
+      $('progress-list').append(...shown.lines);
+      shown.lines[shown.lines.length - 1].scrollIntoView({ block: 'nearest' });
+      shown.lines = [];
+    }
+    if (shown.status !== null) setStatus(shown.status);
+    shown.status = null;
+  }
   const isJww = (name) => /\.jww$/i.test(name);
 
   // The list.
@@ -154,7 +176,10 @@
 
   // Esc stops the run after the drawing under way.
   document.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && state.converting) state.abortRequested = true;
+    if (event.key === 'Escape' && state.converting && !state.abortRequested) {
+      state.abortRequested = true;
+      call('stop');
+    }
   });
 
   if (canWriteFolders) $('source-folder-choice').hidden = false;
@@ -183,8 +208,6 @@
   function progressLine(path) {
     const li = document.createElement('li');
     li.textContent = path;
-    $('progress-list').append(li);
-    li.scrollIntoView({ block: 'nearest' });
     return li;
   }
   function showOutcome(li, entry) {
@@ -235,41 +258,52 @@
       }
     }
     const writer = toFolder ? new FolderWriter(chosenFolder, count) : null;
-    await call('begin', { sourceFolderMode: toFolder, destination: toFolder ? '' : zipName });
-    const zip = [];
+    // What becomes of each entry is known before the run: a name that is not ".jww" is noted as
+    // such, a file listed again is the earlier entry's duplicate, and each drawing has its name in
+    // the zip. The worker converts them in turn and stops when asked.
     const zipNames = new Set();
     const seen = new Set();
-    let stopped = false;
-    for (let i = 0; i < count; i++) {
-      const e = list[i];
-      if (state.abortRequested) stopped = true;
-      if (stopped && isJww(e.path)) {
-        await call('note', { source: e.path, outcome: state.outcomes.notReached });
-        continue;
+    const items = list.map((e) => {
+      const item = { file: e.file, source: e.path, target: '', action: 'convert' };
+      if (!isJww(e.path)) item.action = 'notJww';
+      else if (seen.has(identity(e))) item.action = 'duplicate';
+      else {
+        seen.add(identity(e));
+        item.target = toFolder ? e.path : zipEntryName(e.file.name, zipNames);
       }
-      if (!isJww(e.path)) {
-        await call('note', { source: e.path, outcome: state.outcomes.notJww });
-        continue;
+      return item;
+    });
+    const zip = [];
+    const lines = new Map();
+    runEvents = Promise.resolve();
+    state.onRunEvent = async (m) => {
+      const e = list[m.index];
+      if (m.type === 'reached') {
+        const li = progressLine(e.path);
+        lines.set(m.index, li);
+        showSoon(li, m.status);
+        return;
       }
-      const li = progressLine(e.path);
-      if (seen.has(identity(e))) {
-        await call('note', { source: e.path, outcome: state.outcomes.duplicate, reason: 'the same file as an earlier entry, which converted it already' });
-        continue;
+      let entry = m.entry;
+      if (m.output) {
+        const output = new Uint8Array(m.output);
+        if (toFolder) {
+          showNow();
+          try {
+            entry = await writer.put(e, output, m.index + 1);
+          } finally {
+            call('written');
+          }
+        } else {
+          zip.push({ name: items[m.index].target, data: output, crc: crc32(output) });
+        }
       }
-      seen.add(identity(e));
-      const target = toFolder ? e.path : zipEntryName(e.file.name, zipNames);
-      const following = list.findIndex((f, j) => j > i && isJww(f.path));
-      const next = following >= 0 && !state.abortRequested ? { index: following, file: list[following].file } : null;
-      const got = await call('convert', { file: e.file, index: i, next, source: e.path, target, n: i + 1, count });
-      let entry = got.entry;
-      if (got.output) {
-        const output = new Uint8Array(got.output);
-        if (toFolder) entry = await writer.put(e, output, i + 1);
-        else zip.push({ name: target, data: output, crc: got.crc });
-      }
-      showOutcome(li, entry);
-    }
-    const end = await call('end', { stopped, count });
+      showOutcome(lines.get(m.index), entry);
+    };
+    const end = await call('run', { items, sourceFolderMode: toFolder, destination: toFolder ? '' : zipName });
+    await runEvents;
+    state.onRunEvent = null;
+    showNow();
     if (!toFolder && list.some((e) => isJww(e.path))) {
       const report = new TextEncoder().encode(end.report);
       zip.push({ name: reportName, data: report, crc: crc32(report) });

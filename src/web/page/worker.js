@@ -1,11 +1,13 @@
-// The page's worker: the core (QuorrinCore, the WebAssembly module) converts one drawing per
-// message, so that the page stays responsive; each drawing's bytes live in the module's memory
-// only while it is converted.
+// The page's worker: the core (QuorrinCore, the WebAssembly module) converts the drawings of a
+// run one after another, reading the next while it converts one, without waiting for the page
+// between them; each drawing's bytes live in the module's memory only while it is converted.
 'use strict';
 
 let core = null;
-// The bytes of the next drawing, asked for while the one before it is converted.
-const prefetched = new Map();
+let outcomes = null;  // the core's outcome numbers, by name
+// The run under way: a stop asked for by the page, and (when the outputs go back into their
+// folders) the page's word that it has put the last output there.
+const run = { stopRequested: false, written: null };
 
 function withBytes(bytes, use) {
   const at = core._malloc(Math.max(1, bytes.length));
@@ -22,47 +24,95 @@ function copyOut(at, size) {
   return core.HEAPU8.slice(at, at + size);
 }
 
+// One turn of the event loop, so that a message the page has sent meanwhile (a stop) is taken
+// before the next drawing: a message to itself queues behind those already sent.
+function nextTurn() {
+  return new Promise((resume) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resume();
+    };
+    channel.port2.postMessage(null);
+  });
+}
+
+const status = (kind, n, count, name) => core.ccall('quorrin_status', 'string', ['number', 'number', 'number', 'string'], [kind, n, count, name]);
+const lastEntry = () => JSON.parse(core.UTF8ToString(core._quorrin_last_entry_json()));
+const note = (source, outcome, reason) => core.ccall('quorrin_note', null, ['string', 'number', 'string'], [source, outcome, reason || '']);
+
 const handlers = {
-  begin(m) {
+  // The run over the page's list, in its order. Each item is {file, source, target, action}:
+  // action 'convert', 'notJww' (a name that is not ".jww") or 'duplicate' (listed already). The
+  // page hears of each drawing reached ('reached', with the status line when it is converted) and
+  // of each converted ('converted', its output transferred); after a stop, the drawings left are
+  // noted as not reached.
+  async run(m) {
+    const o = outcomes;
+    const items = m.items;
+    const count = items.length;
+    run.stopRequested = false;
     core.ccall('quorrin_run_begin', null, ['number', 'string'], [m.sourceFolderMode ? 1 : 0, m.destination]);
+    const nextToConvert = (i) => {
+      for (let j = i + 1; j < count; j++) if (items[j].action === 'convert') return j;
+      return -1;
+    };
+    let reading = null;  // {index, bytes}: the next drawing, read while one is converted
+    let stopped = false;
+    for (let i = 0; i < count; i++) {
+      const item = items[i];
+      await nextTurn();
+      if (run.stopRequested) stopped = true;
+      if (item.action === 'notJww') {
+        note(item.source, o.notJww);
+        continue;
+      }
+      if (stopped) {
+        note(item.source, o.notReached);
+        continue;
+      }
+      if (item.action === 'duplicate') {
+        note(item.source, o.duplicate, 'the same file as an earlier entry, which converted it already');
+        postMessage({ type: 'reached', index: i });
+        continue;
+      }
+      postMessage({ type: 'reached', index: i, status: status(0, i + 1, count, item.source) });
+      const bytes = new Uint8Array(await (reading && reading.index === i ? reading.bytes : item.file.arrayBuffer()));
+      const following = nextToConvert(i);
+      reading = following >= 0 && !run.stopRequested ? { index: following, bytes: items[following].file.arrayBuffer() } : null;
+      withBytes(bytes, (at, size) =>
+        core.ccall('quorrin_convert', 'number', ['number', 'number', 'string', 'string'], [at, size, item.source, item.target]));
+      const size = core._quorrin_output_size();
+      const output = size > 0 ? copyOut(core._quorrin_output_data(), size) : null;
+      core._quorrin_output_release();
+      const waitForPage = output && m.sourceFolderMode ? new Promise((done) => { run.written = done; }) : null;
+      postMessage({ type: 'converted', index: i, entry: lastEntry(), output: output && output.buffer }, output ? [output.buffer] : []);
+      if (waitForPage) await waitForPage;
+    }
+    const report = core.UTF8ToString(core._quorrin_run_end(stopped ? 1 : 0));
+    return { report, status: status(stopped ? 3 : 2, 0, count, ''), failed: core._quorrin_run_failed() };
+  },
+
+  // Esc: the run stops after the drawing under way.
+  stop() {
+    run.stopRequested = true;
     return {};
   },
 
-  async convert(m) {
-    postMessage({ type: 'status', text: core.ccall('quorrin_status', 'string', ['number', 'number', 'number', 'string'], [0, m.n, m.count, m.source]) });
-    const reading = prefetched.get(m.index) || m.file.arrayBuffer();
-    prefetched.clear();
-    const bytes = new Uint8Array(await reading);
-    if (m.next) prefetched.set(m.next.index, m.next.file.arrayBuffer());
-    withBytes(bytes, (at, size) =>
-      core.ccall('quorrin_convert', 'number', ['number', 'number', 'string', 'string'], [at, size, m.source, m.target]));
-    const entry = JSON.parse(core.UTF8ToString(core._quorrin_last_entry_json()));
-    const size = core._quorrin_output_size();
-    const output = size > 0 ? copyOut(core._quorrin_output_data(), size) : null;
-    core._quorrin_output_release();
-    const reply = { entry, output: output && output.buffer, crc: output ? crc32(output) : 0 };
-    return [reply, output ? [output.buffer] : []];
-  },
-
-  note(m) {
-    core.ccall('quorrin_note', null, ['string', 'number', 'string'], [m.source, m.outcome, m.reason || '']);
+  // The page has put the last output into its folder (and amended its entry).
+  written() {
+    if (run.written) run.written();
+    run.written = null;
     return {};
   },
 
   amend(m) {
     core.ccall('quorrin_amend_last', null, ['number', 'string', 'string', 'number'], [m.outcome, m.reason || '', m.backup || '', m.unchanged ? 1 : 0]);
-    return { entry: JSON.parse(core.UTF8ToString(core._quorrin_last_entry_json())) };
+    return { entry: lastEntry() };
   },
 
   status(m) {
-    return { text: core.ccall('quorrin_status', 'string', ['number', 'number', 'number', 'string'], [m.kind, m.n, m.count, m.name]) };
-  },
-
-  end(m) {
-    prefetched.clear();
-    const report = core.UTF8ToString(core._quorrin_run_end(m.stopped ? 1 : 0));
-    const status = core.ccall('quorrin_status', 'string', ['number', 'number', 'number', 'string'], [m.stopped ? 3 : 2, 0, m.count, '']);
-    return { report, status, failed: core._quorrin_run_failed() };
+    return { text: status(m.kind, m.n, m.count, m.name) };
   },
 
   async preview(m) {
@@ -77,9 +127,15 @@ const handlers = {
   },
 };
 
-const ready = QuorrinCore().then((module) => {
+// A served page has the core's WebAssembly beside this script, where the core fetches it and
+// compiles it as it arrives; the one-file page (quorrinCoreFromPage) reads it from its own text
+// and hands it over ('core').
+let coreFromPage = null;
+const ready = (typeof quorrinCoreFromPage !== 'undefined'
+  ? new Promise((resolve) => { coreFromPage = resolve; }).then((wasm) => QuorrinCore({ wasmBinary: wasm }))
+  : QuorrinCore()).then((module) => {
   core = module;
-  const outcomes = {};
+  outcomes = {};
   for (const name of ['notJww', 'notReached', 'converted', 'duplicate', 'targetInUse', 'backupFailed', 'writeFailed', 'verifyFailed', 'sourceChanged'])
     outcomes[name] = core.ccall('quorrin_outcome', 'number', ['string'], [name]);
   const texts = { emptyList: core.UTF8ToString(core._quorrin_window_text(0)), confirm: core.UTF8ToString(core._quorrin_window_text(1)) };
@@ -88,6 +144,7 @@ const ready = QuorrinCore().then((module) => {
 
 onmessage = async (event) => {
   const m = event.data;
+  if (m.type === 'core') return coreFromPage(new Uint8Array(m.wasm));
   await ready;
   try {
     const got = await handlers[m.type](m);
