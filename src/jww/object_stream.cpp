@@ -146,6 +146,8 @@ class StreamReader {
     const std::int64_t runningIndex = runningIndex_;
     const std::array<std::int64_t, 8> kindClass = kindClass_;
     std::array<std::size_t, 8> n{};
+    // The strings are checked and stepped over, not made: this pass keeps nothing.
+    in_.skipStrings = true;
     try {
       TEntityArrays scratch;  // one record of each kind, read over and over
       for (std::uint32_t i = 0; i < count; ++i) {
@@ -159,10 +161,12 @@ class StreamReader {
         runningIndex_++;
       }
     } catch (const DrawingError& e) {
+      in_.skipStrings = false;
       if (e.failure() != DrawingFailure::kDamaged) throw;
       // A damaged list: the reading proper meets the damage again and keeps what came before it.
       n.fill(0);
     }
+    in_.skipStrings = false;
     in_.Rewind(start);
     runningIndex_ = runningIndex;
     kindClass_ = kindClass;
@@ -190,11 +194,16 @@ class StreamReader {
       const std::uint32_t kind = ReadEntityTag();
       kind_ = kind;
       WithRecordType(kind, [&]<class R>(std::type_identity<R>) {
+        // Read in its place; a record that cannot be read whole is taken out again.
         auto& records = RecordsOf<R>(arrays);
-        R r;
-        SerializeRecord(in_, r);
-        order[i] = {kind, static_cast<std::int32_t>(records.size())};
-        records.push_back(std::move(r));
+        R& r = records.emplace_back();
+        try {
+          SerializeRecord(in_, r);
+        } catch (...) {
+          records.pop_back();
+          throw;
+        }
+        order[i] = {kind, static_cast<std::int32_t>(records.size() - 1)};
       });
       runningIndex_++;
     }
