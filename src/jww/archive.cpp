@@ -175,10 +175,24 @@ void OutArchive::Count(std::uint32_t n) {
   }
 }
 
+void OutArchive::MakeRoom(std::size_t n) {
+  std::size_t used = this->used();
+  if (file_ != nullptr) {
+    Flush();
+    used = 0;
+  }
+  // With a file, a buffer of kFlushSize is handed over whenever it is full; without, the buffer
+  // holds the whole output and doubles as it grows.
+  const std::size_t size = file_ != nullptr ? std::max(kFlushSize, n) : std::max({kFlushSize, 2 * buffer_.size(), used + n});
+  if (buffer_.size() < size) buffer_.resize(size);
+  cur_ = buffer_.data() + used;
+  end_ = buffer_.data() + buffer_.size();
+}
+
 bool OutArchive::Flush() {
-  if (file_ && !buffer_.empty()) {
-    if (!failed_ && !file_->Write(buffer_.data(), buffer_.size())) failed_ = true;
-    buffer_.clear();
+  if (file_ != nullptr && used() > 0) {
+    if (!failed_ && !file_->Write(buffer_.data(), used())) failed_ = true;
+    cur_ = buffer_.data();
   }
   return !failed_;
 }

@@ -146,7 +146,9 @@ class OutArchive {
  public:
   static constexpr bool kReading = false;
 
-  explicit OutArchive(AtomicFile* file = nullptr) : file_(file) { buffer_.reserve(kFlushSize + 4096); }
+  explicit OutArchive(AtomicFile* file = nullptr) : file_(file), cur_(buffer_.data()), end_(cur_) {}
+  OutArchive(const OutArchive&) = delete;
+  OutArchive& operator=(const OutArchive&) = delete;
 
   std::int32_t version = 0;
 
@@ -168,7 +170,11 @@ class OutArchive {
   void f64(const std::array<double, N>& a) {
     for (double v : a) f64(v);
   }
-  void Reserved(std::size_t n) { buffer_.append(n, '\0'); MaybeFlush(); }
+  void Reserved(std::size_t n) {
+    Room(n);
+    std::memset(cur_, 0, n);
+    cur_ += n;
+  }
   void Bytes(const void* p, std::size_t n) { Put(p, n); }
 
   // The attribute block, normalised for the version and the kind (WriteCommon).
@@ -183,8 +189,15 @@ class OutArchive {
 
   // Hands what is buffered to the file; false when the file reported an error.
   bool Flush();
-  const std::string& buffer() const { return buffer_; }
-  std::string TakeBuffer() { return std::move(buffer_); }
+  // What is buffered: with no file, everything written.
+  std::string_view buffer() const { return {buffer_.data(), used()}; }
+  std::string TakeBuffer() {
+    buffer_.resize(used());
+    std::string taken = std::move(buffer_);
+    buffer_.clear();
+    cur_ = end_ = buffer_.data();
+    return taken;
+  }
   // How many values that were not finite numbers went out as 0.
   std::size_t nonFiniteWrittenAsZero() const { return nonFiniteWrittenAsZero_; }
 
@@ -202,15 +215,24 @@ class OutArchive {
     Put(b, sizeof(T));
   }
   void Put(const void* p, std::size_t n) {
-    buffer_.append(static_cast<const char*>(p), n);
-    MaybeFlush();
+    Room(n);
+    std::memcpy(cur_, p, n);
+    cur_ += n;
   }
-  void MaybeFlush() {
-    if (file_ && buffer_.size() >= kFlushSize) Flush();
+  // Room for n more bytes at cur_: one comparison, unless the buffer is full.
+  void Room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - cur_) < n) MakeRoom(n);
   }
+  // Hands a full buffer to the file, or (with no file) grows it.
+  [[gnu::noinline]] void MakeRoom(std::size_t n);
+  std::size_t used() const { return static_cast<std::size_t>(cur_ - buffer_.data()); }
 
   AtomicFile* file_;
+  // The bytes written and not yet handed to the file are [buffer_.data(), cur_); end_ is the end
+  // of the buffer's room.
   std::string buffer_;
+  char* cur_;
+  char* end_;
   bool failed_ = false;
   std::size_t nonFiniteWrittenAsZero_ = 0;
 };
