@@ -176,15 +176,12 @@ void OutArchive::Count(std::uint32_t n) {
 }
 
 void OutArchive::MakeRoom(std::size_t n) {
-  std::size_t used = this->used();
-  if (file_ != nullptr) {
-    Flush();
-    used = 0;
-  }
-  // With a file, a buffer of kFlushSize is handed over whenever it is full; without, the buffer
-  // holds the whole output and doubles as it grows.
-  const std::size_t size = file_ != nullptr ? std::max(kFlushSize, n) : std::max({kFlushSize, 2 * buffer_.size(), used + n});
-  if (buffer_.size() < size) buffer_.resize(size);
+  // The buffer doubles from a small start as the output grows, so that a small drawing never
+  // fills a large one; with a file, once it holds kFlushSize it is handed over whenever it is full.
+  constexpr std::size_t kFirstSize = 64 << 10;
+  if (file_ != nullptr && buffer_.size() >= kFlushSize) Flush();
+  const std::size_t used = this->used();
+  if (buffer_.size() - used < n) buffer_.resize(std::max({kFirstSize, 2 * buffer_.size(), used + n}));
   cur_ = buffer_.data() + used;
   end_ = buffer_.data() + buffer_.size();
 }

@@ -223,7 +223,7 @@ class OutArchive {
   void Room(std::size_t n) {
     if (static_cast<std::size_t>(end_ - cur_) < n) MakeRoom(n);
   }
-  // Hands a full buffer to the file, or (with no file) grows it.
+  // Hands a full buffer to the file, or grows it.
   [[gnu::noinline]] void MakeRoom(std::size_t n);
   std::size_t used() const { return static_cast<std::size_t>(cur_ - buffer_.data()); }
 
