@@ -9,6 +9,8 @@
 #   resave / copy   (goal: at most 1.5)
 #   info / resave   (goal: at most 0.5)
 #   peak memory of a resave / file size   (goal: at most 1.5)
+# and the processor time (user + system, mean) of each command, steadier than the elapsed time on
+# a machine that other work shares (the copy's is no measure of it: it mostly waits for the disk).
 #
 #   bench/reader-ratios.sh [--drawing FILE] [--runs N] CLI [CLI...]
 #
@@ -64,8 +66,9 @@ import json, sys
 work, size, clis = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 runs = {r["command"]: r for r in json.load(open(f"{work}/times.json"))["results"]}
 ms = lambda name: runs[name]["median"] * 1000
+cpu = lambda name: (runs[name]["user"] + runs[name]["system"]) * 1000
 spread = lambda name: f'{runs[name]["min"] * 1000:.0f}..{runs[name]["max"] * 1000:.0f}'
-print(f'copy (cp + sync): median {ms("copy"):.0f} ms ({spread("copy")})')
+print(f'copy (cp + sync): median {ms("copy"):.0f} ms ({spread("copy")}); processor time {cpu("copy"):.0f} ms')
 for i, cli in enumerate(clis):
     resave, info = ms(f"resave {i}"), ms(f"info {i}")
     peak = int(open(f"{work}/rss.{i}").read().split()[-1]) * 1024
@@ -73,5 +76,6 @@ for i, cli in enumerate(clis):
     print(f'  resave: median {resave:.0f} ms ({spread(f"resave {i}")}); info: median {info:.0f} ms ({spread(f"info {i}")})')
     print(f"  resave / copy:  {resave / ms('copy'):.2f}  (goal <= 1.5)")
     print(f"  info / resave:  {info / resave:.2f}  (goal <= 0.5)")
+    print(f'  processor time: resave {cpu(f"resave {i}"):.0f} ms, info {cpu(f"info {i}"):.0f} ms, info / resave {cpu(f"info {i}") / cpu(f"resave {i}"):.2f}')
     print(f"  peak memory of a resave / file size:  {peak / 2**20:.1f} MiB / {size / 2**20:.1f} MiB = {peak / size:.2f}  (goal <= 1.5)")
 EOF
