@@ -16,6 +16,9 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth python3
   # The page: the core built as WebAssembly with Emscripten, tested in headless Chromium.
   emscripten chromium
+  # The measurements in bench/: system calls counted (strace), whole commands timed (hyperfine),
+  # peak memory (GNU time), profiles (perf).
+  strace hyperfine time linux-perf
 )
 
 missing=()

@@ -88,8 +88,10 @@ int RunInfo(const std::vector<std::string>& args, Streams io) {
   JsonWriter json(io.out);
   if (asJson) json.BeginObject().Key("drawings").BeginArray();
   for (const std::string& path : files) {
+    // Read and checked whole, but of the drawing's own entities only the inserts are kept: the
+    // rest is counted by the drawing order, and nothing here is written.
     TJwwData d;
-    const std::string why = LoadDrawing(path, d);
+    const std::string why = LoadDrawing(path, d, RecordsKept::kInsertsOnly);
     if (!why.empty()) {
       Complain(io, path + ": " + why);
       code = kExitFailed;

@@ -6,7 +6,7 @@
 
 namespace quorrin::cli {
 
-std::string LoadDrawing(const std::string& path, TJwwData& d) {
+std::string LoadDrawing(const std::string& path, TJwwData& d, RecordsKept kept) {
   // A device's name opens the device, whatever stands in the folder: refused before anything is asked.
   if (IsReservedPath(PathFromUtf8(path))) return "is " + DescribeSystemError(SystemErrorKind::kReservedName) + ", not a drawing";
   // Asked without opening the file: a pipe named like a drawing would block an open.
@@ -16,7 +16,7 @@ std::string LoadDrawing(const std::string& path, TJwwData& d) {
     case PathKind::kOther: return "is not a regular file (a device, a pipe or a socket), not a drawing";
     case PathKind::kFile: break;
   }
-  return d.LoadFromFile(path).message;
+  return d.LoadFromFile(path, kept).message;
 }
 
 bool LoadOrComplain(const std::string& path, TJwwData& d, Streams io) {

@@ -8,8 +8,8 @@
 
 namespace quorrin::cli {
 
-// Why the drawing at path cannot be read, or empty when it was read into d.
-std::string LoadDrawing(const std::string& path, TJwwData& d);
+// Why the drawing at path cannot be read, or empty when it was read into d (with the records `kept`).
+std::string LoadDrawing(const std::string& path, TJwwData& d, RecordsKept kept = RecordsKept::kAll);
 
 // Loads; on failure complains "PATH: reason" and returns false.
 bool LoadOrComplain(const std::string& path, TJwwData& d, Streams io);

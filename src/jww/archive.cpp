@@ -16,18 +16,30 @@ constexpr std::uint16_t kUnicodeMarker = 0xFFFE;
 constexpr std::uint16_t kLongLength = 0xFFFF;
 }  // namespace
 
+void InArchive::Rewind(std::size_t pos) {
+  if (pos >= this->pos()) return;
+  if (pos >= base_) {
+    cur_ = window_ + (pos - base_);
+    return;
+  }
+  // Before the file window: an empty window there, filled by the next value.
+  base_ = pos;
+  window_ = cur_ = end_ = buffer_.data();
+}
+
 void InArchive::Refill(std::size_t n, const char* what) {
-  if (file_ == nullptr) Fail(std::string("cut short in a ") + what);  // memory holds everything there is
+  if (n > remaining() || file_ == nullptr) Fail(std::string("cut short in a ") + what);  // memory holds everything there is
   constexpr std::size_t kWindow = 1 << 20;
+  const std::size_t at = pos();
   const std::size_t want = std::min(std::max(n, kWindow), remaining());
   if (buffer_.size() < want) buffer_.resize(want);
-  const std::size_t got = file_->ReadAt(pos_, buffer_.data(), want);
+  const std::size_t got = file_->ReadAt(at, buffer_.data(), want);
   if (const SystemError& e = file_->error())
-    throw DrawingError(DrawingFailure::kSystem, pos_, "cannot be read: " + e.text, e.kind);
+    throw DrawingError(DrawingFailure::kSystem, at, "cannot be read: " + e.text, e.kind);
   if (got < n) Fail(std::string("cut short in a ") + what + " (the file shrank while it was read)");
-  window_ = buffer_.data();
-  windowStart_ = pos_;
-  windowEnd_ = pos_ + got;
+  base_ = at;
+  window_ = cur_ = buffer_.data();
+  end_ = window_ + got;
 }
 
 void InArchive::Common(TEntJwwCommon& c, std::uint32_t) {
@@ -52,7 +64,7 @@ void InArchive::Signature(std::string& s) {
 }
 
 void InArchive::Version(std::int32_t& v) {
-  const std::size_t at = pos_;
+  const std::size_t at = pos();
   i32(v);
   if (v < kMinVersion)
     throw DrawingError(DrawingFailure::kTooOld, at,
@@ -92,8 +104,12 @@ void InArchive::Str(JwwString& s, StrRule rule) {
     }
     if (n == kLongLength) u32(n);
   }
+  if (unicode) RequireItems(n, 2, "Unicode string length");
+  if (skipStrings) {
+    Take(unicode ? 2ull * n : n, unicode ? "Unicode string" : "string");
+    return;
+  }
   if (unicode) {
-    RequireItems(n, 2, "Unicode string length");
     std::u16string utf16(n, u'\0');
     std::memcpy(utf16.data(), Take(2ull * n, "Unicode string"), 2ull * n);
     s = FromUnicode(std::move(utf16));
@@ -159,10 +175,21 @@ void OutArchive::Count(std::uint32_t n) {
   }
 }
 
+void OutArchive::MakeRoom(std::size_t n) {
+  // The buffer doubles from a small start as the output grows, so that a small drawing never
+  // fills a large one; with a file, once it holds kFlushSize it is handed over whenever it is full.
+  constexpr std::size_t kFirstSize = 64 << 10;
+  if (file_ != nullptr && buffer_.size() >= kFlushSize) Flush();
+  const std::size_t used = this->used();
+  if (buffer_.size() - used < n) buffer_.resize(std::max({kFirstSize, 2 * buffer_.size(), used + n}));
+  cur_ = buffer_.data() + used;
+  end_ = buffer_.data() + buffer_.size();
+}
+
 bool OutArchive::Flush() {
-  if (file_ && !buffer_.empty()) {
-    if (!failed_ && !file_->Write(buffer_.data(), buffer_.size())) failed_ = true;
-    buffer_.clear();
+  if (file_ != nullptr && used() > 0) {
+    if (!failed_ && !file_->Write(buffer_.data(), used())) failed_ = true;
+    cur_ = buffer_.data();
   }
   return !failed_;
 }

@@ -64,23 +64,23 @@ class InArchive {
   static constexpr bool kReading = true;
 
   // Reads bytes held in memory.
-  InArchive(const std::uint8_t* data, std::size_t size) : window_(data), windowEnd_(size), size_(size) {}
+  InArchive(const std::uint8_t* data, std::size_t size) : window_(data), cur_(data), end_(data + size), size_(size) {}
   // Reads an open file through a window of its own, so that a drawing is never held in memory
   // twice (as bytes and as the model). A file that shrinks while it is read reads as cut short.
   explicit InArchive(InputFile& file) : file_(&file), size_(static_cast<std::size_t>(file.size())) {}
 
   std::int32_t version = 0;
+  // While set, Str checks and steps over a string without making it (a pass that only counts).
+  bool skipStrings = false;
 
-  std::size_t pos() const { return pos_; }
-  std::size_t remaining() const { return size_ - pos_; }
-  bool AtEnd() const { return pos_ == size_; }
+  std::size_t pos() const { return base_ + static_cast<std::size_t>(cur_ - window_); }
+  std::size_t remaining() const { return size_ - pos(); }
+  bool AtEnd() const { return pos() == size_; }
   // Goes back to a position read before.
-  void Rewind(std::size_t pos) {
-    if (pos < pos_) pos_ = pos;
-  }
+  void Rewind(std::size_t pos);
 
   // Damage at the current position.
-  [[noreturn]] void Fail(const std::string& what) const { throw DrawingError(DrawingFailure::kDamaged, pos_, what); }
+  [[noreturn]] void Fail(const std::string& what) const { throw DrawingError(DrawingFailure::kDamaged, pos(), what); }
 
   // Fails unless n items of at least `itemBytes` bytes each can still follow.
   void RequireItems(std::uint64_t n, std::uint64_t itemBytes, const char* what) const {
@@ -88,12 +88,13 @@ class InArchive {
     if (n > remaining() / itemBytes) Fail(std::string(what) + " of " + std::to_string(n) + " cannot fit in the " + std::to_string(remaining()) + " bytes that remain");
   }
 
-  // The next n bytes; valid until the next call.
+  // The next n bytes; valid until the next call. The window always lies inside the file, so one
+  // comparison with its end checks a value against the bytes that remain; only a value the window
+  // does not hold goes to the file (or fails).
   const std::uint8_t* Take(std::size_t n, const char* what = "value") {
-    if (n > remaining()) Fail(std::string("cut short in a ") + what);
-    if (pos_ < windowStart_ || pos_ + n > windowEnd_) Refill(n, what);
-    const std::uint8_t* p = window_ + (pos_ - windowStart_);
-    pos_ += n;
+    if (static_cast<std::size_t>(end_ - cur_) < n) Refill(n, what);
+    const std::uint8_t* p = cur_;
+    cur_ += n;
     return p;
   }
 
@@ -125,15 +126,18 @@ class InArchive {
     std::memcpy(&v, Take(sizeof(T)), sizeof(T));
     return v;
   }
-  // Moves the file window to start at pos_ and hold at least n bytes.
-  void Refill(std::size_t n, const char* what);
+  // Moves the file window to start at the current position and hold at least n bytes; fails
+  // when fewer remain.
+  [[gnu::noinline]] void Refill(std::size_t n, const char* what);
 
   InputFile* file_ = nullptr;
   std::vector<std::uint8_t> buffer_;  // the file window's storage
+  // The window: the bytes from file position base_ on, read up to cur_, held up to end_.
   const std::uint8_t* window_ = nullptr;
-  std::size_t windowStart_ = 0, windowEnd_ = 0;  // file positions the window holds
+  const std::uint8_t* cur_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::size_t base_ = 0;
   std::size_t size_;
-  std::size_t pos_ = 0;
 };
 
 // Writes into a buffer that is handed to a file whenever it grows large; with no file, the
@@ -142,7 +146,9 @@ class OutArchive {
  public:
   static constexpr bool kReading = false;
 
-  explicit OutArchive(AtomicFile* file = nullptr) : file_(file) { buffer_.reserve(kFlushSize + 4096); }
+  explicit OutArchive(AtomicFile* file = nullptr) : file_(file), cur_(buffer_.data()), end_(cur_) {}
+  OutArchive(const OutArchive&) = delete;
+  OutArchive& operator=(const OutArchive&) = delete;
 
   std::int32_t version = 0;
 
@@ -164,7 +170,11 @@ class OutArchive {
   void f64(const std::array<double, N>& a) {
     for (double v : a) f64(v);
   }
-  void Reserved(std::size_t n) { buffer_.append(n, '\0'); MaybeFlush(); }
+  void Reserved(std::size_t n) {
+    Room(n);
+    std::memset(cur_, 0, n);
+    cur_ += n;
+  }
   void Bytes(const void* p, std::size_t n) { Put(p, n); }
 
   // The attribute block, normalised for the version and the kind (WriteCommon).
@@ -179,8 +189,15 @@ class OutArchive {
 
   // Hands what is buffered to the file; false when the file reported an error.
   bool Flush();
-  const std::string& buffer() const { return buffer_; }
-  std::string TakeBuffer() { return std::move(buffer_); }
+  // What is buffered: with no file, everything written.
+  std::string_view buffer() const { return {buffer_.data(), used()}; }
+  std::string TakeBuffer() {
+    buffer_.resize(used());
+    std::string taken = std::move(buffer_);
+    buffer_.clear();
+    cur_ = end_ = buffer_.data();
+    return taken;
+  }
   // How many values that were not finite numbers went out as 0.
   std::size_t nonFiniteWrittenAsZero() const { return nonFiniteWrittenAsZero_; }
 
@@ -198,15 +215,24 @@ class OutArchive {
     Put(b, sizeof(T));
   }
   void Put(const void* p, std::size_t n) {
-    buffer_.append(static_cast<const char*>(p), n);
-    MaybeFlush();
+    Room(n);
+    std::memcpy(cur_, p, n);
+    cur_ += n;
   }
-  void MaybeFlush() {
-    if (file_ && buffer_.size() >= kFlushSize) Flush();
+  // Room for n more bytes at cur_: one comparison, unless the buffer is full.
+  void Room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - cur_) < n) MakeRoom(n);
   }
+  // Hands a full buffer to the file, or grows it.
+  [[gnu::noinline]] void MakeRoom(std::size_t n);
+  std::size_t used() const { return static_cast<std::size_t>(cur_ - buffer_.data()); }
 
   AtomicFile* file_;
+  // The bytes written and not yet handed to the file are [buffer_.data(), cur_); end_ is the end
+  // of the buffer's room.
   std::string buffer_;
+  char* cur_;
+  char* end_;
   bool failed_ = false;
   std::size_t nonFiniteWrittenAsZero_ = 0;
 };

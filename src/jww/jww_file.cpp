@@ -38,7 +38,7 @@ DrawingResult ReadingStopped(const DrawingError& e, const char* part) {
 
 // Reads the drawing from the start in one layout of the header. A drawing ends with its last
 // section: bytes after it are damage, never dropped without a word.
-DrawingResult ReadLayout(TJwwData& d, InArchive& in, bool row14Before300) {
+DrawingResult ReadLayout(TJwwData& d, InArchive& in, bool row14Before300, RecordsKept kept) {
   in.Rewind(0);
   d.Reset();
   d.row14Before300 = row14Before300;
@@ -50,7 +50,7 @@ DrawingResult ReadLayout(TJwwData& d, InArchive& in, bool row14Before300) {
     return Failed(DrawingFailure::kNoMemory, in.pos(), "cannot be read: not enough memory");
   }
   try {
-    ReadEntityStream(in, d);
+    ReadEntityStream(in, d, kept);
     if (!in.AtEnd())
       throw DrawingError(DrawingFailure::kDamaged, in.pos(), std::to_string(in.remaining()) + " bytes follow the end of its last section");
   } catch (const DrawingError& e) {
@@ -63,14 +63,14 @@ DrawingResult ReadLayout(TJwwData& d, InArchive& in, bool row14Before300) {
 
 // Drawings of versions 231 to 299 are found with header row 14 and without it: the layout read is
 // the one whose sections end exactly where the file does.
-DrawingResult ReadFrom(TJwwData& d, InArchive& in) {
-  const DrawingResult without = ReadLayout(d, in, false);
+DrawingResult ReadFrom(TJwwData& d, InArchive& in, RecordsKept kept = RecordsKept::kAll) {
+  const DrawingResult without = ReadLayout(d, in, false, kept);
   const std::int32_t v = d.header.version;
   if (without || without.failure != DrawingFailure::kDamaged || v <= kNineRowTableAbove || v >= kHeaderRow14Version) return without;
-  const DrawingResult with = ReadLayout(d, in, true);
+  const DrawingResult with = ReadLayout(d, in, true, kept);
   if (with || with.offset >= without.offset) return with;
   // Neither fits: the layout that reads further is the likelier one; what it read stays.
-  return ReadLayout(d, in, false);
+  return ReadLayout(d, in, false, kept);
 }
 
 void WriteTo(OutArchive& out, const TJwwData& d, std::int32_t version) {
@@ -113,10 +113,10 @@ DrawingResult NothingEscapes(const char* doing, Step&& step) noexcept {
 
 }  // namespace
 
-DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size) {
+DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size, RecordsKept kept) {
   return NothingEscapes("cannot be read: ", [&] {
     InArchive in(data, size);
-    return ReadFrom(d, in);
+    return ReadFrom(d, in, kept);
   });
 }
 
@@ -141,7 +141,7 @@ WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version) {
   return w;
 }
 
-DrawingResult TJwwData::LoadFromFile(const std::string& path) {
+DrawingResult TJwwData::LoadFromFile(const std::string& path, RecordsKept kept) {
   return NothingEscapes("cannot be read: ", [&] {
     InputFile f;
     if (!f.Open(PathFromUtf8(path))) {
@@ -149,7 +149,7 @@ DrawingResult TJwwData::LoadFromFile(const std::string& path) {
       return Failed(DrawingFailure::kSystem, 0, "cannot be opened: " + f.error().text, f.error().kind);
     }
     InArchive in(f);
-    return ReadFrom(*this, in);
+    return ReadFrom(*this, in, kept);
   });
 }
 

@@ -13,7 +13,7 @@ namespace quorrin {
 
 // Resets the drawing and reads it from the bytes. On failure what was read before the failure
 // stays in the drawing.
-DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size);
+DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size, RecordsKept kept = RecordsKept::kAll);
 // The same from a file open already, from its first byte: the handle tells what file was read
 // (InputFile::identity), so that a caller can know it again before replacing it.
 DrawingResult ReadDrawing(TJwwData& d, InputFile& file);

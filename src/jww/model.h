@@ -196,6 +196,18 @@ struct THeaderTables {
 // their full length already are left as they are when `keep` is set.
 void SizeHeaderTables(THeaderTables& t, bool keep = false);
 
+// What a reading keeps of the drawing's own entities. Every record is read and checked either way,
+// so that both readings fail alike on a damaged drawing.
+enum class RecordsKept {
+  kAll,
+  // The drawing order and the block inserts, besides the header, the block definitions and the
+  // bound images: enough to count the entities and to plan the expansion, in a small part of the
+  // memory. The order's other entries name no record (their index is kRecordNotKept), so that such
+  // a drawing cannot be written as if it were whole.
+  kInsertsOnly,
+};
+constexpr std::int32_t kRecordNotKept = -1;
+
 class TJwwData : public TEntityArrays, public THeaderTables {
  public:
   TJwwData();
@@ -214,7 +226,7 @@ class TJwwData : public TEntityArrays, public THeaderTables {
 
   // Reading and writing (jww_file.cpp); paths are UTF-8. They never throw. A failed load keeps
   // what was read before the failure; a failed save leaves the target as it was.
-  DrawingResult LoadFromFile(const std::string& path);
+  DrawingResult LoadFromFile(const std::string& path, RecordsKept kept = RecordsKept::kAll);
   DrawingResult SaveToFile(const std::string& path, std::int32_t version) const;
 };
 

@@ -59,14 +59,26 @@ void ReserveMore(std::vector<T>& v, std::size_t n) {
   AdviseHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
+// Strings checked and stepped over, not made, while it lives.
+class SkippingStrings {
+ public:
+  explicit SkippingStrings(InArchive& in) : in_(in) { in_.skipStrings = true; }
+  ~SkippingStrings() { in_.skipStrings = false; }
+  SkippingStrings(const SkippingStrings&) = delete;
+  SkippingStrings& operator=(const SkippingStrings&) = delete;
+
+ private:
+  InArchive& in_;
+};
+
 class StreamReader {
  public:
-  StreamReader(InArchive& in, TJwwData& d) : in_(in), d_(d) { kindClass_.fill(kUnset); }
+  StreamReader(InArchive& in, TJwwData& d, RecordsKept kept) : in_(in), d_(d), kept_(kept) { kindClass_.fill(kUnset); }
 
   void Read() {
     try {
       where_ = "the entity list";
-      ReadEntityList(d_.entityIndex, d_);
+      ReadEntityList(d_.entityIndex, d_, kept_);
       ReadBlockDefinitions();
       if (in_.version >= kBoundImageVersion) {
         where_ = "the bound images";
@@ -147,14 +159,9 @@ class StreamReader {
     const std::array<std::int64_t, 8> kindClass = kindClass_;
     std::array<std::size_t, 8> n{};
     try {
-      TEntityArrays scratch;  // one record of each kind, read over and over
       for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t kind = ReadEntityTag();
-        WithRecordType(kind, [&]<class R>(std::type_identity<R>) {
-          auto& records = RecordsOf<R>(scratch);
-          if (records.empty()) records.emplace_back();
-          SerializeRecord(in_, records.front());
-        });
+        ReadAndDrop(kind);
         ++n[kind];
         runningIndex_++;
       }
@@ -169,13 +176,25 @@ class StreamReader {
     return n;
   }
 
-  void ReadEntityList(std::vector<TEntJwwRef>& order, TEntityArrays& arrays) {
+  // Reads a record of the kind, checked as any other, into a scratch record that is read over
+  // and over; its strings are not made.
+  void ReadAndDrop(std::uint32_t kind) {
+    const SkippingStrings skipping(in_);
+    WithRecordType(kind, [&]<class R>(std::type_identity<R>) {
+      auto& records = RecordsOf<R>(scratch_);
+      if (records.empty()) records.emplace_back();
+      SerializeRecord(in_, records.front());
+    });
+  }
+
+  void ReadEntityList(std::vector<TEntJwwRef>& order, TEntityArrays& arrays, RecordsKept kept = RecordsKept::kAll) {
     const std::uint32_t count = in_.Count();
     in_.RequireItems(count, MinEntityObjectBytes(in_.version), "an entity count");
     // A long list is counted first so that each array is sized once; growing a short one costs
-    // less than reading it twice.
+    // less than reading it twice. A list that keeps only its inserts grows them.
     constexpr std::uint32_t kCountFirstAbove = 16384;
-    const std::array<std::size_t, 8> n = count > kCountFirstAbove ? CountKinds(count) : std::array<std::size_t, 8>{};
+    const bool countFirst = count > kCountFirstAbove && kept == RecordsKept::kAll;
+    const std::array<std::size_t, 8> n = countFirst ? CountKinds(count) : std::array<std::size_t, 8>{};
     ReserveMore(arrays.lines, n[kLine]);
     ReserveMore(arrays.arcs, n[kArc]);
     ReserveMore(arrays.points, n[kPoint]);
@@ -183,18 +202,30 @@ class StreamReader {
     ReserveMore(arrays.dimensions, n[kDimension]);
     ReserveMore(arrays.solids, n[kSolid]);
     ReserveMore(arrays.blockInserts, n[kBlockInsert]);
+    ReserveMore(order, count);
     order.assign(count, TEntJwwRef{});
     for (std::uint32_t i = 0; i < count; ++i) {
       entity_ = i + 1;
       kind_ = 0;
       const std::uint32_t kind = ReadEntityTag();
       kind_ = kind;
+      if (kept == RecordsKept::kInsertsOnly && kind != kBlockInsert) {
+        ReadAndDrop(kind);
+        order[i] = {kind, kRecordNotKept};
+        runningIndex_++;
+        continue;
+      }
       WithRecordType(kind, [&]<class R>(std::type_identity<R>) {
+        // Read in its place; a record that cannot be read whole is taken out again.
         auto& records = RecordsOf<R>(arrays);
-        R r;
-        SerializeRecord(in_, r);
-        order[i] = {kind, static_cast<std::int32_t>(records.size())};
-        records.push_back(std::move(r));
+        R& r = records.emplace_back();
+        try {
+          SerializeRecord(in_, r);
+        } catch (...) {
+          records.pop_back();
+          throw;
+        }
+        order[i] = {kind, static_cast<std::int32_t>(records.size() - 1)};
       });
       runningIndex_++;
     }
@@ -219,6 +250,8 @@ class StreamReader {
 
   InArchive& in_;
   TJwwData& d_;
+  const RecordsKept kept_;
+  TEntityArrays scratch_;  // one record of each kind, for the records read and not kept
   std::int64_t runningIndex_ = 1;
   std::array<std::int64_t, 8> kindClass_;
   std::string where_;  // the list or section being read
@@ -309,7 +342,7 @@ class StreamWriter {
 
 }  // namespace
 
-void ReadEntityStream(InArchive& in, TJwwData& d) { StreamReader(in, d).Read(); }
+void ReadEntityStream(InArchive& in, TJwwData& d, RecordsKept kept) { StreamReader(in, d, kept).Read(); }
 
 void WriteEntityStream(OutArchive& out, const TJwwData& d) { StreamWriter(out, d).Write(); }
 
