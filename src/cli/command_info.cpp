@@ -89,8 +89,8 @@ int RunInfo(const std::vector<std::string>& args, Streams io) {
   if (asJson) json.BeginObject().Key("drawings").BeginArray();
   for (const std::string& path : files) {
     TJwwData d;
-    const std::string why = LoadDrawing(path, d);
-    if (!why.empty()) {
+    if (const DrawingResult loaded = LoadDrawing(path, d); !loaded) {
+      const std::string& why = loaded.message;
       Complain(io, path + ": " + why);
       code = kExitFailed;
       if (asJson) json.BeginObject().Field("file", path).Field("error", why).EndObject();

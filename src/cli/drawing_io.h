@@ -8,8 +8,8 @@
 
 namespace quorrin::cli {
 
-// Why the drawing at path cannot be read, or empty when it was read into d.
-std::string LoadDrawing(const std::string& path, TJwwData& d);
+// Reads the drawing at path into d; a failure's message says why, without the path.
+DrawingResult LoadDrawing(const std::string& path, TJwwData& d);
 
 // Loads; on failure complains "PATH: reason" and returns false.
 bool LoadOrComplain(const std::string& path, TJwwData& d, Streams io);

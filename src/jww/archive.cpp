@@ -21,8 +21,8 @@ void InArchive::Refill(std::size_t n, const char* what) {
   constexpr std::size_t kWindow = 1 << 20;
   const std::size_t want = std::min(std::max(n, kWindow), remaining());
   if (buffer_.size() < want) buffer_.resize(want);
-  const std::size_t got = file_->ReadAt(pos_, buffer_.data(), want);
-  if (const SystemError& e = file_->error())
+  std::size_t got = 0;
+  if (const SystemResult e = file_->ReadAt(pos_, buffer_.data(), want, got); !e)
     throw DrawingError(DrawingFailure::kSystem, pos_, "cannot be read: " + e.text, e.kind);
   if (got < n) Fail(std::string("cut short in a ") + what + " (the file shrank while it was read)");
   window_ = buffer_.data();
@@ -159,12 +159,12 @@ void OutArchive::Count(std::uint32_t n) {
   }
 }
 
-bool OutArchive::Flush() {
+SystemResult OutArchive::Flush() {
   if (file_ && !buffer_.empty()) {
-    if (!failed_ && !file_->Write(buffer_.data(), buffer_.size())) failed_ = true;
+    if (written_) written_ = file_->Write(buffer_.data(), buffer_.size());
     buffer_.clear();
   }
-  return !failed_;
+  return written_;
 }
 
 }  // namespace quorrin

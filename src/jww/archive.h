@@ -177,8 +177,8 @@ class OutArchive {
     i32(v);
   }
 
-  // Hands what is buffered to the file; false when the file reported an error.
-  bool Flush();
+  // Hands what is buffered to the file; the file's first failure, once it has reported one.
+  SystemResult Flush();
   const std::string& buffer() const { return buffer_; }
   std::string TakeBuffer() { return std::move(buffer_); }
   // How many values that were not finite numbers went out as 0.
@@ -207,7 +207,7 @@ class OutArchive {
 
   AtomicFile* file_;
   std::string buffer_;
-  bool failed_ = false;
+  SystemResult written_;  // the first failure of the file, which ends writing to it
   std::size_t nonFiniteWrittenAsZero_ = 0;
 };
 
