@@ -103,8 +103,7 @@ void BM_ConvertBatch(benchmark::State& state) {
     const Destination out = batch.FreshOutput();
     state.ResumeTiming();
     Quiet quiet;
-    TJwwData drawing;
-    const RunResult r = RunConversion(batch.sources(), out, drawing, quiet, options);
+    const RunResult r = RunConversion(batch.sources(), out, quiet, options);
     if (r.converted != batch.sources().size()) state.SkipWithError("a drawing did not convert");
     for (const EntryResult& e : r.entries) {
       check += e.verifySeconds;

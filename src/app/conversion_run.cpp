@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "app/run_plan.h"
 #include "app/run_scheduler.h"
@@ -41,6 +42,90 @@ const char* OutcomeName(EntryOutcome outcome) {
     case EntryOutcome::kSourceChanged: return "changed while converted";
   }
   return "?";
+}
+
+const char* FailureName(EntryFailure failure) {
+  switch (failure) {
+    case EntryFailure::kNone: return "";
+    case EntryFailure::kNotJww: return "not-jww";
+    case EntryFailure::kDestinationMissing: return "destination-missing";
+    case EntryFailure::kListedTwice: return "listed-twice";
+    case EntryFailure::kTargetWrittenInRun: return "target-written-in-run";
+    case EntryFailure::kTargetIsLaterSource: return "target-is-later-source";
+    case EntryFailure::kBackupTakenInRun: return "backup-taken-in-run";
+    case EntryFailure::kSourceMissing: return "source-missing";
+    case EntryFailure::kSourceNotAFile: return "source-not-a-file";
+    case EntryFailure::kSourceUnreadable: return "source-unreadable";
+    case EntryFailure::kNotADrawing: return "not-a-drawing";
+    case EntryFailure::kTooOld: return "too-old";
+    case EntryFailure::kDamagedDrawing: return "damaged-drawing";
+    case EntryFailure::kNoMemory: return "no-memory";
+    case EntryFailure::kExpansionFailed: return "expansion-failed";
+    case EntryFailure::kUnwritableDrawing: return "unwritable-drawing";
+    case EntryFailure::kOutputNotWritten: return "output-not-written";
+    case EntryFailure::kCheckFailed: return "check-failed";
+    case EntryFailure::kReadOnlyTarget: return "read-only-target";
+    case EntryFailure::kTargetNotAFile: return "target-not-a-file";
+    case EntryFailure::kTargetHeld: return "target-held";
+    case EntryFailure::kBrokenLink: return "broken-link";
+    case EntryFailure::kFolderBusy: return "folder-busy";
+    case EntryFailure::kBackupOfAnotherDrawing: return "backup-of-another-drawing";
+    case EntryFailure::kBackupFailed: return "backup-failed";
+    case EntryFailure::kSourceChanged: return "source-changed";
+    case EntryFailure::kUnexpected: return "unexpected-error";
+  }
+  return "?";
+}
+
+EntryOutcome OutcomeOf(EntryFailure failure) {
+  switch (failure) {
+    case EntryFailure::kNone: return EntryOutcome::kConverted;
+    case EntryFailure::kNotJww: return EntryOutcome::kNotJww;
+    case EntryFailure::kDestinationMissing: return EntryOutcome::kNotReached;
+    case EntryFailure::kListedTwice: return EntryOutcome::kDuplicate;
+    case EntryFailure::kTargetWrittenInRun:
+    case EntryFailure::kTargetIsLaterSource:
+    case EntryFailure::kBackupTakenInRun:
+    case EntryFailure::kFolderBusy: return EntryOutcome::kTargetInUse;
+    case EntryFailure::kSourceNotAFile:
+    case EntryFailure::kNotADrawing: return EntryOutcome::kNotADrawing;
+    case EntryFailure::kSourceMissing:
+    case EntryFailure::kSourceUnreadable:
+    case EntryFailure::kTooOld:
+    case EntryFailure::kDamagedDrawing:
+    case EntryFailure::kNoMemory:
+    case EntryFailure::kUnexpected: return EntryOutcome::kLoadFailed;
+    case EntryFailure::kExpansionFailed: return EntryOutcome::kExpandFailed;
+    case EntryFailure::kUnwritableDrawing:
+    case EntryFailure::kOutputNotWritten: return EntryOutcome::kWriteFailed;
+    case EntryFailure::kCheckFailed: return EntryOutcome::kVerifyFailed;
+    case EntryFailure::kReadOnlyTarget:
+    case EntryFailure::kTargetNotAFile:
+    case EntryFailure::kTargetHeld:
+    case EntryFailure::kBrokenLink: return EntryOutcome::kTargetNotWritable;
+    case EntryFailure::kBackupOfAnotherDrawing:
+    case EntryFailure::kBackupFailed: return EntryOutcome::kBackupFailed;
+    case EntryFailure::kSourceChanged: return EntryOutcome::kSourceChanged;
+  }
+  return EntryOutcome::kLoadFailed;
+}
+
+EntryFailure ReadingFailure(DrawingFailure failure) {
+  switch (failure) {
+    case DrawingFailure::kNone:
+    case DrawingFailure::kSystem: return EntryFailure::kSourceUnreadable;
+    case DrawingFailure::kNotADrawing: return EntryFailure::kNotADrawing;
+    case DrawingFailure::kTooOld: return EntryFailure::kTooOld;
+    case DrawingFailure::kDamaged: return EntryFailure::kDamagedDrawing;
+    case DrawingFailure::kNoMemory: return EntryFailure::kNoMemory;
+  }
+  return EntryFailure::kSourceUnreadable;
+}
+
+void EntryResult::Refuse(EntryFailure why, std::string words) {
+  failure = why;
+  outcome = OutcomeOf(why);
+  reason = std::move(words);
 }
 
 bool EntryResult::Failed() const {
@@ -104,13 +189,13 @@ std::string DescribeMissingFolder(const MissingFolder& missing) {
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, TJwwData& drawing,
-                        RunObserver& observer, const RunOptions& options) {
-  return RunConversion(sources, ResolveDestination(destination), drawing, observer, options);
+RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, RunObserver& observer,
+                        const RunOptions& options) {
+  return RunConversion(sources, ResolveDestination(destination), observer, options);
 }
 
-RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedDestination& destination, TJwwData& drawing,
-                        RunObserver& observer, const RunOptions& options) {
+RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedDestination& destination, RunObserver& observer,
+                        const RunOptions& options) {
   RunResult r;
   if (destination.missing) {
     r.destination = destination;
@@ -118,15 +203,15 @@ RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedD
     for (const std::string& source : sources) {
       EntryResult& e = r.entries.emplace_back();
       e.source = source;
-      e.outcome = HasJwwExtension(PathFromUtf8(source)) ? EntryOutcome::kNotReached : EntryOutcome::kNotJww;
-      if (e.IsJww()) e.reason = why;
+      if (HasJwwExtension(PathFromUtf8(source))) e.Refuse(EntryFailure::kDestinationMissing, why);
+      else e.outcome = EntryOutcome::kNotJww;
     }
     r.finalStatus = MissingFolderStatus(*destination.missing);
   } else {
     const RunPlan plan = PlanRun(sources, destination);
     r.destination = plan.destination;
     observer.RunStarting(r.destination);
-    RunPlannedEntries(plan, drawing, observer, options, r);
+    RunPlannedEntries(plan, observer, options, r);
     observer.RunEnding();
   }
   CountOutcomes(r);

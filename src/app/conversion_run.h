@@ -13,7 +13,7 @@
 // from its event loop: the observer's
 // Pause lets the window process its events (PauseWithMessages), AfterFile lets it process them once
 // more, and StopRequested answers from a flag that its Esc key or close request sets. The caller
-// must not let a second run start, or the drawing be destroyed, while one is running; the list is
+// must not let a second run start while one is running; the list is
 // copied at the start, so the window may edit its own while the run waits in a pause.
 #pragma once
 
@@ -85,10 +85,50 @@ enum class EntryOutcome {
 
 const char* OutcomeName(EntryOutcome outcome);  // "converted", "not a drawing", ...
 
+// Why an entry was not converted, one kind per cause: finer than its outcome, which follows from
+// it (OutcomeOf), and named for programs that read the report (FailureName).
+enum class EntryFailure {
+  kNone,
+  kNotJww,                 // given, but its name does not end in ".jww"
+  kDestinationMissing,     // the desktop or documents folder chosen does not exist
+  kListedTwice,            // the same file as an earlier entry, which converted it
+  kTargetWrittenInRun,     // the target was written earlier in this run, its backup holding what stood there before
+  kTargetIsLaterSource,    // the target is a later entry's source
+  kBackupTakenInRun,       // the backup path is an earlier entry's backup in this run
+  kSourceMissing,          // no such file, or a link that leads nowhere
+  kSourceNotAFile,         // a folder, a device, a pipe, a socket
+  kSourceUnreadable,       // the system would not open or read it
+  kNotADrawing,            // it does not begin with "JwwData."
+  kTooOld,                 // a format version before 220
+  kDamagedDrawing,         // cut short, a count beyond the file, ...
+  kNoMemory,               // too large to hold
+  kExpansionFailed,        // its part figures could not be dissolved
+  kUnwritableDrawing,      // the drawing could not be put in bytes
+  kOutputNotWritten,       // the system would not take the output (a full disk, a folder not writable)
+  kCheckFailed,            // the output was written and failed its check
+  kReadOnlyTarget,         // the target is marked read-only
+  kTargetNotAFile,         // the target is a folder, a device, a pipe, a socket
+  kTargetHeld,             // another program has the target open
+  kBrokenLink,             // the target is a link that leads nowhere or loops
+  kFolderBusy,             // another run of the program is replacing files in the target's folder
+  kBackupOfAnotherDrawing, // the backup beside the target may be another drawing's
+  kBackupFailed,           // what stands at the target could not be opened or copied aside
+  kSourceChanged,          // converted in place, the file was replaced or rewritten meanwhile
+  kUnexpected,             // anything else
+};
+
+// "read-only-target", "damaged-drawing", "source-changed", ...: stable, for the report.
+const char* FailureName(EntryFailure failure);
+// The outcome an entry with this failure has.
+EntryOutcome OutcomeOf(EntryFailure failure);
+// Why a drawing that cannot be read is not converted.
+EntryFailure ReadingFailure(DrawingFailure failure);
+
 struct EntryResult {
   std::string source;  // the list entry as given
   EntryOutcome outcome = EntryOutcome::kNotReached;
-  std::string reason;  // why, for an entry that was not converted
+  EntryFailure failure = EntryFailure::kNone;  // for an entry that was not converted
+  std::string reason;  // why, in words
   std::string target;  // where the drawing went, or would have gone
   // The copy made of what stood at the target, or the one kept (backupKept); empty when none.
   std::string backup;
@@ -106,7 +146,8 @@ struct EntryResult {
   double seconds = 0;              // the entry from its backup to the end of its check (monotonic clock)
   double verifySeconds = 0;        // the check of the output alone
 
-  bool IsJww() const { return outcome != EntryOutcome::kNotJww; }
+  // Not converted, for this reason: the failure, its outcome and the words.
+  void Refuse(EntryFailure why, std::string words);
   // A drawing of the list that was reached and did not come out converted.
   bool Failed() const;
 };
@@ -175,15 +216,15 @@ struct RunOptions {
 // The number of processors, at least 1: the default number of jobs of the command line.
 unsigned DefaultJobs();
 
-// Runs over the list; `drawing` is the first job's drawing, and is left empty. n and N in the
-// status texts count every entry of the list, whether it names a drawing or not. Never throws for
-// a file's sake: whatever goes wrong with one file is that file's outcome, and the run goes on.
-RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, TJwwData& drawing,
-                        RunObserver& observer, const RunOptions& options = {});
+// Runs over the list, each job with drawings of its own. n and N in the status texts count every
+// entry of the list, whether it names a drawing or not. Never throws for a file's sake: whatever
+// goes wrong with one file is that file's outcome, and the run goes on.
+RunResult RunConversion(const std::vector<std::string>& sources, const Destination& destination, RunObserver& observer,
+                        const RunOptions& options = {});
 // The same over a destination resolved already (by a caller that reports a missing folder in its
 // own words before the run).
-RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedDestination& destination, TJwwData& drawing,
-                        RunObserver& observer, const RunOptions& options = {});
+RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedDestination& destination, RunObserver& observer,
+                        const RunOptions& options = {});
 
 // Sets the run's counts from its entries' outcomes.
 void CountOutcomes(RunResult& result);

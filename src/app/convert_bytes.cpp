@@ -14,19 +14,13 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void Fail(EntryResult& e, EntryOutcome outcome, std::string reason) {
-  e.outcome = outcome;
-  e.reason = std::move(reason);
-}
+void Fail(EntryResult& e, EntryFailure failure, std::string reason) { e.Refuse(failure, std::move(reason)); }
 
 // The steps, each ending the entry with its outcome when it fails.
-void Convert(std::string_view source, BytesWorkspace& w, ConvertedBytes& out) {
+void Convert(std::string_view source, TJwwData& d, BytesWorkspace& w, ConvertedBytes& out) {
   EntryResult& e = out.entry;
-  TJwwData& d = w.drawing;
   const DrawingResult read = ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(source.data()), source.size());
-  if (!read) {
-    return Fail(e, read.failure == DrawingFailure::kNotADrawing ? EntryOutcome::kNotADrawing : EntryOutcome::kLoadFailed, read.message);
-  }
+  if (!read) return Fail(e, ReadingFailure(read.failure), read.message);
   e.version = d.header.version;
   const SourceSnapshot before = TakeSnapshot(d);
   e.entitiesBefore = before.order.size();
@@ -34,11 +28,11 @@ void Convert(std::string_view source, BytesWorkspace& w, ConvertedBytes& out) {
   try {
     e.expansion = ExpandPartFigures(d);
   } catch (const std::exception& x) {
-    return Fail(e, EntryOutcome::kExpandFailed, std::string("its part figures could not be dissolved: ") + x.what());
+    return Fail(e, EntryFailure::kExpansionFailed, std::string("its part figures could not be dissolved: ") + x.what());
   }
 
   WrittenDrawing written = WriteDrawing(d, e.version);
-  if (!written.result) return Fail(e, EntryOutcome::kWriteFailed, written.result.message);
+  if (!written.result) return Fail(e, EntryFailure::kUnwritableDrawing, written.result.message);
   e.valuesWrittenAsZero = written.valuesWrittenAsZero;
 
   // Nothing lies between the writer and the caller here, so the bytes handed back are the bytes
@@ -51,7 +45,7 @@ void Convert(std::string_view source, BytesWorkspace& w, ConvertedBytes& out) {
     check.problem = std::string("the check itself failed: ") + x.what();
   }
   e.verifySeconds = SecondsSince(started);
-  if (!check.ok) return Fail(e, EntryOutcome::kVerifyFailed, "the output failed its check: " + check.problem);
+  if (!check.ok) return Fail(e, EntryFailure::kCheckFailed, "the output failed its check: " + check.problem);
   e.entitiesAfter = check.entitiesAfter;
   e.outcome = EntryOutcome::kConverted;
   out.output = std::move(written.bytes);
@@ -63,13 +57,12 @@ ConvertedBytes ConvertBytes(std::string_view source, BytesWorkspace& workspace) 
   const auto started = Clock::now();
   ConvertedBytes out;
   try {
-    Convert(source, workspace, out);
+    TJwwData drawing;
+    Convert(source, drawing, workspace, out);
   } catch (const std::exception& x) {
-    out.entry.outcome = EntryOutcome::kLoadFailed;
-    out.entry.reason = std::string("an unexpected error: ") + x.what();
+    out.entry.Refuse(EntryFailure::kUnexpected, std::string("an unexpected error: ") + x.what());
   }
   if (out.entry.outcome != EntryOutcome::kConverted) out.output.clear();
-  workspace.drawing.Clear();
   workspace.check.readBack.Clear();
   out.entry.seconds = SecondsSince(started);
   return out;

@@ -13,16 +13,16 @@
 
 namespace quorrin {
 
-// What a caller keeps from one drawing to the next, so that a drawing does not ask the system for
-// fresh memory for each of its steps. Both drawings are left empty after each conversion.
+// What a caller keeps from one drawing to the next: the check's read-back drawing and buffers, so
+// that a check does not ask the system for fresh memory. Left empty after each conversion; the
+// drawing converted is the conversion's own.
 struct BytesWorkspace {
-  TJwwData drawing;
   VerifyScratch check;
 };
 
 struct ConvertedBytes {
   // The outcome: kConverted, kNotADrawing, kLoadFailed, kExpandFailed, kWriteFailed or
-  // kVerifyFailed, with the reason, the version, the expansion's report, the counts of entities and
+  // kVerifyFailed, with the failure and the reason, the version, the expansion's report, the counts of entities and
   // the times. `source` and `target` are left for the caller.
   EntryResult entry;
   std::string output;  // the checked output; empty unless converted

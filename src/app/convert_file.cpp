@@ -25,35 +25,34 @@ using Clock = std::chrono::steady_clock;
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Why a source that cannot be opened is not converted.
-std::pair<EntryOutcome, std::string> UnreadableSource(const SystemError& why) {
+std::pair<EntryFailure, std::string> UnreadableSource(const SystemResult& why) {
   switch (why.kind) {
-    case SystemErrorKind::kNotFound: return {EntryOutcome::kLoadFailed, "cannot be opened: no such file"};
-    case SystemErrorKind::kIsFolder: return {EntryOutcome::kNotADrawing, "a folder, not a drawing"};
+    case SystemErrorKind::kNotFound: return {EntryFailure::kSourceMissing, "cannot be opened: no such file"};
+    case SystemErrorKind::kLinkDangles: return {EntryFailure::kSourceMissing, "cannot be opened: " + why.text};
+    case SystemErrorKind::kIsFolder: return {EntryFailure::kSourceNotAFile, "a folder, not a drawing"};
     case SystemErrorKind::kNotAFile:
-    case SystemErrorKind::kReservedName: return {EntryOutcome::kNotADrawing, "not a regular file (a device, a pipe or a socket)"};
-    default: return {EntryOutcome::kLoadFailed, "cannot be opened: " + why.text};
+    case SystemErrorKind::kReservedName: return {EntryFailure::kSourceNotAFile, "not a regular file (a device, a pipe or a socket)"};
+    default: return {EntryFailure::kSourceUnreadable, "cannot be opened: " + why.text};
   }
 }
 
-// Why a target cannot be replaced, or nothing when it can.
-std::optional<std::string> UnreplaceableTarget(const TargetStatus& target, const std::string& name) {
-  if (target.linkFault != SystemErrorKind::kNone) return "the target " + name + " is " + DescribeSystemError(target.linkFault) + "; nothing was written";
-  switch (target.kind) {
-    case PathKind::kMissing: return std::nullopt;
-    case PathKind::kFolder: return name + " is a folder; nothing was written";
-    case PathKind::kOther: return name + " is not a regular file; nothing was written";
-    case PathKind::kFile:
-      if (target.readOnly) return "the target " + name + " is read-only; it was not replaced";
-      return std::nullopt;
+// What the system's refusal to put the output in the target's place means for the entry.
+EntryFailure RefusedReplacement(SystemErrorKind kind) {
+  switch (kind) {
+    case SystemErrorKind::kReadOnly: return EntryFailure::kReadOnlyTarget;
+    case SystemErrorKind::kInUse: return EntryFailure::kTargetHeld;
+    case SystemErrorKind::kIsFolder:
+    case SystemErrorKind::kNotAFile: return EntryFailure::kTargetNotAFile;
+    default: return EntryFailure::kOutputNotWritten;
   }
-  return std::nullopt;
 }
 
 // True when the open file holds exactly `bytes`; `scratch` keeps its storage between calls.
 bool Holds(InputFile& file, std::string_view bytes, std::string& scratch) {
   if (file.size() != bytes.size()) return false;
   scratch.resize(bytes.size());
-  return file.ReadAt(0, scratch.data(), scratch.size()) == bytes.size() && !file.error() && scratch == bytes;
+  std::size_t got = 0;
+  return file.ReadAt(0, scratch.data(), scratch.size(), got) && got == bytes.size() && scratch == bytes;
 }
 
 // On a disk that tells letter case apart, another drawing beside `target` whose name differs from
@@ -76,26 +75,20 @@ std::optional<std::string> AnotherDrawingWithTheBackup(const fs::path& target) {
 class FileConversion {
  public:
   FileConversion(const PlannedEntry& entry, ConversionWorkspace& workspace, const ConvertFileHooks& hooks, EntryResult& e)
-      : entry_(entry), w_(workspace), d_(*workspace.drawing), hooks_(hooks), e_(e) {}
+      : entry_(entry), w_(workspace), d_(workspace.drawing), hooks_(hooks), e_(e) {}
 
   void Run() {
-    if (!source_.Open(entry_.sourcePath)) {
-      const auto [outcome, reason] = UnreadableSource(source_.error());
-      return Fail(outcome, reason);
+    if (const SystemResult opened = source_.Open(entry_.sourcePath); !opened) {
+      const auto [failure, reason] = UnreadableSource(opened);
+      return Fail(failure, reason);
     }
-    target_ = InspectTarget(entry_.target);
-    if (const auto why = UnreplaceableTarget(target_, e_.target)) return Fail(EntryOutcome::kTargetNotWritable, *why);
-    // A link stays a link: the file it leads to is the one replaced, in its own folder.
-    file_ = target_.linkedFile.empty() ? entry_.target : target_.linkedFile;
+    if (entry_.targetRefusal) return Fail(entry_.targetRefusal->failure, entry_.targetRefusal->reason);
     if (!Read() || !Expand() || !Write()) return;
     PutInPlace();
   }
 
  private:
-  void Fail(EntryOutcome outcome, std::string reason) {
-    e_.outcome = outcome;
-    e_.reason = std::move(reason);
-  }
+  void Fail(EntryFailure failure, std::string reason) { e_.Refuse(failure, std::move(reason)); }
 
   bool Read() {
     const DrawingResult read = ReadDrawing(d_, source_);
@@ -104,7 +97,7 @@ class FileConversion {
     // Closed before anything may replace it: Windows replaces no file that is held open.
     source_.Close();
     if (!read) {
-      Fail(read.failure == DrawingFailure::kNotADrawing ? EntryOutcome::kNotADrawing : EntryOutcome::kLoadFailed, read.message);
+      Fail(ReadingFailure(read.failure), read.message);
       return false;
     }
     e_.version = d_.header.version;
@@ -117,7 +110,7 @@ class FileConversion {
     try {
       e_.expansion = ExpandPartFigures(d_);
     } catch (const std::exception& x) {
-      Fail(EntryOutcome::kExpandFailed, std::string("its part figures could not be dissolved: ") + x.what());
+      Fail(EntryFailure::kExpansionFailed, std::string("its part figures could not be dissolved: ") + x.what());
       return false;
     }
     return true;
@@ -128,7 +121,7 @@ class FileConversion {
   bool Write() {
     WrittenDrawing written = WriteDrawing(d_, e_.version);
     if (!written.result) {
-      Fail(EntryOutcome::kWriteFailed, written.result.message);
+      Fail(EntryFailure::kUnwritableDrawing, written.result.message);
       return false;
     }
     bytes_ = std::move(written.bytes);
@@ -137,7 +130,7 @@ class FileConversion {
   }
 
   void PutInPlace() {
-    if (target_.kind == PathKind::kFile && AlreadyConverted()) {
+    if (AlreadyConverted()) {
       // Converted before: the file at the target is the output. It is checked where it stands,
       // and neither it nor its backup is touched.
       if (!Check(e_.target)) return;
@@ -148,7 +141,9 @@ class FileConversion {
 
     // Written beside the file it replaces and checked there; only an output that passes replaces it.
     AtomicFile out;
-    if (!out.Open(file_) || !out.Write(bytes_.data(), bytes_.size())) return Fail(EntryOutcome::kWriteFailed, "cannot be written: " + out.error());
+    SystemResult made = out.Open(file_);
+    if (made) made = out.Write(bytes_.data(), bytes_.size());
+    if (!made) return Fail(EntryFailure::kOutputNotWritten, "cannot be written: " + made.message);
     out.TakePermissionBits(sourceBits_);
     out.StartFlush();
     if (hooks_.beforeVerify) hooks_.beforeVerify(PathToUtf8(out.TempPath()));
@@ -162,12 +157,12 @@ class FileConversion {
       hooks_.leftovers->Remove(entry_.backup);
     }
     InputFile standing;
-    const bool exists = standing.Open(entry_.target);
-    if (!exists && standing.error().kind != SystemErrorKind::kNotFound)
-      return Fail(standing.error().kind == SystemErrorKind::kIsFolder || standing.error().kind == SystemErrorKind::kNotAFile
-                      ? EntryOutcome::kTargetNotWritable
-                      : EntryOutcome::kBackupFailed,
-                  "the existing " + e_.target + " cannot be opened (" + standing.error().text + "); it was not replaced");
+    const SystemResult opened = standing.Open(entry_.target);
+    const bool exists = opened.ok();
+    if (!exists && opened.kind != SystemErrorKind::kNotFound)
+      return Fail(opened.kind == SystemErrorKind::kIsFolder || opened.kind == SystemErrorKind::kNotAFile ? EntryFailure::kTargetNotAFile
+                                                                                                         : EntryFailure::kBackupFailed,
+                  "the existing " + e_.target + " cannot be opened (" + opened.text + "); it was not replaced");
     if (exists && Holds(standing, bytes_, w_.check.fileBytes)) {
       // Another run converted it meanwhile, to this very output (which passed its check above).
       e_.unchanged = true;
@@ -175,17 +170,12 @@ class FileConversion {
       return;
     }
     if (entry_.inPlace && (!exists || standing.identity() != read_))
-      return Fail(EntryOutcome::kSourceChanged, e_.target + " changed while it was converted (it is no longer the file that was read); " +
+      return Fail(EntryFailure::kSourceChanged, e_.target + " changed while it was converted (it is no longer the file that was read); " +
                                                     "it was left as it is, and nothing was written or copied aside");
     if (exists && !BackUp(standing)) return;
     standing.Close();
-    if (!out.Commit(ReplaceRule::kKeepTarget)) {
-      const SystemErrorKind kind = out.errorKind();
-      const bool notWritable = kind == SystemErrorKind::kReadOnly || kind == SystemErrorKind::kInUse ||
-                               kind == SystemErrorKind::kIsFolder || kind == SystemErrorKind::kNotAFile;
-      return Fail(notWritable ? EntryOutcome::kTargetNotWritable : EntryOutcome::kWriteFailed,
-                  "cannot be written: " + out.error() + "; " + e_.target + " was left as it was");
-    }
+    if (const SystemResult committed = out.Commit(ReplaceRule::kKeepTarget); !committed)
+      return Fail(RefusedReplacement(committed.kind), "cannot be written: " + committed.message + "; " + e_.target + " was left as it was");
     // The run flushes the targets' folders at its end; the folder of a file a link leads to is
     // not among them.
     if (file_ != entry_.target) SyncFolder(file_.parent_path());
@@ -212,8 +202,8 @@ class FileConversion {
       if (NameKey(folders[0]) == NameKey(folders[1])) folders.pop_back();
     }
     for (std::size_t i = 0; i < folders.size(); ++i) {
-      if (!locks_[i].Acquire(folders[i], hooks_.lockWait)) {
-        Fail(EntryOutcome::kTargetInUse, locks_[i].error().text + "; " + e_.target + " was not replaced");
+      if (const SystemResult locked = locks_[i].Acquire(folders[i], hooks_.lockWait); !locked) {
+        Fail(EntryFailure::kFolderBusy, locked.message + "; " + e_.target + " was not replaced");
         return false;
       }
     }
@@ -226,7 +216,7 @@ class FileConversion {
     const std::string backup = PathToUtf8(entry_.backup);
     if (entry_.inPlace && KindOfPath(entry_.backup) == PathKind::kFile) {
       if (const auto other = AnotherDrawingWithTheBackup(entry_.target)) {
-        Fail(EntryOutcome::kBackupFailed, backup + " may be the backup of " + *other + " (both names back up to it), not of " + e_.target +
+        Fail(EntryFailure::kBackupOfAnotherDrawing, backup + " may be the backup of " + *other + " (both names back up to it), not of " + e_.target +
                                               "; it was not replaced");
         return false;
       }
@@ -235,10 +225,9 @@ class FileConversion {
       return true;
     }
     if (hooks_.backingUp) hooks_.backingUp();
-    std::string why;
     // What stands at the target would be lost without its copy: it stays.
-    if (!CopyFileKeepDate(standing, entry_.backup, &why)) {
-      Fail(EntryOutcome::kBackupFailed, "the existing " + e_.target + " could not be copied aside (" + why + "); it was not replaced");
+    if (const SystemResult copied = CopyFileKeepDate(standing, entry_.backup); !copied) {
+      Fail(EntryFailure::kBackupFailed, "the existing " + e_.target + " could not be copied aside (" + copied.message + "); it was not replaced");
       return false;
     }
     e_.backup = backup;
@@ -257,7 +246,7 @@ class FileConversion {
     }
     e_.verifySeconds = SecondsSince(started);
     if (!check.ok) {
-      Fail(EntryOutcome::kVerifyFailed, "the output failed its check: " + check.problem + "; " + e_.target + " was left as it was");
+      Fail(EntryFailure::kCheckFailed, "the output failed its check: " + check.problem + "; " + e_.target + " was left as it was");
       return false;
     }
     e_.entitiesAfter = check.entitiesAfter;
@@ -272,8 +261,8 @@ class FileConversion {
   InputFile source_;
   FileIdentity read_;            // the source as it was read
   std::uint32_t sourceBits_ = 0;  // its permission bits
-  TargetStatus target_;
-  fs::path file_;  // the file the output replaces: the target, or the file a link there leads to
+  // The file the output replaces: the target, or the file a link there leads to, in its own folder.
+  const fs::path& file_ = entry_.replaces;
   std::array<FolderLock, 2> locks_;  // held from the decision to the replacement, let go at the end
   SourceSnapshot before_;
   std::string bytes_;
@@ -290,10 +279,9 @@ EntryResult ConvertFile(const PlannedEntry& entry, ConversionWorkspace& workspac
     FileConversion(entry, workspace, hooks, e).Run();
   } catch (const std::exception& x) {
     // Nothing of a file's may end the run: the entry says what happened instead.
-    e.outcome = EntryOutcome::kLoadFailed;
-    e.reason = std::string("an unexpected error: ") + x.what();
+    e.Refuse(EntryFailure::kUnexpected, std::string("an unexpected error: ") + x.what());
   }
-  workspace.drawing->Clear();
+  workspace.drawing.Clear();
   e.seconds = SecondsSince(started);
   return e;
 }

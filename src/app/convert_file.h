@@ -24,7 +24,7 @@ namespace quorrin {
 // What one job of a run keeps from file to file: the drawing converted and the check's
 // read-back drawing and buffers, so that a file does not ask the system for fresh memory.
 struct ConversionWorkspace {
-  TJwwData* drawing = nullptr;  // cleared after each file
+  TJwwData drawing;  // cleared after each file
   VerifyScratch check;
 };
 

@@ -44,6 +44,21 @@ class Places {
   std::map<fs::path::string_type, fs::path> folders_;
 };
 
+// Why a target cannot be replaced, or nothing when it can.
+std::optional<Refusal> UnreplaceableTarget(const TargetStatus& target, const std::string& name) {
+  if (target.linkFault != SystemErrorKind::kNone)
+    return Refusal{EntryFailure::kBrokenLink, "the target " + name + " is " + DescribeSystemError(target.linkFault) + "; nothing was written"};
+  switch (target.kind) {
+    case PathKind::kMissing: return std::nullopt;
+    case PathKind::kFolder: return Refusal{EntryFailure::kTargetNotAFile, name + " is a folder; nothing was written"};
+    case PathKind::kOther: return Refusal{EntryFailure::kTargetNotAFile, name + " is not a regular file; nothing was written"};
+    case PathKind::kFile:
+      if (target.readOnly) return Refusal{EntryFailure::kReadOnlyTarget, "the target " + name + " is read-only; it was not replaced"};
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 bool Meet(const std::set<std::string>& a, const std::set<std::string>& b) {
   return std::any_of(a.begin(), a.end(), [&](const std::string& k) { return b.contains(k); });
 }
@@ -94,6 +109,9 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
     for (const std::string& k : e.sourceKeys) lastSourceWithKey[k] = i;
     e.target = destination.sourceFolderMode ? e.sourcePath : destination.folder / e.sourcePath.filename();
     e.backup = BackupPath(e.target);
+    const TargetStatus standing = InspectTarget(e.target);
+    e.replaces = standing.linkedFile.empty() ? e.target : standing.linkedFile;
+    e.targetRefusal = UnreplaceableTarget(standing, PathToUtf8(e.target));
     folders.insert(e.target.parent_path());
     for (const std::string& k : e.sourceKeys) meet(i, k);
     e.targetKey = places.Key(e.target);
@@ -126,17 +144,17 @@ std::optional<Refusal> TargetLedger::RefusalFor(const RunPlan& plan, std::size_t
   if (const auto w = writtenBy_.find(e.targetKey); w != writtenBy_.end()) {
     const std::size_t k = w->second;
     if (Meet(plan.entries[k].sourceKeys, e.sourceKeys))
-      return Refusal{EntryOutcome::kDuplicate, "the same file as entry " + std::to_string(k + 1) + ", which was converted already"};
+      return Refusal{EntryFailure::kListedTwice, "the same file as entry " + std::to_string(k + 1) + ", which was converted already"};
     if (originalInBackup_.contains(e.targetKey))
-      return Refusal{EntryOutcome::kTargetInUse, target + " was written in this run already, from " + plan.entries[k].source +
+      return Refusal{EntryFailure::kTargetWrittenInRun, target + " was written in this run already, from " + plan.entries[k].source +
                                                      ", and its backup holds the file that stood there before; it was not replaced"};
   }
   if (e.laterSource)
-    return Refusal{EntryOutcome::kTargetInUse,
+    return Refusal{EntryFailure::kTargetIsLaterSource,
                    target + " is entry " + std::to_string(*e.laterSource + 1) + " of the list, not converted yet; it was not replaced"};
   if (const auto b = backupOf_.find(e.backupKey); b != backupOf_.end()) {
     const std::size_t k = b->second;
-    return Refusal{EntryOutcome::kTargetInUse, PathToUtf8(e.backup) + " is the backup of entry " + std::to_string(k + 1) + " (" +
+    return Refusal{EntryFailure::kBackupTakenInRun, PathToUtf8(e.backup) + " is the backup of entry " + std::to_string(k + 1) + " (" +
                                                    plan.entries[k].source + ") in this run, and " + target +
                                                    " would be backed up to it too; it was not replaced, and nothing of it was written"};
   }

@@ -3,8 +3,10 @@
 // source, a shared target or backup, a target that is another entry's source) and so must be
 // converted one after the other, in list order.
 //
-// Whether an entry may replace its target can also depend on what earlier entries of its group
-// did in this run; the TargetLedger of the group answers that as the run goes.
+// Whether an entry may replace its target is decided here: what stands at the target when the run
+// begins (a folder, a device, a read-only file, a link that leads nowhere is never replaced), and,
+// as the run goes, what earlier entries of its group did (the TargetLedger of the group). Replacing
+// the file then reports only what the system answers.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,12 @@
 #include "app/conversion_run.h"
 
 namespace quorrin {
+
+// Why an entry is not converted, decided before it is begun.
+struct Refusal {
+  EntryFailure failure;
+  std::string reason;
+};
 
 struct PlannedEntry {
   std::string source;  // the list entry as given
@@ -34,6 +42,11 @@ struct PlannedEntry {
   std::size_t group = 0;           // the first entry of the entries it meets on a file
   // The target is the source of this later entry (another file): it is left for that entry.
   std::optional<std::size_t> laterSource;
+  // The file the output replaces: the target, or, for a target that is a symbolic link, the file
+  // it leads to (a link stays a link).
+  std::filesystem::path replaces;
+  // What stands at the target that must not be replaced, as the run began.
+  std::optional<Refusal> targetRefusal;
 };
 
 struct RunPlan {
@@ -43,12 +56,6 @@ struct RunPlan {
 };
 
 RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestination& destination);
-
-// Why an entry is not converted, decided before it is begun.
-struct Refusal {
-  EntryOutcome outcome;
-  std::string reason;
-};
 
 // What a run wrote so far at the targets of one group of entries. Entries of different groups
 // never meet on a file, so each group has a ledger of its own, and its entries run in list order.

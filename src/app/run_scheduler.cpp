@@ -16,23 +16,18 @@ namespace quorrin {
 
 namespace {
 
-// The drawing a job converts, with the check's scratch; the first job uses the caller's drawing.
+// The drawing a job converts, with the check's scratch, kept from file to file.
 struct Job {
-  std::unique_ptr<TJwwData> own;
   ConversionWorkspace workspace;
 };
 
 class Scheduler {
  public:
-  Scheduler(const RunPlan& plan, TJwwData& drawing, RunObserver& observer, const RunOptions& options, RunResult& result)
+  Scheduler(const RunPlan& plan, RunObserver& observer, const RunOptions& options, RunResult& result)
       : plan_(plan), o_(observer), options_(options), r_(result), ledgers_(plan.entries.size()) {
     const std::size_t jobs = std::min<std::size_t>(std::max(1u, options.jobs), std::max<std::size_t>(1, plan.entries.size()));
     jobs_.resize(jobs);
-    for (std::size_t j = 0; j < jobs; ++j) {
-      jobs_[j] = std::make_unique<Job>();
-      if (j > 0) jobs_[j]->own = std::make_unique<TJwwData>();
-      jobs_[j]->workspace.drawing = j == 0 ? &drawing : jobs_[j]->own.get();
-    }
+    for (std::size_t j = 0; j < jobs; ++j) jobs_[j] = std::make_unique<Job>();
     // Before anything is written, so that no temporary file of this run is taken for a leftover.
     for (const auto& folder : plan.targetFolders) leftovers_.Scan(folder);
     r_.entries.resize(plan.entries.size());
@@ -62,8 +57,7 @@ class Scheduler {
     EntryResult& e = r_.entries[i];
     if (const auto refusal = ledger.RefusalFor(plan_, i)) {
       e.target = PathToUtf8(plan_.entries[i].target);
-      e.outcome = refusal->outcome;
-      e.reason = refusal->reason;
+      e.Refuse(refusal->failure, refusal->reason);
       return;
     }
     ConvertFileHooks hooks;
@@ -74,8 +68,6 @@ class Scheduler {
     e = ConvertFile(plan_.entries[i], job.workspace, hooks);
     ledger.Record(plan_, i, e);
   }
-
-  std::string PathToUtf8Target(std::size_t i) const;
 
   // One job, on the calling thread: the observer sees every step as it happens.
   void RunInOrder() {
@@ -207,8 +199,8 @@ class Scheduler {
 
 }  // namespace
 
-void RunPlannedEntries(const RunPlan& plan, TJwwData& drawing, RunObserver& observer, const RunOptions& options, RunResult& result) {
-  Scheduler(plan, drawing, observer, options, result).Run();
+void RunPlannedEntries(const RunPlan& plan, RunObserver& observer, const RunOptions& options, RunResult& result) {
+  Scheduler(plan, observer, options, result).Run();
 }
 
 }  // namespace quorrin

@@ -13,8 +13,8 @@
 
 namespace quorrin {
 
-// Converts the planned entries; fills result.entries and result.stopped. `drawing` is the first
-// job's drawing, left empty.
-void RunPlannedEntries(const RunPlan& plan, TJwwData& drawing, RunObserver& observer, const RunOptions& options, RunResult& result);
+// Converts the planned entries, each job with drawings of its own; fills result.entries and
+// result.stopped.
+void RunPlannedEntries(const RunPlan& plan, RunObserver& observer, const RunOptions& options, RunResult& result);
 
 }  // namespace quorrin

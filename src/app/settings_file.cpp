@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "platform/atomic_file.h"
-#include "platform/file_status.h"
 #include "platform/text_encoding.h"
 #include "util/text_values.h"
 #include "util/utf8.h"
@@ -87,13 +86,11 @@ TSettings LoadSettings(const std::filesystem::path& path, const std::string& def
   return s;
 }
 
-bool SaveSettings(const std::filesystem::path& path, const TSettings& s) {
-  if (path.empty()) return false;
+SystemResult SaveSettings(const std::filesystem::path& path, const TSettings& s) {
+  if (path.empty()) return FailedWith("cannot write the settings", path, MakeSystemError(SystemErrorKind::kNotFound));
   std::error_code ec;
   const std::filesystem::path folder = path.parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  // A settings file made read-only is one its user wants kept as it is.
-  if (IsReadOnlyFile(path)) return false;
 
   std::string text;
   auto line = [&text](const std::string& value) { text += value + "\r\n"; };
@@ -103,7 +100,8 @@ bool SaveSettings(const std::filesystem::path& path, const TSettings& s) {
   line(s.namedFolder);
   line(s.openFolder);
 
-  return WriteFileAtomically(path, FileBytes(text), nullptr);
+  // A settings file made read-only is one its user wants kept as it is: the write refuses it.
+  return WriteFileAtomically(path, FileBytes(text));
 }
 
 }  // namespace quorrin

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/system_error.h"
+
 namespace quorrin {
 
 struct TSettings {
@@ -47,9 +49,9 @@ struct TSettings {
 TSettings LoadSettings(const std::filesystem::path& path, const std::string& defaultOpenFolder);
 
 // Writes the settings file; the folder is made when it is missing. The old file is replaced only
-// once the new one is wholly on the disk. Returns false, and writes nothing, when the file cannot be
+// once the new one is wholly on the disk. A failure, and nothing written, when the file cannot be
 // written (no folder, a read-only folder, or a read-only settings file, which is left as it is).
 // Callers go on either way: a settings file that cannot be written never stops the program.
-bool SaveSettings(const std::filesystem::path& path, const TSettings& settings);
+SystemResult SaveSettings(const std::filesystem::path& path, const TSettings& settings);
 
 }  // namespace quorrin

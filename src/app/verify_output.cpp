@@ -286,10 +286,9 @@ SourceSnapshot TakeSnapshot(const TJwwData& d) {
 
 VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const TJwwData& written,
                           const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch) {
-  SystemError why;
-  if (!ReadWholeFile(PathFromUtf8(path), scratch.fileBytes, &why)) {
+  if (const SystemResult read = ReadWholeFile(PathFromUtf8(path), scratch.fileBytes); !read) {
     VerifyResult r;
-    r.problem = "the output cannot be read again: " + why.text;
+    r.problem = "the output cannot be read again: " + read.text;
     return r;
   }
   return VerifyOutputBytes(scratch.fileBytes, bytes, written, before, report, scratch);

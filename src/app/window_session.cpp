@@ -8,7 +8,6 @@
 #include "app/conversion_run.h"
 #include "app/outcome_texts.h"
 #include "app/pause.h"
-#include "jww/model.h"
 #include "platform/path_text.h"
 
 namespace quorrin {
@@ -103,7 +102,6 @@ void WindowSession::FormShow() {
   abortRequested = false;
   if (!setup_.settingsPath.empty()) ApplySettings(LoadSettings(setup_.settingsPath, setup_.exeFolder));
   else openFolder_.Loaded(setup_.exeFolder);
-  jwwData_ = std::make_unique<TJwwData>();
 
   face_.ClearList();
   const CommandLineStart start = StartFromCommandLine(setup_.commandLine);
@@ -127,7 +125,6 @@ void WindowSession::FormClose() {
   closed_ = true;
   if (!setup_.settingsPath.empty()) SaveSettings(setup_.settingsPath, CurrentSettings());  // failure changes nothing
   face_.ClearList();
-  jwwData_.reset();
   face_.HideProgress();
 }
 
@@ -199,7 +196,7 @@ void WindowSession::ListBox1DblClick() {
 }
 
 bool WindowSession::RunConversion() {
-  if (converting || !jwwData_) return false;
+  if (converting || !shown_ || closed_) return false;
   converting = true;
   abortRequested = false;
   SetRunControlsEnabled(false);
@@ -209,13 +206,12 @@ bool WindowSession::RunConversion() {
   bool failed = false;
   lastRunFellShort_ = false;
   try {
-    const RunResult r = quorrin::RunConversion(sources, DestinationFromSettings(CurrentSettings()), *jwwData_, observer);
+    const RunResult r = quorrin::RunConversion(sources, DestinationFromSettings(CurrentSettings()), observer);
     lastRunFellShort_ = r.failed > 0 || r.destination.missing.has_value();
   } catch (const std::exception& error) {
     // The run promises not to throw for a file's sake; what is left is the program's own trouble
-    // (out of memory): the drawing is emptied and the user told.
+    // (out of memory): the run's drawings are gone with it, and the user is told.
     failed = true;
-    jwwData_->Clear();
     face_.HideProgress();
     face_.SetStatus("");
     face_.ShowError(error.what());

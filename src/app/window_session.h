@@ -12,7 +12,6 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,6 @@
 #include "app/window_rules.h"
 
 namespace quorrin {
-
-class TJwwData;
 
 struct WindowSessionSetup {
   std::filesystem::path settingsPath;    // empty: no settings are read or written
@@ -41,12 +38,12 @@ class WindowSession {
   bool converting = false;
   bool abortRequested = false;
 
-  // Once, as the main window is first shown: the settings, the drawing, and with command-line
-  // arguments the run at once and the close.
+  // Once, as the main window is first shown: the settings, and with command-line arguments the
+  // run at once and the close.
   void FormShow();
   // A request to close: refused during a run, which it asks to stop. True when the window may close.
   bool FormCloseQuery();
-  // The window closes: the settings are written, the list emptied, the drawing freed. Once.
+  // The window closes: the settings are written and the list emptied. Once.
   void FormClose();
   void WMDropFiles(const std::vector<std::string>& paths);
   // A click on a control of the design: a button's handler below, or an option checked (the
@@ -60,7 +57,8 @@ class WindowSession {
   void Button6Click();  // 全消
   void ListBox1DblClick();
 
-  // Converts every entry of the list; does nothing during a run. False when the run was not made
+  // Converts every entry of the list; does nothing during a run, before the window is shown or
+  // after it closed. False when the run was not made
   // or an error ended it (the window is then shown with the error). A run that leaves drawings
   // unconverted keeps the progress window open with the reason under each of them; one whose
   // desktop or documents folder is missing converts nothing and names the folder in the status line.
@@ -81,7 +79,6 @@ class WindowSession {
 
   WindowSessionSetup setup_;
   WindowFace& face_;
-  std::unique_ptr<TJwwData> jwwData_;
   OpenDialogFolder openFolder_;
   bool shown_ = false;
   bool closed_ = false;

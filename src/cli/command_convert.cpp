@@ -271,29 +271,37 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
   std::vector<std::string> sources;
   Skipped skipped;
   std::vector<SkippedFile> skippedFiles;
-  const auto skip = [&](const std::string& f, const std::string& why, std::size_t& count) {
+  const auto skip = [&](const std::string& f, const std::string& why, EntryFailure failure, std::size_t& count) {
     Complain(io, f + ": skipped: " + why);
-    skippedFiles.push_back({f, why});
+    skippedFiles.push_back({f, why, failure});
     ++count;
   };
+  // What stands at each path is asked once (through links, and what a link that leads nowhere
+  // does); the run then opens each drawing and reports what the system answers.
   for (const std::string& f : files) {
-    const PathKind kind = KindOfPath(PathFromUtf8(f));
-    if (IsReservedPath(PathFromUtf8(f))) {
-      skip(f, "not a file: " + DescribeSystemError(SystemErrorKind::kReservedName), skipped.missing);
-    } else if (recursive && kind == PathKind::kFolder) {
+    const fs::path path = PathFromUtf8(f);
+    if (IsReservedPath(path)) {
+      skip(f, "not a file: " + DescribeSystemError(SystemErrorKind::kReservedName), EntryFailure::kSourceNotAFile, skipped.missing);
+      continue;
+    }
+    const TargetStatus standing = InspectTarget(path);
+    const PathKind kind = standing.linkFault != SystemErrorKind::kNone ? PathKind::kMissing : standing.kind;
+    if (recursive && kind == PathKind::kFolder) {
       std::string why;
       const std::size_t before = sources.size();
-      if (!FindDrawings(PathFromUtf8(f), sources, &why)) skip(f, why, skipped.missing);
+      if (!FindDrawings(path, sources, &why)) skip(f, why, EntryFailure::kSourceUnreadable, skipped.missing);
       else if (sources.size() == before) io.out << "No .jww files in " << f << ".\n";
-    } else if (!HasJwwExtension(PathFromUtf8(f))) {
-      skip(f, kind == PathKind::kFolder ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", skipped.notJww);
+    } else if (!HasJwwExtension(path)) {
+      skip(f, kind == PathKind::kFolder ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", EntryFailure::kNotJww,
+           skipped.notJww);
     } else if (kind == PathKind::kMissing) {
-      const SystemErrorKind link = InspectTarget(PathFromUtf8(f)).linkFault;
-      skip(f, link != SystemErrorKind::kNone ? DescribeSystemError(link) : std::string("no such file"), skipped.missing);
+      const SystemErrorKind link = standing.linkFault;
+      skip(f, link != SystemErrorKind::kNone ? DescribeSystemError(link) : std::string("no such file"), EntryFailure::kSourceMissing,
+           skipped.missing);
     } else if (kind == PathKind::kFolder) {
-      skip(f, "not a file (a folder; give --recursive to convert the drawings in it)", skipped.missing);
+      skip(f, "not a file (a folder; give --recursive to convert the drawings in it)", EntryFailure::kSourceNotAFile, skipped.missing);
     } else if (kind == PathKind::kOther) {
-      skip(f, "not a regular file (a device, a pipe or a socket)", skipped.missing);
+      skip(f, "not a regular file (a device, a pipe or a socket)", EntryFailure::kSourceNotAFile, skipped.missing);
     } else {
       sources.push_back(f);
     }
@@ -311,21 +319,19 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
   } else {
     InterruptGuard guard(kExitStopped, kInterruptNote);
     TerminalObserver observer(io);
-    TJwwData drawing;
     RunOptions options;
     options.jobs = jobs;
-    r = RunConversion(sources, r.destination, drawing, observer, options);
+    r = RunConversion(sources, r.destination, observer, options);
     io.out << Summary(r, skipped) << std::endl;
     if (r.stopped) code = kExitStopped;
     else if (r.failed > 0) code = kExitFailed;
   }
   if (code == kExitOk && skipped.missing > 0) code = kExitFailed;
   if (reportPath) {
-    std::string why;
-    if (WriteFileAtomically(PathFromUtf8(*reportPath), RunReportJson(r, skippedFiles, jobs), &why)) {
+    if (const SystemResult written = WriteFileAtomically(PathFromUtf8(*reportPath), RunReportJson(r, skippedFiles, jobs))) {
       io.out << "Report: " << *reportPath << std::endl;
     } else {
-      Complain(io, "the report was not written: " + why);
+      Complain(io, "the report was not written: " + written.message);
       if (code == kExitOk) code = kExitFailed;
     }
   }

@@ -91,8 +91,8 @@ int RunInfo(const std::vector<std::string>& args, Streams io) {
     // Read and checked whole, but of the drawing's own entities only the inserts are kept: the
     // rest is counted by the drawing order, and nothing here is written.
     TJwwData d;
-    const std::string why = LoadDrawing(path, d, RecordsKept::kInsertsOnly);
-    if (!why.empty()) {
+    if (const DrawingResult loaded = LoadDrawing(path, d, RecordsKept::kInsertsOnly); !loaded) {
+      const std::string& why = loaded.message;
       Complain(io, path + ": " + why);
       code = kExitFailed;
       if (asJson) json.BeginObject().Field("file", path).Field("error", why).EndObject();

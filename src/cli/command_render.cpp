@@ -83,23 +83,22 @@ int RunRender(const std::vector<std::string>& args, Streams io) {
   if (expand) ExpandPartFigures(d);
   const render::DisplayList list = render::Resolve(d);
 
-  std::string why;
-  bool written = false;
+  SystemResult written;
   if (png) {
 #if defined(QUORRIN_PNG)
-    if (!render::EnsureGuiApplication()) why = "Qt could not be started to paint the picture";
-    else written = render::WritePng(render::PaintImage(list, width), out, &why);
+    if (!render::EnsureGuiApplication()) written = FailedBecause({}, "Qt could not be started to paint the picture");
+    else written = render::WritePng(render::PaintImage(list, width), out);
 #elif defined(QUORRIN_GDIPLUS_PNG)
-    if (!render::GdiplusAvailable()) why = "the system's imaging (GDI+) could not be started to paint the picture";
-    else written = render::WriteGdiplusPng(list, width, PathFromUtf8(out), &why);
+    if (!render::GdiplusAvailable()) written = FailedBecause({}, "the system's imaging (GDI+) could not be started to paint the picture");
+    else written = render::WriteGdiplusPng(list, width, PathFromUtf8(out));
 #endif
   } else {
     render::SvgOptions options;
     options.widthPixels = width;
-    written = WriteFileAtomically(PathFromUtf8(out), render::WriteSvg(list, options), &why);
+    written = WriteFileAtomically(PathFromUtf8(out), render::WriteSvg(list, options));
   }
   if (!written) {
-    Complain(io, out + ": " + why);
+    Complain(io, out + ": " + written.message);
     return kExitFailed;
   }
   io.out << out << ": " << list.polylines.size() << " lines and curves, " << list.fills.size() << " solids, " << list.points.size()

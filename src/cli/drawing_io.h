@@ -8,8 +8,9 @@
 
 namespace quorrin::cli {
 
-// Why the drawing at path cannot be read, or empty when it was read into d (with the records `kept`).
-std::string LoadDrawing(const std::string& path, TJwwData& d, RecordsKept kept = RecordsKept::kAll);
+// Reads the drawing at path into d (with the records `kept`); a failure's message says why,
+// without the path.
+DrawingResult LoadDrawing(const std::string& path, TJwwData& d, RecordsKept kept = RecordsKept::kAll);
 
 // Loads; on failure complains "PATH: reason" and returns false.
 bool LoadOrComplain(const std::string& path, TJwwData& d, Streams io);

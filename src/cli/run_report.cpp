@@ -53,10 +53,11 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
   json.Field("converted", run.converted).Field("failed", run.failed);
   json.Key("files").BeginArray();
   for (const SkippedFile& s : skipped)
-    json.BeginObject().Field("source", s.path).Field("outcome", "skipped").Field("reason", s.reason).EndObject();
+    json.BeginObject().Field("source", s.path).Field("outcome", "skipped").Field("reason", s.reason).Field("failure", FailureName(s.failure)).EndObject();
   for (const EntryResult& e : run.entries) {
     json.BeginObject().Field("source", e.source).Field("outcome", OutcomeName(e.outcome));
     if (!e.reason.empty()) json.Field("reason", e.reason);
+    if (e.failure != EntryFailure::kNone) json.Field("failure", FailureName(e.failure));
     if (e.outcome == EntryOutcome::kNotJww || e.outcome == EntryOutcome::kNotReached) {
       json.EndObject();
       continue;

@@ -12,6 +12,7 @@ namespace quorrin::cli {
 struct SkippedFile {
   std::string path;
   std::string reason;
+  EntryFailure failure = EntryFailure::kNone;
 };
 
 // The report as JSON text: the destination, whether the run was stopped, the number of jobs, and

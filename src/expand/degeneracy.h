@@ -29,11 +29,6 @@ struct DegeneracyCounts {
 
   void Add(Degeneracy what, std::size_t n = 1) { counts[static_cast<std::size_t>(what)] += n; }
   std::size_t operator[](Degeneracy what) const { return counts[static_cast<std::size_t>(what)]; }
-  std::size_t Total() const {
-    std::size_t n = 0;
-    for (std::size_t c : counts) n += c;
-    return n;
-  }
   DegeneracyCounts& operator+=(const DegeneracyCounts& other) {
     for (std::size_t i = 0; i < kDegeneracyKinds; ++i) counts[i] += other.counts[i];
     return *this;

@@ -131,12 +131,6 @@ std::size_t ExpansionReport::InsertsDissolved() const {
   return n;
 }
 
-std::size_t ExpansionReport::FiguresEmptied() const {
-  std::size_t n = 0;
-  for (const FigureReport& f : figures) n += f.fate == FigureFate::kEmptied;
-  return n;
-}
-
 DegeneracyCounts ExpansionReport::Degeneracies() const {
   DegeneracyCounts all;
   for (const FigureReport& f : figures) all += f.degeneracies;

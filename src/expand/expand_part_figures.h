@@ -57,7 +57,6 @@ struct ExpansionReport {
   std::vector<FigureReport> figures;  // in definition-list order, every part figure found
 
   std::size_t InsertsDissolved() const;
-  std::size_t FiguresEmptied() const;
   DegeneracyCounts Degeneracies() const;
 };
 

@@ -33,8 +33,8 @@ void InArchive::Refill(std::size_t n, const char* what) {
   const std::size_t at = pos();
   const std::size_t want = std::min(std::max(n, kWindow), remaining());
   if (buffer_.size() < want) buffer_.resize(want);
-  const std::size_t got = file_->ReadAt(at, buffer_.data(), want);
-  if (const SystemError& e = file_->error())
+  std::size_t got = 0;
+  if (const SystemResult e = file_->ReadAt(at, buffer_.data(), want, got); !e)
     throw DrawingError(DrawingFailure::kSystem, at, "cannot be read: " + e.text, e.kind);
   if (got < n) Fail(std::string("cut short in a ") + what + " (the file shrank while it was read)");
   base_ = at;
@@ -186,12 +186,12 @@ void OutArchive::MakeRoom(std::size_t n) {
   end_ = buffer_.data() + buffer_.size();
 }
 
-bool OutArchive::Flush() {
+SystemResult OutArchive::Flush() {
   if (file_ != nullptr && used() > 0) {
-    if (!failed_ && !file_->Write(buffer_.data(), used())) failed_ = true;
+    if (written_) written_ = file_->Write(buffer_.data(), used());
     cur_ = buffer_.data();
   }
-  return !failed_;
+  return written_;
 }
 
 }  // namespace quorrin

@@ -187,8 +187,8 @@ class OutArchive {
     i32(v);
   }
 
-  // Hands what is buffered to the file; false when the file reported an error.
-  bool Flush();
+  // Hands what is buffered to the file; the file's first failure, once it has reported one.
+  SystemResult Flush();
   // What is buffered: with no file, everything written.
   std::string_view buffer() const { return {buffer_.data(), used()}; }
   std::string TakeBuffer() {
@@ -233,7 +233,7 @@ class OutArchive {
   std::string buffer_;
   char* cur_;
   char* end_;
-  bool failed_ = false;
+  SystemResult written_;  // the first failure of the file, which ends writing to it
   std::size_t nonFiniteWrittenAsZero_ = 0;
 };
 

@@ -144,9 +144,9 @@ WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version) {
 DrawingResult TJwwData::LoadFromFile(const std::string& path, RecordsKept kept) {
   return NothingEscapes("cannot be read: ", [&] {
     InputFile f;
-    if (!f.Open(PathFromUtf8(path))) {
+    if (const SystemResult opened = f.Open(PathFromUtf8(path)); !opened) {
       Reset();
-      return Failed(DrawingFailure::kSystem, 0, "cannot be opened: " + f.error().text, f.error().kind);
+      return Failed(DrawingFailure::kSystem, 0, "cannot be opened: " + opened.text, opened.kind);
     }
     InArchive in(f);
     return ReadFrom(*this, in, kept);
@@ -160,16 +160,16 @@ DrawingResult TJwwData::SaveToFile(const std::string& path, std::int32_t version
     const std::filesystem::path target = PathFromUtf8(path);
     RemoveLeftoverTemporaries(target);
     AtomicFile file;
-    const auto systemFailure = [&] { return Failed(DrawingFailure::kSystem, 0, "cannot be written: " + file.error(), file.errorKind()); };
-    if (!file.Open(target)) return systemFailure();
+    const auto systemFailure = [](const SystemResult& why) { return Failed(DrawingFailure::kSystem, 0, "cannot be written: " + why.message, why.kind); };
+    if (const SystemResult opened = file.Open(target); !opened) return systemFailure(opened);
     try {
       OutArchive out(&file);
       WriteTo(out, *this, version);
-      if (!out.Flush()) return systemFailure();
+      if (const SystemResult flushed = out.Flush(); !flushed) return systemFailure(flushed);
     } catch (const DrawingError& e) {
       return WritingStopped(e);
     }
-    if (!file.Commit(ReplaceRule::kKeepTarget)) return systemFailure();
+    if (const SystemResult committed = file.Commit(ReplaceRule::kKeepTarget); !committed) return systemFailure(committed);
     return DrawingResult{};
   });
 }

@@ -39,12 +39,12 @@ class AtomicFile {
 
   // Makes the temporary file beside `target`. New files get the permissions the system gives a
   // new file (the umask applies), unless TakePermissionBits says otherwise.
-  bool Open(const std::filesystem::path& target);
-  bool Write(const void* data, std::size_t size);
+  SystemResult Open(const std::filesystem::path& target);
+  SystemResult Write(const void* data, std::size_t size);
   // Lets the system start writing the file to the disk while the caller does other work.
   void StartFlush();
   // The file will carry this last-write time (a backup keeps its original's).
-  bool SetLastWriteTime(const FileTime& time);
+  SystemResult SetLastWriteTime(const FileTime& time);
   // A new file (one that replaces nothing, and every kWritableCopy) gets these permission bits
   // (InputFile::permissionBits of the drawing it comes from), writable by its owner: never
   // readable by more people than that drawing. A file that replaces another under kKeepTarget
@@ -54,16 +54,11 @@ class AtomicFile {
   // The temporary file, for reading back what was written before it is committed.
   const std::filesystem::path& TempPath() const { return temp_; }
   // Flushes the file to the disk and puts it in the target's place. A target that is not a plain
-  // file is never replaced, nor, under kKeepTarget, one marked read-only.
-  bool Commit(ReplaceRule rule);
-
-  // Why the last call failed, in words naming the file ("cannot replace /a/b.jww: the file is
-  // read-only"), and what kind of failure it was.
-  const std::string& error() const { return error_; }
-  SystemErrorKind errorKind() const { return errorKind_; }
+  // file is never replaced, nor, under kKeepTarget, one marked read-only. A failure's words name
+  // the file ("cannot replace /a/b.jww: the file is read-only").
+  SystemResult Commit(ReplaceRule rule);
 
  private:
-  bool Fail(const std::string& what, const SystemError& why);
   void Discard();
 
   std::filesystem::path target_;
@@ -78,13 +73,11 @@ class AtomicFile {
   int fd_ = -1;
   int permissionBits_ = -1;  // from TakePermissionBits; -1 for none
 #endif
-  std::string error_;
-  SystemErrorKind errorKind_ = SystemErrorKind::kNone;
 };
 
 // Writes `bytes` as the whole new content of `path` (kKeepTarget), removing first what an earlier
 // write of `path` that was cut off left beside it.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* why);
+SystemResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // Flushes a folder's entries (made or renamed files) to the disk, where the system needs that.
 void SyncFolder(const std::filesystem::path& folder);

@@ -7,46 +7,36 @@ namespace quorrin {
 
 namespace {
 
-bool Failed(std::string* error, std::string reason) {
-  if (error) *error = std::move(reason);
-  return false;
-}
-
-bool CopyThroughTemp(InputFile& in, const std::string& sourceName, const std::filesystem::path& dest, bool keepTime, std::string* error) {
+SystemResult CopyThroughTemp(InputFile& in, const std::string& sourceName, const std::filesystem::path& dest, bool keepTime) {
   AtomicFile out;
-  if (!out.Open(dest)) return Failed(error, out.error());
+  if (SystemResult r = out.Open(dest); !r) return r;
   char block[kCopyBlockBytes];
   for (std::uint64_t at = 0;;) {
-    const std::size_t n = in.ReadAt(at, block, sizeof block);
-    if (in.error()) return Failed(error, "cannot read " + sourceName + ": " + in.error().text);
+    std::size_t n = 0;
+    if (SystemResult r = in.ReadAt(at, block, sizeof block, n); !r) return FailedWith("cannot read " + sourceName, r.path, r);
     if (n == 0) break;
-    if (!out.Write(block, n)) return Failed(error, out.error());
+    if (SystemResult r = out.Write(block, n); !r) return r;
     at += n;
   }
   if (keepTime) out.SetLastWriteTime(in.lastWriteTime());  // a time that cannot be set leaves the copy's own
   out.TakePermissionBits(in.permissionBits());
-  if (!out.Commit(ReplaceRule::kWritableCopy)) return Failed(error, out.error());
-  return true;
+  return out.Commit(ReplaceRule::kWritableCopy);
 }
 
-bool CopyPath(const std::filesystem::path& source, const std::filesystem::path& dest, bool keepTime, std::string* error) {
+SystemResult CopyPath(const std::filesystem::path& source, const std::filesystem::path& dest, bool keepTime) {
   InputFile in;
-  if (!in.Open(source)) return Failed(error, "cannot open " + PathToUtf8(source) + ": " + in.error().text);
-  return CopyThroughTemp(in, PathToUtf8(source), dest, keepTime, error);
+  if (SystemResult r = in.Open(source); !r) return r;
+  return CopyThroughTemp(in, PathToUtf8(source), dest, keepTime);
 }
 
 }  // namespace
 
-bool CopyFileBlocks(const std::filesystem::path& source, const std::filesystem::path& dest, std::string* error) {
-  return CopyPath(source, dest, false, error);
-}
+SystemResult CopyFileBlocks(const std::filesystem::path& source, const std::filesystem::path& dest) { return CopyPath(source, dest, false); }
 
-bool CopyFileKeepDate(const std::filesystem::path& source, const std::filesystem::path& dest, std::string* error) {
-  return CopyPath(source, dest, true, error);
-}
+SystemResult CopyFileKeepDate(const std::filesystem::path& source, const std::filesystem::path& dest) { return CopyPath(source, dest, true); }
 
-bool CopyFileKeepDate(InputFile& source, const std::filesystem::path& dest, std::string* error) {
-  return CopyThroughTemp(source, "the file copied", dest, true, error);
+SystemResult CopyFileKeepDate(InputFile& source, const std::filesystem::path& dest) {
+  return CopyThroughTemp(source, "the file copied", dest, true);
 }
 
 }  // namespace quorrin

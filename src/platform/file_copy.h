@@ -19,16 +19,16 @@ namespace quorrin {
 // Size of the blocks in which a copy reads and writes.
 constexpr std::size_t kCopyBlockBytes = 2048;
 
-// Copies the bytes of source to dest. False with a reason in *error when it could not.
-bool CopyFileBlocks(const std::filesystem::path& source, const std::filesystem::path& dest, std::string* error = nullptr);
+// Copies the bytes of source to dest; a failure, in words naming the file, when it could not.
+SystemResult CopyFileBlocks(const std::filesystem::path& source, const std::filesystem::path& dest);
 
 // As CopyFileBlocks, and dest gets the last-write time of source, kept exactly (to the
 // nanosecond, or the 100 ns of Windows, as the file system holds it), which is finer than any
 // 2-second rounding needs. A time that cannot be set is no failure: the copy itself is what matters.
-bool CopyFileKeepDate(const std::filesystem::path& source, const std::filesystem::path& dest, std::string* error = nullptr);
+SystemResult CopyFileKeepDate(const std::filesystem::path& source, const std::filesystem::path& dest);
 
 // The same from a file open already, from its first byte to its end: the copy is of the very file
 // the caller looked at through that handle, whatever its name leads to by now.
-bool CopyFileKeepDate(InputFile& source, const std::filesystem::path& dest, std::string* error = nullptr);
+SystemResult CopyFileKeepDate(InputFile& source, const std::filesystem::path& dest);
 
 }  // namespace quorrin

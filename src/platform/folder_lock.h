@@ -22,14 +22,12 @@ class FolderLock {
   FolderLock& operator=(const FolderLock&) = delete;
 
   // Takes the folder's lock, waiting up to `wait` while another holder (in this process or
-  // another) has it. False when it could not be had in that time: error() says so (kInUse).
-  // Where the system keeps no locks for the folder (a file system without them, a folder that
-  // cannot be opened), true without holding anything: held() tells.
-  bool Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait);
+  // another) has it. A failure (kInUse) when it could not be had in that time. Where the system
+  // keeps no locks for the folder (a file system without them, a folder that cannot be opened),
+  // ok without holding anything: held() tells.
+  SystemResult Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait);
   void Release();
   bool held() const;
-
-  const SystemError& error() const { return error_; }
 
  private:
 #ifdef _WIN32
@@ -37,7 +35,6 @@ class FolderLock {
 #else
   int fd_ = -1;
 #endif
-  SystemError error_;
 };
 
 }  // namespace quorrin

@@ -33,10 +33,10 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // Opens the file (through links), sharing it with other programs for reading and writing. False
-  // with error() set when it is missing, cannot be opened, or is not a plain file; a link that
-  // leads nowhere or loops is said to be one (kLinkDangles, kLinkLoops).
-  bool Open(const std::filesystem::path& path);
+  // Opens the file (through links), sharing it with other programs for reading and writing. A
+  // failure when it is missing, cannot be opened, or is not a plain file; a link that leads
+  // nowhere or loops is said to be one (kLinkDangles, kLinkLoops).
+  SystemResult Open(const std::filesystem::path& path);
   bool IsOpen() const;
   void Close();
 
@@ -49,11 +49,9 @@ class InputFile {
   // The permission bits of the file (the mode's 0777); 0 on Windows, where permissions are not
   // bits of the file's own.
   std::uint32_t permissionBits() const { return permissionBits_; }
-  // Reads up to n bytes at `offset`; fewer only at the end of the file or on a read error (then
-  // error() says which).
-  std::size_t ReadAt(std::uint64_t offset, void* data, std::size_t n);
-
-  const SystemError& error() const { return error_; }
+  // Reads up to n bytes at `offset`, `got` of them; fewer only at the end of the file or on a read
+  // error (then the result says which).
+  SystemResult ReadAt(std::uint64_t offset, void* data, std::size_t n, std::size_t& got);
 
  private:
 #ifdef _WIN32
@@ -63,11 +61,11 @@ class InputFile {
 #endif
   FileIdentity identity_;
   std::uint32_t permissionBits_ = 0;
-  SystemError error_;
+  std::filesystem::path path_;  // as opened, for the words of a failure
 };
 
 // The whole file into `bytes` (whose storage is reused). A file that changes size while it is read
-// is read as far as it then reaches. False with *error set when it cannot be opened or read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes, SystemError* error = nullptr);
+// is read as far as it then reaches. A failure when it cannot be opened or read.
+SystemResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
 }  // namespace quorrin

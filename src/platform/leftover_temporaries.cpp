@@ -103,12 +103,13 @@ std::size_t LeftoverTemporaries::Remove(const std::filesystem::path& target) {
   return RemoveMatching(it->first, it->second, PathToUtf8(target.filename()));
 }
 
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* why) {
+SystemResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
   RemoveLeftoverTemporaries(path);
   AtomicFile file;
-  const bool ok = file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit(ReplaceRule::kKeepTarget);
-  if (!ok && why) *why = file.error();
-  return ok;
+  SystemResult r = file.Open(path);
+  if (r) r = file.Write(bytes.data(), bytes.size());
+  if (r) r = file.Commit(ReplaceRule::kKeepTarget);
+  return r;
 }
 
 }  // namespace quorrin

@@ -1,5 +1,7 @@
 #include "platform/system_error.h"
 
+#include <utility>
+
 namespace quorrin {
 
 std::string DescribeSystemError(SystemErrorKind kind, const std::string& detail) {
@@ -21,6 +23,25 @@ std::string DescribeSystemError(SystemErrorKind kind, const std::string& detail)
   return detail;
 }
 
-SystemError MakeSystemError(SystemErrorKind kind, const std::string& detail) { return {kind, DescribeSystemError(kind, detail)}; }
+SystemResult MakeSystemError(SystemErrorKind kind, const std::string& detail) {
+  SystemResult r;
+  r.kind = kind;
+  r.text = DescribeSystemError(kind, detail);
+  r.message = r.text;
+  return r;
+}
+
+SystemResult FailedBecause(const std::filesystem::path& path, std::string message, SystemErrorKind kind) {
+  SystemResult r = MakeSystemError(kind);
+  r.path = path;
+  r.message = std::move(message);
+  return r;
+}
+
+SystemResult FailedWith(const std::string& doing, const std::filesystem::path& path, SystemResult why) {
+  why.path = path;
+  why.message = doing + ": " + why.text;
+  return why;
+}
 
 }  // namespace quorrin

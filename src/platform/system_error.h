@@ -1,7 +1,9 @@
-// What went wrong when the system was asked to do something with a file, in the same words on
-// every system, so that a refusal reads alike wherever the program runs.
+// What became of asking the system to do something with a file: whether it worked and, when it
+// did not, what kind of failure it was, the system's own error, the path, and all of it in words.
+// The kinds read alike on every system, so that a refusal reads alike wherever the program runs.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace quorrin {
@@ -22,19 +24,35 @@ enum class SystemErrorKind {
   kOther,
 };
 
-struct SystemError {
+struct SystemResult {
   SystemErrorKind kind = SystemErrorKind::kNone;
-  std::string text;  // "permission denied", "no space left on the device", ...
+  // The system's own number for it (errno; GetLastError on Windows); 0 when the program found the
+  // fault itself (a read-only mark it asked for, a folder where a file was wanted).
+  int code = 0;
+  std::string text;             // the kind in words: "permission denied", "no space left on the disk", ...
+  std::filesystem::path path;   // the file or folder it concerned; empty when it concerned none
+  // The whole in words, naming the path: "cannot replace /a/b.jww: the file is read-only".
+  std::string message;
 
-  explicit operator bool() const { return kind != SystemErrorKind::kNone; }
+  bool ok() const { return kind == SystemErrorKind::kNone; }
+  explicit operator bool() const { return ok(); }
 };
 
 // The words for a kind; `detail` is the system's own text, used for kOther only.
 std::string DescribeSystemError(SystemErrorKind kind, const std::string& detail = {});
 
-SystemError MakeSystemError(SystemErrorKind kind, const std::string& detail = {});
+// A failure of `kind` that the program found itself.
+SystemResult MakeSystemError(SystemErrorKind kind, const std::string& detail = {});
 
 // The error the system reported last on this thread (errno, or GetLastError on Windows).
-SystemError LastSystemError();
+SystemResult LastSystemError();
+
+// `why` as the failure of `doing` with `path`: "cannot replace /a/b.jww" and the kind's words
+// after it. `doing` names the path itself, as the reader should see it.
+SystemResult FailedWith(const std::string& doing, const std::filesystem::path& path, SystemResult why);
+
+// A failure that the system reports in no words of its own (an encoder that refuses, a window
+// with no size): `message` is the whole, naming the path where there is one.
+SystemResult FailedBecause(const std::filesystem::path& path, std::string message, SystemErrorKind kind = SystemErrorKind::kOther);
 
 }  // namespace quorrin

@@ -17,12 +17,11 @@ BeforeAndAfter MakeBeforeAndAfter(const TJwwData& drawing) {
   return r;
 }
 
-bool LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out, std::string* why) {
+DrawingResult LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out) {
   TJwwData d;
-  const DrawingResult read = d.LoadFromFile(path);
+  DrawingResult read = d.LoadFromFile(path);
   if (read) out = MakeBeforeAndAfter(d);
-  else if (why) *why = read.message;
-  return read.ok();
+  return read;
 }
 
 std::string PreviewNote(const BeforeAndAfter& pictures) {

@@ -19,8 +19,8 @@ struct BeforeAndAfter {
 // written).
 BeforeAndAfter MakeBeforeAndAfter(const TJwwData& drawing);
 
-// Reads the file (a UTF-8 path) and makes both lists; false with a reason when it cannot be read.
-bool LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out, std::string* why);
+// Reads the file (a UTF-8 path) and makes both lists; a failure says why it cannot be read.
+DrawingResult LoadBeforeAndAfter(const std::string& path, BeforeAndAfter& out);
 
 // The line under both pictures, in UTF-8: how many part figure inserts were dissolved, and whether
 // a picture stopped at the most one picture draws.

@@ -125,11 +125,8 @@ void GdiplusCanvas::Text(const std::string& text, const std::vector<std::string>
   g.Restore(saved);
 }
 
-bool GdiplusCanvas::EncodePng(std::string& bytes, std::string* why) {
-  const auto fail = [&](const char* reason) {
-    if (why) *why = reason;
-    return false;
-  };
+SystemResult GdiplusCanvas::EncodePng(std::string& bytes) {
+  const auto fail = [](const char* reason) { return FailedBecause({}, reason); };
   if (!ok()) return fail("the picture could not be painted (GDI+)");
   state_->graphics->Flush(Gdiplus::FlushIntentionSync);
   IStream* stream = nullptr;
@@ -148,7 +145,8 @@ bool GdiplusCanvas::EncodePng(std::string& bytes, std::string* why) {
     }
   }
   stream->Release();
-  return done || fail("the picture could not be encoded as PNG (GDI+)");
+  if (!done) return fail("the picture could not be encoded as PNG (GDI+)");
+  return {};
 }
 
 }  // namespace quorrin::render

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_error.h"
+
 namespace quorrin::render {
 
 struct CanvasPoint {
@@ -41,7 +43,7 @@ class GdiplusCanvas {
             double sy, CanvasColour colour);
 
   // The picture as PNG bytes. False with a reason when it cannot be encoded.
-  bool EncodePng(std::string& bytes, std::string* why);
+  SystemResult EncodePng(std::string& bytes);
 
  private:
   struct State;

@@ -33,7 +33,7 @@ std::vector<std::string> Families(const std::string& font) {
 
 bool GdiplusAvailable() { return StartGdiplus(); }
 
-bool WriteGdiplusPng(const DisplayList& list, int widthPixels, const std::filesystem::path& path, std::string* why) {
+SystemResult WriteGdiplusPng(const DisplayList& list, int widthPixels, const std::filesystem::path& path) {
   const Box frame = PictureFrame(list, kMarginFraction);
   const int w = std::max(1, widthPixels);
   const int h = std::clamp(static_cast<int>(std::lround(w * frame.Height() / frame.Width())), 1, kMaxHeightPerWidth * w);
@@ -49,10 +49,7 @@ bool WriteGdiplusPng(const DisplayList& list, int widthPixels, const std::filesy
   };
 
   GdiplusCanvas canvas(w, h);
-  if (!canvas.ok()) {
-    if (why) *why = "the system could not make a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
-    return false;
-  }
+  if (!canvas.ok()) return FailedBecause(path, "the system could not make a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
   for (const Fill& fill : list.fills) {
     std::vector<std::vector<CanvasPoint>> rings;
     for (const auto& ring : fill.rings) rings.push_back(mapAll(ring));
@@ -70,8 +67,8 @@ bool WriteGdiplusPng(const DisplayList& list, int widthPixels, const std::filesy
     canvas.Text(text.text, families, kLayoutPixels, map(text.anchor), text.angle, sx, sy, ToCanvas(text.colour));
   }
   std::string png;
-  if (!canvas.EncodePng(png, why)) return false;
-  return WriteFileAtomically(path, png, why);
+  if (SystemResult encoded = canvas.EncodePng(png); !encoded) return encoded;
+  return WriteFileAtomically(path, png);
 }
 
 }  // namespace quorrin::render

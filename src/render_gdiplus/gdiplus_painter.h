@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/system_error.h"
 #include "render/display_list.h"
 
 namespace quorrin::render {
@@ -15,6 +16,6 @@ bool GdiplusAvailable();
 
 // Paints the list `widthPixels` wide (the height follows the drawing's shape) and writes it whole
 // to `path`. False with a reason when it cannot.
-bool WriteGdiplusPng(const DisplayList& list, int widthPixels, const std::filesystem::path& path, std::string* why);
+SystemResult WriteGdiplusPng(const DisplayList& list, int widthPixels, const std::filesystem::path& path);
 
 }  // namespace quorrin::render

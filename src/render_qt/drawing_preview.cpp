@@ -48,11 +48,11 @@ ConversionPreview::ConversionPreview(QWidget* parent)
 
 void ConversionPreview::ShowFile(const std::string& path) {
   BeforeAndAfter pictures;
-  std::string why;
-  if (path.empty() || !LoadBeforeAndAfter(path, pictures, &why)) {
+  const DrawingResult read = path.empty() ? DrawingResult{} : LoadBeforeAndAfter(path, pictures);
+  if (path.empty() || !read) {
     before_->Clear();
     after_->Clear();
-    note_->setText(path.empty() ? QString() : QString::fromStdString(path + ": " + why));
+    note_->setText(path.empty() ? QString() : QString::fromStdString(path + ": " + read.message));
     return;
   }
   Show(pictures);

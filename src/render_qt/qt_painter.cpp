@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "platform/path_text.h"
 #include "render/svg_writer.h"
 
 namespace quorrin::render {
@@ -116,22 +117,16 @@ QImage PaintImage(const DisplayList& list, int widthPixels) {
   return image;
 }
 
-bool WritePng(const QImage& image, const std::string& path, std::string* why) {
+SystemResult WritePng(const QImage& image, const std::string& path) {
   QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (why) *why = "cannot write " + path + ": " + file.errorString().toStdString();
-    return false;
-  }
+  const auto failed = [&](std::string message) { return FailedBecause(PathFromUtf8(path), std::move(message)); };
+  if (!file.open(QIODevice::WriteOnly)) return failed("cannot write " + path + ": " + file.errorString().toStdString());
   if (!image.save(&file, "PNG")) {
     file.cancelWriting();
-    if (why) *why = "cannot write " + path + " as PNG";
-    return false;
+    return failed("cannot write " + path + " as PNG");
   }
-  if (!file.commit()) {
-    if (why) *why = "cannot write " + path + ": " + file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  if (!file.commit()) return failed("cannot write " + path + ": " + file.errorString().toStdString());
+  return {};
 }
 
 bool EnsureGuiApplication() {

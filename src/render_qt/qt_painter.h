@@ -8,6 +8,7 @@
 #include <QTransform>
 #include <string>
 
+#include "platform/system_error.h"
 #include "render/display_list.h"
 
 namespace quorrin::render {
@@ -24,7 +25,7 @@ QImage PaintImage(const DisplayList& list, int widthPixels);
 
 // Writes the image as PNG through a temporary file, so that a failed write leaves the target as it
 // was. Needs a QGuiApplication (EnsureGuiApplication) for the fonts.
-bool WritePng(const QImage& image, const std::string& path, std::string* why);
+SystemResult WritePng(const QImage& image, const std::string& path);
 
 // Makes a QGuiApplication on the off-screen platform when the process has none, so that a program
 // without a window can paint texts. Returns false when Qt cannot start one.

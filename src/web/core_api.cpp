@@ -26,7 +26,7 @@ namespace quorrin::web {
 
 namespace {
 
-// What a run keeps: the workspace of its drawings (reused from file to file), its entries, and the
+// What a run keeps: the workspace of its checks (reused from file to file), its entries, and the
 // last output, report, text and preview handed out.
 struct WebRun {
   BytesWorkspace workspace;
@@ -177,7 +177,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_window_text(int which) {
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* quorrin_preview(const std::uint8_t* data, std::size_t size) {
   WebRun& s = State();
   s.preview.clear();
-  TJwwData& d = s.workspace.drawing;
+  TJwwData d;
   const DrawingResult read = ReadDrawing(d, data, size);
   if (read) {
     try {
@@ -188,7 +188,6 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* quorrin_preview(const std::uint8_t* dat
   } else {
     s.text = read.message;
   }
-  d.Clear();
   return reinterpret_cast<const std::uint8_t*>(s.preview.data());
 }
 EMSCRIPTEN_KEEPALIVE std::size_t quorrin_preview_size() { return State().preview.size(); }

@@ -44,9 +44,8 @@ int Screenshot(HINSTANCE instance, const std::vector<std::string>& arguments) {
     form1.ProcessWaitingMessages();
     Sleep(25);
   }
-  std::string why;
-  if (!win32::WriteWindowPicture(form1.Handle(), PathFromUtf8(arguments[1]), &why)) {
-    MessageBoxW(nullptr, win32::Wide(arguments[1] + ": " + why).c_str(), L"Quorrin", MB_OK | MB_ICONERROR);
+  if (const SystemResult written = win32::WriteWindowPicture(form1.Handle(), PathFromUtf8(arguments[1])); !written) {
+    MessageBoxW(nullptr, win32::Wide(arguments[1] + ": " + written.message).c_str(), L"Quorrin", MB_OK | MB_ICONERROR);
     return 1;
   }
   return 0;

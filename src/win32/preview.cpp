@@ -131,11 +131,10 @@ bool TPreview::Visible() const { return IsWindowVisible(window_) != FALSE; }
 void TPreview::ShowFile(const std::string& path) {
   pictures_ = {};
   note_.clear();
-  std::string why;
   if (path.empty()) {
-  } else if (!render::LoadBeforeAndAfter(path, pictures_, &why)) {
+  } else if (const DrawingResult read = render::LoadBeforeAndAfter(path, pictures_); !read) {
     pictures_ = {};
-    note_ = Wide(path + ": " + why);
+    note_ = Wide(path + ": " + read.message);
   } else {
     note_ = Wide(render::PreviewNote(pictures_));
   }

@@ -5,16 +5,13 @@
 
 namespace quorrin::win32 {
 
-bool WriteWindowPicture(HWND window, const std::filesystem::path& path, std::string* why) {
+SystemResult WriteWindowPicture(HWND window, const std::filesystem::path& path) {
   // The client area: where a window manager draws the frame, the program cannot copy it.
   RECT r{};
   GetClientRect(window, &r);
   MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&r), 2);
   const int width = r.right - r.left, height = r.bottom - r.top;
-  if (width <= 0 || height <= 0) {
-    if (why) *why = "the window has no size";
-    return false;
-  }
+  if (width <= 0 || height <= 0) return FailedBecause(path, "the window has no size");
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
@@ -30,8 +27,8 @@ bool WriteWindowPicture(HWND window, const std::filesystem::path& path, std::str
     saved = picture.Save(path.c_str(), &render::kPngEncoder, nullptr) == Gdiplus::Ok;
   }
   DeleteObject(bitmap);
-  if (!saved && why) *why = copied ? "the picture could not be written" : "the screen could not be copied";
-  return saved;
+  if (!saved) return FailedBecause(path, copied ? "the picture could not be written" : "the screen could not be copied");
+  return {};
 }
 
 }  // namespace quorrin::win32

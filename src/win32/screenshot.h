@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/system_error.h"
+
 namespace quorrin::win32 {
 
 // Copies the window's client area from the screen into a PNG file, written through
 // GDI+'s encoder. False with a reason when it cannot.
-bool WriteWindowPicture(HWND window, const std::filesystem::path& path, std::string* why);
+SystemResult WriteWindowPicture(HWND window, const std::filesystem::path& path);
 
 }  // namespace quorrin::win32

@@ -22,8 +22,7 @@ Outcome RunList(const std::vector<std::string>& sources, const Destination& wher
   Outcome r;
   RunOptions options;
   options.jobs = jobs;
-  TJwwData drawing;
-  r.result = RunConversion(sources, where, drawing, r.observer, options);
+  r.result = RunConversion(sources, where, r.observer, options);
   return r;
 }
 

@@ -22,8 +22,7 @@ struct Outcome {
 Outcome Convert(const std::vector<std::string>& sources, const Destination& destination, std::size_t stopAfterFiles = SIZE_MAX) {
   Outcome o;
   o.observer.stopAfterFiles = stopAfterFiles;
-  TJwwData drawing;
-  o.result = RunConversion(sources, destination, drawing, o.observer);
+  o.result = RunConversion(sources, destination, o.observer);
   return o;
 }
 
@@ -453,12 +452,9 @@ TEST(ConversionRun, BoundImagesGoWithTheirDrawingOnly) {
   WriteFileBytes(f.in / "b.jww", b.b.data);
 
   RecordingObserver observer;
-  TJwwData drawing;
-  const RunResult r = RunConversion({Utf8(f.in / "a.jww"), Utf8(f.in / "b.jww")}, Named(f.out), drawing, observer);
+  const RunResult r = RunConversion({Utf8(f.in / "a.jww"), Utf8(f.in / "b.jww")}, Named(f.out), observer);
   ASSERT_EQ(r.entries.size(), 2u);
   for (const EntryResult& e : r.entries) EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
-  EXPECT_TRUE(drawing.boundImages.empty());
-  EXPECT_TRUE(drawing.entityIndex.empty()) << "the drawing is left empty";
   TJwwData back;
   ASSERT_TRUE(back.LoadFromFile(Utf8(f.out / "a.jww")));
   ASSERT_EQ(back.boundImages.size(), 1u) << "the image the text refers to is written with the drawing";

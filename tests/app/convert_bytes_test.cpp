@@ -54,8 +54,7 @@ TEST(ConvertBytes, GivesTheBytesTheRunWritesForTheSameDrawing) {
     sources.push_back(Utf8(dir / "in" / c.name));
   }
   RecordingObserver observer;
-  TJwwData runDrawing;
-  const RunResult run = RunConversion(sources, {DestinationKind::kNamedFolder, Utf8(dir / "out")}, runDrawing, observer);
+  const RunResult run = RunConversion(sources, {DestinationKind::kNamedFolder, Utf8(dir / "out")}, observer);
   ASSERT_EQ(run.converted, cases.size());
 
   BytesWorkspace workspace;  // one for all, as a page keeps it
@@ -68,7 +67,8 @@ TEST(ConvertBytes, GivesTheBytesTheRunWritesForTheSameDrawing) {
     EXPECT_EQ(got.entry.entitiesBefore, run.entries[i].entitiesBefore) << c.name;
     EXPECT_EQ(got.entry.entitiesAfter, run.entries[i].entitiesAfter) << c.name;
     EXPECT_EQ(got.entry.expansion.InsertsDissolved(), run.entries[i].expansion.InsertsDissolved()) << c.name;
-    EXPECT_TRUE(workspace.drawing.entityIndex.empty() && workspace.drawing.boundImages.empty()) << c.name << ": the drawing is left empty";
+    EXPECT_TRUE(workspace.check.readBack.entityIndex.empty() && workspace.check.readBack.boundImages.empty())
+        << c.name << ": the drawing read back is left empty";
   }
 }
 

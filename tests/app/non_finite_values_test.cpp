@@ -32,9 +32,8 @@ EntryResult ConvertOne(const TempFolder& dir, const std::string& bytes) {
   fs::create_directories(out);
   const fs::path source = in / "drawing.jww";
   WriteFileBytes(source, bytes);
-  TJwwData d;
   RecordingObserver observer;
-  RunResult r = RunConversion({source.string()}, Destination{DestinationKind::kNamedFolder, out.string()}, d, observer);
+  RunResult r = RunConversion({source.string()}, Destination{DestinationKind::kNamedFolder, out.string()}, observer);
   EXPECT_EQ(r.entries.size(), 1u);
   return r.entries.empty() ? EntryResult{} : r.entries[0];
 }

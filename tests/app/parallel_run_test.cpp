@@ -18,8 +18,7 @@ Destination Named(const fs::path& folder) { return {DestinationKind::kNamedFolde
 
 RunResult Convert(const std::vector<std::string>& sources, const Destination& destination, RecordingObserver& observer,
                   const RunOptions& options) {
-  TJwwData drawing;
-  return RunConversion(sources, destination, drawing, observer, options);
+  return RunConversion(sources, destination, observer, options);
 }
 
 // Cuts a file to half its length: a write that went wrong after it was made.

@@ -22,9 +22,8 @@ TEST(SampleDrawing, CommittedFileEqualsWhatItsProgramMakes) {
 TEST(SampleDrawing, ConvertsWithBothPartFiguresDissolved) {
   TempFolder dir;
   RecordingObserver observer;
-  TJwwData drawing;
   const RunResult r = RunConversion({Utf8(ProjectSamples() / "part-figures.jww")},
-                                    {DestinationKind::kNamedFolder, Utf8(dir.path())}, drawing, observer);
+                                    {DestinationKind::kNamedFolder, Utf8(dir.path())}, observer);
   ASSERT_EQ(r.converted, 1u) << r.entries[0].reason;
 
   const ExpansionReport& report = r.entries[0].expansion;

@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 
 RunResult RunList(const std::vector<std::string>& sources, const Destination& where, RecordingObserver& observer,
                   const RunOptions& options = {}) {
-  TJwwData drawing;
-  return RunConversion(sources, where, drawing, observer, options);
+  return RunConversion(sources, where, observer, options);
 }
 
 RunResult RunList(const std::vector<std::string>& sources, const Destination& where) {
@@ -182,6 +181,7 @@ TEST(TargetRules, ATargetMadeReadOnlyDuringTheRunKeepsTheBackupMadeForIt) {
   RecordingObserver observer;
   const RunResult r = RunList({Utf8(dir / "a.jww")}, Named(dir / "out"), observer, options);
   EXPECT_EQ(r.entries[0].outcome, EntryOutcome::kTargetNotWritable);
+  EXPECT_EQ(r.entries[0].failure, EntryFailure::kReadOnlyTarget) << "what the system answered when the output took its place";
   EXPECT_NE(r.entries[0].reason.find("read-only"), std::string::npos) << r.entries[0].reason;
   EXPECT_EQ(ReadFileBytes(target), "the drawing that stood there");
   EXPECT_EQ(ReadFileBytes(dir / "out" / "a._JWW"), "the drawing that stood there");
@@ -406,6 +406,8 @@ TEST(TargetRules, ASourceChangedWhileItWasConvertedIsLeftAlone) {
     const RunResult r = RunList({Utf8(a), Utf8(dir / "b.jww")}, kSourceFolder, observer, options);
     const EntryResult& e = r.entries[0];
     EXPECT_EQ(e.outcome, EntryOutcome::kSourceChanged);
+    EXPECT_EQ(e.failure, EntryFailure::kSourceChanged);
+    EXPECT_EQ(std::string(FailureName(e.failure)), "source-changed");
     EXPECT_NE(e.reason.find(Utf8(a) + " changed while it was converted"), std::string::npos) << e.reason;
     EXPECT_EQ(e.backup, "");
     EXPECT_EQ(fs::exists(a), c.remains);
@@ -508,7 +510,7 @@ TEST(TargetRules, AFolderAnotherRunHoldsIsWaitedForThenRefused) {
   WriteFileBytes(dir / "held" / "a.jww", PartFigureDrawing(600, 1));
   WriteFileBytes(dir / "free" / "b.jww", PartFigureDrawing(600, 2));
   FolderLock held;
-  ASSERT_TRUE(held.Acquire(dir / "held", std::chrono::milliseconds(0))) << held.error().text;
+  ASSERT_TRUE(held.Acquire(dir / "held", std::chrono::milliseconds(0)));
   RunOptions options;
   options.lockWait = std::chrono::milliseconds(200);
   RecordingObserver observer;
@@ -533,14 +535,16 @@ TEST(TargetRules, ATemporaryFileALiveWriteHoldsIsNeverRemoved) {
   WriteFileBytes(dir / "out" / "a.jww", "stood there");
   WriteFileBytes(dir / "out" / ".a.jww.Zz0099", "left by a killed run");
   AtomicFile live;
-  ASSERT_TRUE(live.Open(dir / "out" / "a.jww")) << live.error();
+  const SystemResult opened = live.Open(dir / "out" / "a.jww");
+  ASSERT_TRUE(opened) << opened.message;
   ASSERT_TRUE(live.Write("another run's output", 20));
 
   const RunResult r = RunList({Utf8(dir / "a.jww")}, Named(dir / "out"));
   ASSERT_EQ(r.entries[0].outcome, EntryOutcome::kConverted) << r.entries[0].reason;
   EXPECT_FALSE(fs::exists(dir / "out" / ".a.jww.Zz0099")) << "nobody's: removed";
   EXPECT_TRUE(fs::exists(live.TempPath())) << "the live one stays";
-  EXPECT_TRUE(live.Commit(ReplaceRule::kKeepTarget)) << live.error();
+  const SystemResult committed = live.Commit(ReplaceRule::kKeepTarget);
+  EXPECT_TRUE(committed) << committed.message;
   EXPECT_EQ(ReadFileBytes(dir / "out" / "a.jww"), "another run's output");
 }
 

@@ -554,7 +554,7 @@ TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
   for (const std::string& part : std::vector<std::string>{
            "{\"destination\":\"" + Json(out) + "\",\"jobs\":",
            ",\"stopped\":false,\"converted\":1,\"failed\":1,\"files\":[",
-           "{\"source\":\"" + Json(f.In("gone.jww")) + "\",\"outcome\":\"skipped\",\"reason\":\"no such file\"}",
+           "{\"source\":\"" + Json(f.In("gone.jww")) + "\",\"outcome\":\"skipped\",\"reason\":\"no such file\",\"failure\":\"source-missing\"}",
            "{\"source\":\"" + Json(f.In("a.jww")) + "\",\"outcome\":\"converted\",\"target\":\"" + Json(f.Out("a.jww")) + "\",\"backup\":\"" +
                Json(f.Out("a._JWW")) + "\",\"version\":600,\"partFigures\":[{\"number\":1,\"name\":\"P@@SFIGORGFLAG@@1\",\"group\":1,\"inserts\":1,"
                "\"entities\":1,\"fate\":\"emptied\",\"reason\":\"dissolved, definition emptied\",\"storageFailed\":false,\"warnings\":[]}],"
@@ -583,6 +583,56 @@ TEST(ConvertCli, ReportHoldsARecordPerFileWrittenWhole) {
   EXPECT_EQ(nowhere.code, 1) << "the drawings convert, but the report that was asked for is missing";
   EXPECT_NE(nowhere.err.find("the report was not written"), std::string::npos) << nowhere.err;
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
+}
+
+// Every file that was not converted says why for a program too: "failure" names the kind, one
+// token per cause, beside the reason in words.
+TEST(ConvertCli, ReportNamesTheKindOfEachFailure) {
+  Folders f;
+  const std::string drawing = PartFigureDrawing();
+  JwwFile old(219);
+  old.Entities(0).BlockDefs(0);
+  WriteFileBytes(f.in / "text.jww", "not a drawing");
+  WriteFileBytes(f.in / "old.jww", old.b.data);
+  WriteFileBytes(f.in / "cut.jww", drawing.substr(0, drawing.size() / 2));
+  WriteFileBytes(f.in / "ro.jww", drawing);
+  WriteFileBytes(f.out / "ro.jww", "the drawing that stood there");
+  MakeReadOnly(f.out / "ro.jww");
+  WriteFileBytes(f.in / "dir.jww", drawing);
+  fs::create_directory(f.out / "dir.jww");
+  WriteFileBytes(f.in / "twice.jww", drawing);
+  WriteFileBytes(f.in / "notes.txt", "not listed as a drawing");
+  const struct {
+    const char* name;
+    const char* outcome;
+    const char* failure;
+  } cases[] = {
+      {"gone.jww", "skipped", "source-missing"},
+      {"notes.txt", "skipped", "not-jww"},
+      {"text.jww", "not a drawing", "not-a-drawing"},
+      {"old.jww", "load failed", "too-old"},
+      {"cut.jww", "load failed", "damaged-drawing"},
+      {"ro.jww", "target not writable", "read-only-target"},
+      {"dir.jww", "target not writable", "target-not-a-file"},
+      {"twice.jww", "listed twice", "listed-twice"},  // its second listing; the first is converted
+  };
+  std::vector<std::string> args = {"--report", Utf8(f.dir / "report.json"), "--dest", Utf8(f.out), f.In("twice.jww")};
+  for (const auto& c : cases) args.push_back(f.In(c.name));
+  ASSERT_EQ(Convert(args, f.settings).code, 1);
+  const std::string json = ReadFileBytes(f.dir / "report.json");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t at = json.rfind("{\"source\":\"" + Json(f.In(c.name)) + "\",\"outcome\":\"" + c.outcome + "\",\"reason\":\"");
+    ASSERT_NE(at, std::string::npos) << json;
+    const std::size_t end = json.find('}', at);
+    const std::size_t failure = json.find(std::string(",\"failure\":\"") + c.failure + "\"", at);
+    EXPECT_LT(failure, end) << json.substr(at, end - at);
+  }
+  EXPECT_EQ(json.find("\"failure\":\"\""), std::string::npos) << "no empty failure";
+  const std::size_t converted = json.find("\"outcome\":\"converted\"");
+  ASSERT_NE(converted, std::string::npos);
+  const std::string record = json.substr(converted, json.find("{\"source\"", converted) - converted);
+  EXPECT_EQ(record.find("\"failure\""), std::string::npos) << "a converted drawing has none: " << record;
 }
 
 TEST(ConvertCli, ValuesThatAreNotNumbersAreCountedInTheDetailLineAndTheReport) {

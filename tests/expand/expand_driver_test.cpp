@@ -2,6 +2,7 @@
 // the layer groups they take, the inserts they replace, and which definitions may be emptied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -444,7 +445,7 @@ TEST(PlanPartFigures, TellsWithoutChangingTheDrawing) {
   EXPECT_EQ(plan.figures[1].insertsDissolved, 1u);
   EXPECT_EQ(plan.figures[1].fate, FigureFate::kKeptTopLevelInsert);
   EXPECT_EQ(plan.InsertsDissolved(), 3u);
-  EXPECT_EQ(plan.FiguresEmptied(), 1u);
+  EXPECT_EQ(std::count_if(plan.figures.begin(), plan.figures.end(), [](const FigureReport& f) { return f.fate == FigureFate::kEmptied; }), 1);
 }
 
 // The plan tells exactly what the expansion then does, on every drawing of the fuzz corpus (every

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <numbers>
+#include <numeric>
 #include <string>
 
 #include "expand/expand_part_figures.h"
@@ -188,7 +189,7 @@ TEST(PlacementHash, GeneratedInsertsPlaceTheSameValuesOnEverySystem) {
   EXPECT_EQ(hashes.placements, 3u * kInserts);
 
   std::vector<std::string> lines = {"inserts " + std::to_string(kInserts) + " placements " + std::to_string(hashes.placements),
-                                    "degenerate cases " + std::to_string(hashes.degeneracies.Total())};
+                                    "degenerate cases " + std::to_string(std::accumulate(hashes.degeneracies.counts.begin(), hashes.degeneracies.counts.end(), std::size_t{0}))};
   for (const auto& [kind, h] : hashes.byKind) lines.push_back(kind + " " + h.Hex());
   test::SameOnEverySystem("placement-hashes", lines);
 }

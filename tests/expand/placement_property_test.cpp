@@ -146,7 +146,7 @@ TEST(PlacementProperty, PointsOfLinesPointsSolidsDimensionsAndNestedInserts) {
     const long double det = (e.m11 * e.m22 - e.m12 * e.m21) * nested.scaleX * nested.scaleY;
     ASSERT_EQ(pn.scaleY < 0, det < 0) << i;
 
-    ASSERT_EQ(counts.Total(), 0u) << i;
+    ASSERT_EQ(counts.counts, DegeneracyCounts{}.counts) << i;
   }
 }
 

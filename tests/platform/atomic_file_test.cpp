@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/file_status.h"
 #include "platform/input_file.h"
 #include "run_fixtures.h"
@@ -45,8 +47,10 @@ TEST(AtomicFile, WhatMayBeReplaced) {
   TempFolder dir;
   const auto write = [&](const fs::path& target, ReplaceRule rule) {
     AtomicFile f;
-    const bool ok = f.Open(target) && f.Write("new", 3) && f.Commit(rule);
-    return std::make_pair(ok, f.error());
+    SystemResult r = f.Open(target);
+    if (r) r = f.Write("new", 3);
+    if (r) r = f.Commit(rule);
+    return std::make_pair(r.ok(), r.message);
   };
   WriteFileBytes(dir / "ro.jww", "old");
   MakeReadOnly(dir / "ro.jww");
@@ -81,8 +85,8 @@ TEST(AtomicFile, AWriteRemovesWhatAnEarlierCutOffWriteOfItsTargetLeft) {
   TempFolder dir;
   WriteFileBytes(dir / ".a.jww.Zz0099", "half");
   WriteFileBytes(dir / ".b.jww.Zz0099", "another's");
-  std::string why;
-  ASSERT_TRUE(WriteFileAtomically(dir / "a.jww", "whole", &why)) << why;
+  const SystemResult written = WriteFileAtomically(dir / "a.jww", "whole");
+  ASSERT_TRUE(written) << written.message;
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{".b.jww.Zz0099", "a.jww"}));
 }
 
@@ -92,7 +96,8 @@ TEST(AtomicFile, ALeftoverIsRemovedOnlyWhenNoLiveWriteHoldsIt) {
   TempFolder dir;
   WriteFileBytes(dir / ".a.jww.Zz0099", "half");
   AtomicFile live;
-  ASSERT_TRUE(live.Open(dir / "a.jww")) << live.error();
+  const SystemResult opened = live.Open(dir / "a.jww");
+  ASSERT_TRUE(opened) << opened.message;
   ASSERT_TRUE(live.Write("whole", 5));
   LeftoverTemporaries run;
   run.Scan(dir.path());
@@ -100,7 +105,8 @@ TEST(AtomicFile, ALeftoverIsRemovedOnlyWhenNoLiveWriteHoldsIt) {
   EXPECT_FALSE(fs::exists(dir / ".a.jww.Zz0099"));
   EXPECT_EQ(run.Remove(dir / "a.jww"), 0u);
   EXPECT_TRUE(fs::exists(live.TempPath()));
-  ASSERT_TRUE(live.Commit(ReplaceRule::kKeepTarget)) << live.error();
+  const SystemResult committed = live.Commit(ReplaceRule::kKeepTarget);
+  ASSERT_TRUE(committed) << committed.message;
   EXPECT_EQ(ReadFileBytes(dir / "a.jww"), "whole");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jww"});
 }
@@ -132,15 +138,64 @@ TEST(ReservedNames, AreKnownInEverySpellingAndRefusedOnWindowsOnly) {
   }
 #ifdef _WIN32
   AtomicFile f;
-  EXPECT_FALSE(f.Open(dir / "nul.jww"));
-  EXPECT_EQ(f.errorKind(), SystemErrorKind::kReservedName);
-  EXPECT_EQ(f.error(), "cannot write " + Utf8(dir / "nul.jww") + ": a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)");
+  const SystemResult made = f.Open(dir / "nul.jww");
+  EXPECT_FALSE(made);
+  EXPECT_EQ(made.kind, SystemErrorKind::kReservedName);
+  EXPECT_EQ(made.message, "cannot write " + Utf8(dir / "nul.jww") + ": a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)");
   InputFile in;
-  EXPECT_FALSE(in.Open(dir / "CON.jww"));
-  EXPECT_EQ(in.error().kind, SystemErrorKind::kReservedName);
+  const SystemResult opened = in.Open(dir / "CON.jww");
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.kind, SystemErrorKind::kReservedName);
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{}) << "nothing written";
 #endif
 }
 
 }  // namespace
+// Every call that can fail answers with one result: what kind of failure, the system's own error
+// where the system gave one, the path, and words that name the path and say what went wrong.
+TEST(SystemResult, NamesThePathAndTheSystemsError) {
+  TempFolder dir;
+  WriteFileBytes(dir / "ro.jww", "old");
+  MakeReadOnly(dir / "ro.jww");
+  fs::create_directory(dir / "folder.jww");
+  const fs::path missing = dir / "missing.jww";
+  const fs::path noFolder = dir / "no-folder" / "a.jww";
+  const struct {
+    const char* what;
+    std::function<SystemResult()> call;
+    SystemErrorKind kind;
+    bool systemCode;  // the system's own error number, or one the program found itself (0)
+    fs::path path;
+    std::string message;
+  } cases[] = {
+      {"a missing file opened", [&] { return InputFile().Open(missing); }, SystemErrorKind::kNotFound, true, missing,
+       "cannot open " + Utf8(missing) + ": no such file or folder"},
+      {"a folder opened", [&] { return InputFile().Open(dir / "folder.jww"); }, SystemErrorKind::kIsFolder, false, dir / "folder.jww",
+       "cannot open " + Utf8(dir / "folder.jww") + ": is a folder"},
+      {"a read-only file replaced", [&] { return WriteFileAtomically(dir / "ro.jww", "new"); }, SystemErrorKind::kReadOnly, false,
+       dir / "ro.jww", "cannot replace " + Utf8(dir / "ro.jww") + ": the file is read-only"},
+      {"a file written in a missing folder", [&] { return WriteFileAtomically(noFolder, "new"); }, SystemErrorKind::kNotFound, true,
+       dir / "no-folder", "cannot create a file in " + Utf8(dir / "no-folder") + ": no such file or folder"},
+      {"a missing file read whole", [&] {
+         std::string bytes;
+         return ReadWholeFile(missing, bytes);
+       },
+       SystemErrorKind::kNotFound, true, missing, "cannot open " + Utf8(missing) + ": no such file or folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SystemResult r = c.call();
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.text, DescribeSystemError(c.kind));
+    EXPECT_EQ(r.code != 0, c.systemCode) << r.code;
+    EXPECT_EQ(r.path, c.path);
+    EXPECT_EQ(r.message, c.message);
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "ro.jww"), "old");
+  const SystemResult fine = WriteFileAtomically(dir / "a.jww", "new");
+  EXPECT_TRUE(fine.ok() && fine.message.empty() && fine.code == 0 && fine.path.empty()) << fine.message;
+}
+
 }  // namespace quorrin::test

@@ -40,8 +40,8 @@ TEST(CopyFileKeepDate, CopiesEveryByteAcrossBlockBoundaries) {
                            5 * kCopyBlockBytes + 17}) {
     SCOPED_TRACE(size);
     WriteFileBytes(dir / "a.jww", Pattern(size));
-    std::string error;
-    ASSERT_TRUE(CopyFileKeepDate(dir / "a.jww", dir / "a._JWW", &error)) << error;
+    const SystemResult copied = CopyFileKeepDate(dir / "a.jww", dir / "a._JWW");
+    ASSERT_TRUE(copied) << copied.message;
     EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), Pattern(size));
   }
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a._JWW", "a.jww"})) << "no temporary file stays behind";
@@ -106,9 +106,9 @@ TEST(CopyFileKeepDate, AFailedCopyLeavesTheDestinationAsItWas) {
   } cases[] = {{"missing source", dir / "missing.jww"}, {"source is a folder", dir.path()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
-    EXPECT_FALSE(CopyFileKeepDate(c.source, dir / "a._JWW", &error));
-    EXPECT_FALSE(error.empty());
+    const SystemResult copied = CopyFileKeepDate(c.source, dir / "a._JWW");
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(copied.message.empty());
     EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), "the backup before");
   }
 
@@ -122,9 +122,9 @@ TEST(CopyFileKeepDate, AFailedCopyLeavesTheDestinationAsItWas) {
     sa.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &sa, &old);
     FileSizeLimit limit(10000);
-    std::string error;
-    EXPECT_FALSE(CopyFileKeepDate(dir / "big.jww", dir / "a._JWW", &error));
-    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    const SystemResult copied = CopyFileKeepDate(dir / "big.jww", dir / "a._JWW");
+    EXPECT_FALSE(copied);
+    EXPECT_NE(copied.message.find("cannot write"), std::string::npos) << copied.message;
     sigaction(SIGXFSZ, &old, nullptr);
   }
   EXPECT_EQ(ReadFileBytes(dir / "a._JWW"), "the backup before");

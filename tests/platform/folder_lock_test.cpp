@@ -19,13 +19,14 @@ using std::chrono::milliseconds;
 TEST(FolderLock, OneHolderAtATimeInThisProcess) {
   TempFolder dir;
   FolderLock first, second;
-  ASSERT_TRUE(first.Acquire(dir.path(), milliseconds(0))) << first.error().text;
+  ASSERT_TRUE(first.Acquire(dir.path(), milliseconds(0)));
   EXPECT_TRUE(first.held());
 
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_FALSE(second.Acquire(dir.path(), milliseconds(150)));
+  const SystemResult refused = second.Acquire(dir.path(), milliseconds(150));
+  EXPECT_FALSE(refused);
   EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(150)) << "it waited";
-  EXPECT_EQ(second.error().kind, SystemErrorKind::kInUse);
+  EXPECT_EQ(refused.kind, SystemErrorKind::kInUse);
   EXPECT_FALSE(second.held());
 
   // Let go while the other waits: the waiting one has it then.
@@ -33,7 +34,8 @@ TEST(FolderLock, OneHolderAtATimeInThisProcess) {
     std::this_thread::sleep_for(milliseconds(100));
     first.Release();
   });
-  EXPECT_TRUE(second.Acquire(dir.path(), std::chrono::seconds(10))) << second.error().text;
+  const SystemResult taken = second.Acquire(dir.path(), std::chrono::seconds(10));
+  EXPECT_TRUE(taken) << taken.message;
   release.join();
   EXPECT_TRUE(second.held());
   second.Release();
@@ -61,14 +63,16 @@ TEST(FolderLock, AnotherProcessHoldsItUntilItLetsGoOrEnds) {
     ASSERT_TRUE(fs::exists(signals / "held")) << "the probe did not take the lock (exit code " << code << ")";
 
     FolderLock mine;
-    EXPECT_FALSE(mine.Acquire(folder, milliseconds(100)));
-    EXPECT_EQ(mine.error().kind, SystemErrorKind::kInUse);
+    const SystemResult refused = mine.Acquire(folder, milliseconds(100));
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.kind, SystemErrorKind::kInUse);
     WriteFileBytes(signals / "go", "");
     probe.join();
     if (std::string(c.mode) == "release") {
       EXPECT_EQ(code, 0);
     }
-    EXPECT_TRUE(mine.Acquire(folder, std::chrono::seconds(10))) << mine.error().text;
+    const SystemResult taken = mine.Acquire(folder, std::chrono::seconds(10));
+    EXPECT_TRUE(taken) << taken.message;
     mine.Release();
     EXPECT_EQ(Names(folder), std::vector<std::string>{}) << "nothing of the lock stays in the folder";
   }

@@ -47,16 +47,17 @@ TEST(QtPainter, PngFilesAreWrittenWholeOrNotAtAll) {
   TempFolder dir;
   const QImage image = PaintImage(TwoSquares(), 200);
   const std::string path = (dir / "p.png").string();
-  std::string why;
-  ASSERT_TRUE(WritePng(image, path, &why)) << why;
+  const SystemResult written = WritePng(image, path);
+  ASSERT_TRUE(written) << written.message;
   QImage back;
   ASSERT_TRUE(back.load(QString::fromStdString(path)));
   EXPECT_EQ(back.size(), image.size());
   EXPECT_EQ(back.pixelColor(20, back.height() / 2), image.pixelColor(20, image.height() / 2));
 
   WriteFileBytes(dir / "keep.png", "what stood there");
-  EXPECT_FALSE(WritePng(image, (dir / "missing" / "p.png").string(), &why));
-  EXPECT_NE(why.find("cannot write"), std::string::npos) << why;
+  const SystemResult refused = WritePng(image, (dir / "missing" / "p.png").string());
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.message.find("cannot write"), std::string::npos) << refused.message;
   EXPECT_EQ(ReadFileBytes(dir / "keep.png"), "what stood there");
 }
 
@@ -111,8 +112,8 @@ TEST(DrawingPreview, ShowsTheSampleBeforeAndAfterItsConversion) {
 TEST(DrawingPreview, ARealDrawingWithoutPartFiguresLooksTheSameAfter) {
   QUORRIN_REQUIRE_SAMPLE(path, "v700-blocks-flag4.jww");
   BeforeAndAfter pictures;
-  std::string why;
-  ASSERT_TRUE(LoadBeforeAndAfter(path.string(), pictures, &why)) << why;
+  const DrawingResult read = LoadBeforeAndAfter(path.string(), pictures);
+  ASSERT_TRUE(read) << read.message;
   EXPECT_EQ(pictures.insertsDissolved, 0u);
   EXPECT_EQ(PaintImage(pictures.before, 300), PaintImage(pictures.after, 300));
   EXPECT_GT(pictures.before.polylines.size(), 1000u) << "its blocks drawn through their inserts";

@@ -54,13 +54,7 @@ void AtomicFile::Discard() {
   permissionBits_ = -1;
 }
 
-bool AtomicFile::Fail(const std::string& what, const SystemError& why) {
-  error_ = what + ": " + why.text;
-  errorKind_ = why.kind;
-  return false;
-}
-
-bool AtomicFile::Open(const std::filesystem::path& target) {
+SystemResult AtomicFile::Open(const std::filesystem::path& target) {
   Discard();
   target_ = target;
   const std::string targetName = PathToUtf8(target.filename());
@@ -77,24 +71,24 @@ bool AtomicFile::Open(const std::filesystem::path& target) {
     struct stat own;
     if (LockForWriter(fd_) && ::fstat(fd_, &own) == 0 && own.st_nlink > 0) {
       temp_ = temp;
-      return true;
+      return {};
     }
     ::close(fd_);
     fd_ = -1;
   }
-  return Fail("cannot create a file in " + FolderText(target.parent_path()), LastSystemError());
+  return FailedWith("cannot create a file in " + FolderText(target.parent_path()), target.parent_path(), LastSystemError());
 }
 
-bool AtomicFile::Write(const void* data, std::size_t size) {
+SystemResult AtomicFile::Write(const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t n = ::write(fd_, p, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail("cannot write " + PathToUtf8(target_), n == 0 ? MakeSystemError(SystemErrorKind::kNoSpace) : LastSystemError());
+    if (n <= 0) return FailedWith("cannot write " + PathToUtf8(target_), target_, n == 0 ? MakeSystemError(SystemErrorKind::kNoSpace) : LastSystemError());
     p += n;
     size -= static_cast<std::size_t>(n);
   }
-  return true;
+  return {};
 }
 
 void AtomicFile::StartFlush() {
@@ -103,24 +97,25 @@ void AtomicFile::StartFlush() {
 #endif
 }
 
-bool AtomicFile::SetLastWriteTime(const FileTime& time) {
+SystemResult AtomicFile::SetLastWriteTime(const FileTime& time) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)}};
-  return ::futimens(fd_, times) == 0;
+  if (::futimens(fd_, times) != 0) return FailedWith("cannot set the last-write time of " + PathToUtf8(temp_), temp_, LastSystemError());
+  return {};
 }
 
 void AtomicFile::TakePermissionBits(std::uint32_t bits) { permissionBits_ = static_cast<int>((bits & 0777) | S_IWUSR); }
 
-bool AtomicFile::Commit(ReplaceRule rule) {
+SystemResult AtomicFile::Commit(ReplaceRule rule) {
   const std::string name = PathToUtf8(target_);
   struct stat target;
   const bool exists = ::stat(target_.c_str(), &target) == 0;
   if (exists && !S_ISREG(target.st_mode))
-    return Fail("cannot replace " + name, MakeSystemError(S_ISDIR(target.st_mode) ? SystemErrorKind::kIsFolder : SystemErrorKind::kNotAFile));
+    return FailedWith("cannot replace " + name, target_, MakeSystemError(S_ISDIR(target.st_mode) ? SystemErrorKind::kIsFolder : SystemErrorKind::kNotAFile));
   if (rule == ReplaceRule::kKeepTarget) {
     if (exists) {
       const bool noWriteBits = (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
       if (noWriteBits || (::geteuid() != 0 && ::access(target_.c_str(), W_OK) != 0))
-        return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kReadOnly));
+        return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kReadOnly));
       ::fchmod(fd_, target.st_mode & 07777);
     } else if (permissionBits_ >= 0) {
       ::fchmod(fd_, static_cast<mode_t>(permissionBits_));
@@ -131,15 +126,15 @@ bool AtomicFile::Commit(ReplaceRule rule) {
     struct stat own;
     if (::fstat(fd_, &own) == 0) ::fchmod(fd_, (own.st_mode & 07777) | S_IRUSR | S_IWUSR);
   }
-  if (::fsync(fd_) != 0) return Fail("cannot write " + name, LastSystemError());
+  if (::fsync(fd_) != 0) return FailedWith("cannot write " + name, target_, LastSystemError());
   // Renamed while still held: until it has its target's name, nobody takes it for a leftover.
-  if (::rename(temp_.c_str(), target_.c_str()) != 0) return Fail("cannot replace " + name, LastSystemError());
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return FailedWith("cannot replace " + name, target_, LastSystemError());
   temp_.clear();
   // fsync has put the data on the disk, and the file is in place: closing it tells nothing more.
   ::close(fd_);
   fd_ = -1;
   permissionBits_ = -1;
-  return true;
+  return {};
 }
 
 bool RemoveUnlessHeld(const std::filesystem::path& path) {

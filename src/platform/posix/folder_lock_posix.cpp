@@ -30,30 +30,31 @@ void FolderLock::Release() {
   fd_ = -1;
 }
 
-bool FolderLock::Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
+SystemResult FolderLock::Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
   Release();
-  error_ = {};
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;  // a folder that cannot be opened has no lock to take
+  if (fd < 0) return {};  // a folder that cannot be opened has no lock to take
   const auto until = std::chrono::steady_clock::now() + wait;
   std::chrono::milliseconds pause{1};
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       fd_ = fd;
-      return true;
+      return {};
     }
     if (errno != EWOULDBLOCK && errno != EINTR) break;  // a file system that keeps no locks
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) {
       ::close(fd);
-      error_ = {SystemErrorKind::kInUse, "another run of the program is replacing files in " + PathToUtf8(folder)};
-      return false;
+      SystemResult busy = MakeSystemError(SystemErrorKind::kInUse);
+      busy.path = folder;
+      busy.message = "another run of the program is replacing files in " + PathToUtf8(folder);
+      return busy;
     }
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, until - now));
     pause = std::min(pause * 2, kLongestPause);
   }
   ::close(fd);
-  return true;
+  return {};
 }
 
 }  // namespace quorrin

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/input_file.h"
+#include "platform/path_text.h"
 
 namespace quorrin {
 
@@ -17,11 +18,16 @@ FileIdentity IdentityOf(const struct stat& st) {
           FileTime{static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::uint32_t>(st.st_mtim.tv_nsec)}};
 }
 
-// Why `path` could not be opened, the open having failed with ENOENT: a link to nothing says so.
-SystemError WhyMissing(const std::filesystem::path& path) {
+// Why `path` could not be opened, the open having failed with ENOENT (`error`): a link to nothing
+// says so.
+SystemResult WhyMissing(const std::filesystem::path& path, SystemResult error) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) return MakeSystemError(SystemErrorKind::kLinkDangles);
-  return MakeSystemError(SystemErrorKind::kNotFound);
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    SystemResult dangles = MakeSystemError(SystemErrorKind::kLinkDangles);
+    dangles.code = error.code;
+    return dangles;
+  }
+  return error;
 }
 
 }  // namespace
@@ -29,7 +35,7 @@ SystemError WhyMissing(const std::filesystem::path& path) {
 InputFile::~InputFile() { Close(); }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_), permissionBits_(other.permissionBits_), error_(std::move(other.error_)) {}
+    : fd_(std::exchange(other.fd_, -1)), identity_(other.identity_), permissionBits_(other.permissionBits_), path_(std::move(other.path_)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
@@ -37,7 +43,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     identity_ = other.identity_;
     permissionBits_ = other.permissionBits_;
-    error_ = std::move(other.error_);
+    path_ = std::move(other.path_);
   }
   return *this;
 }
@@ -49,44 +55,40 @@ void InputFile::Close() {
   fd_ = -1;
 }
 
-bool InputFile::Open(const std::filesystem::path& path) {
+SystemResult InputFile::Open(const std::filesystem::path& path) {
   Close();
-  error_ = {};
   identity_ = {};
   permissionBits_ = 0;
+  path_ = path;
+  const auto fail = [&](SystemResult why) {
+    Close();
+    return FailedWith("cannot open " + PathToUtf8(path), path, std::move(why));
+  };
   // Non-blocking, so that opening a pipe returns at once; the check below refuses it.
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) {
-    error_ = errno == ENOENT ? WhyMissing(path) : LastSystemError();
-    return false;
+    SystemResult why = LastSystemError();
+    return fail(why.code == ENOENT ? WhyMissing(path, std::move(why)) : std::move(why));
   }
   struct stat st;
-  if (::fstat(fd_, &st) != 0) {
-    error_ = LastSystemError();
-    Close();
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error_ = MakeSystemError(S_ISDIR(st.st_mode) ? SystemErrorKind::kIsFolder : SystemErrorKind::kNotAFile);
-    Close();
-    return false;
-  }
+  if (::fstat(fd_, &st) != 0) return fail(LastSystemError());
+  if (!S_ISREG(st.st_mode)) return fail(MakeSystemError(S_ISDIR(st.st_mode) ? SystemErrorKind::kIsFolder : SystemErrorKind::kNotAFile));
   identity_ = IdentityOf(st);
   permissionBits_ = static_cast<std::uint32_t>(st.st_mode & 0777);
-  return true;
+  return {};
 }
 
-std::size_t InputFile::ReadAt(std::uint64_t offset, void* data, std::size_t n) {
-  std::size_t got = 0;
+SystemResult InputFile::ReadAt(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
+  got = 0;
   auto* p = static_cast<char*>(data);
   while (got < n) {
     const ssize_t r = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset + got));
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) error_ = LastSystemError();
-    if (r <= 0) break;
+    if (r < 0) return FailedWith("cannot read " + PathToUtf8(path_), path_, LastSystemError());
+    if (r == 0) break;
     got += static_cast<std::size_t>(r);
   }
-  return got;
+  return {};
 }
 
 }  // namespace quorrin

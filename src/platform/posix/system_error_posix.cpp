@@ -6,8 +6,9 @@
 
 namespace quorrin {
 
-SystemError LastSystemError() {
-  const int e = errno;
+namespace {
+
+SystemResult FromErrorNumber(int e) {
   switch (e) {
     case 0: return MakeSystemError(SystemErrorKind::kOther);
     case ENOENT:
@@ -33,6 +34,15 @@ SystemError LastSystemError() {
       return MakeSystemError(SystemErrorKind::kOther, text);
     }
   }
+}
+
+}  // namespace
+
+SystemResult LastSystemError() {
+  const int e = errno;
+  SystemResult r = FromErrorNumber(e);
+  r.code = e;
+  return r;
 }
 
 }  // namespace quorrin

@@ -45,17 +45,10 @@ void AtomicFile::Discard() {
   lastWriteSet_ = false;
 }
 
-bool AtomicFile::Fail(const std::string& what, const SystemError& why) {
-  error_ = what + ": " + why.text;
-  errorKind_ = why.kind;
-  return false;
-}
-
-bool AtomicFile::Open(const std::filesystem::path& target) {
+SystemResult AtomicFile::Open(const std::filesystem::path& target) {
   Discard();
   target_ = target;
-  SystemError reserved;
-  if (windows::RefuseReservedName(target, &reserved)) return Fail("cannot write " + PathToUtf8(target), reserved);
+  if (SystemResult reserved = windows::RefuseReservedName(target); !reserved) return FailedWith("cannot write " + PathToUtf8(target), target, reserved);
   const std::string targetName = PathToUtf8(target.filename());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, windows::RandomLetters(kSuffixLength)));
@@ -68,7 +61,7 @@ bool AtomicFile::Open(const std::filesystem::path& target) {
     if (h != INVALID_HANDLE_VALUE) {
       handle_ = h;
       temp_ = temp;
-      return true;
+      return {};
     }
     const DWORD e = GetLastError();
     if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
@@ -76,56 +69,57 @@ bool AtomicFile::Open(const std::filesystem::path& target) {
       break;
     }
   }
-  return Fail("cannot create a file in " + FolderText(target.parent_path()), LastSystemError());
+  return FailedWith("cannot create a file in " + FolderText(target.parent_path()), target.parent_path(), LastSystemError());
 }
 
-bool AtomicFile::Write(const void* data, std::size_t size) {
+SystemResult AtomicFile::Write(const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     const DWORD ask = static_cast<DWORD>(std::min(size, kMaxWritePerCall));
     DWORD written = 0;
-    if (!WriteFile(AsHandle(handle_), p, ask, &written, nullptr)) return Fail("cannot write " + PathToUtf8(target_), LastSystemError());
-    if (written == 0) return Fail("cannot write " + PathToUtf8(target_), MakeSystemError(SystemErrorKind::kNoSpace));
+    if (!WriteFile(AsHandle(handle_), p, ask, &written, nullptr)) return FailedWith("cannot write " + PathToUtf8(target_), target_, LastSystemError());
+    if (written == 0) return FailedWith("cannot write " + PathToUtf8(target_), target_, MakeSystemError(SystemErrorKind::kNoSpace));
     p += written;
     size -= written;
   }
-  return true;
+  return {};
 }
 
 // Windows has no way to start writing a file to the disk without waiting for it; Commit flushes.
 void AtomicFile::StartFlush() {}
 
-bool AtomicFile::SetLastWriteTime(const FileTime& time) {
+SystemResult AtomicFile::SetLastWriteTime(const FileTime& time) {
   const FILETIME ft = windows::ToFileTime(time);
-  if (!SetFileTime(AsHandle(handle_), nullptr, nullptr, &ft)) return false;
+  if (!SetFileTime(AsHandle(handle_), nullptr, nullptr, &ft))
+    return FailedWith("cannot set the last-write time of " + PathToUtf8(temp_), temp_, LastSystemError());
   lastWrite_ = time;
   lastWriteSet_ = true;
-  return true;
+  return {};
 }
 
 // Windows gives a new file the permissions its folder passes on, as it gives every file there:
 // there are no bits of the file's own to carry.
 void AtomicFile::TakePermissionBits(std::uint32_t) {}
 
-bool AtomicFile::Commit(ReplaceRule rule) {
+SystemResult AtomicFile::Commit(ReplaceRule rule) {
   const std::string name = PathToUtf8(target_);
   const std::wstring target = windows::SystemPath(target_);
   const DWORD attributes = GetFileAttributesW(target.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kIsFolder));
-  if (exists && (attributes & FILE_ATTRIBUTE_DEVICE)) return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kNotAFile));
+  if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kIsFolder));
+  if (exists && (attributes & FILE_ATTRIBUTE_DEVICE)) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kNotAFile));
   const bool readOnly = exists && (attributes & FILE_ATTRIBUTE_READONLY);
-  if (rule == ReplaceRule::kKeepTarget && readOnly) return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kReadOnly));
-  if (exists && HeldOpenByAnother(target)) return Fail("cannot replace " + name, MakeSystemError(SystemErrorKind::kInUse));
+  if (rule == ReplaceRule::kKeepTarget && readOnly) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kReadOnly));
+  if (exists && HeldOpenByAnother(target)) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kInUse));
 
   const HANDLE h = AsHandle(handle_);
-  if (!FlushFileBuffers(h)) return Fail("cannot write " + name, LastSystemError());
+  if (!FlushFileBuffers(h)) return FailedWith("cannot write " + name, target_, LastSystemError());
   if (lastWriteSet_) {
     const FILETIME ft = windows::ToFileTime(lastWrite_);
     SetFileTime(h, nullptr, nullptr, &ft);
   }
   handle_ = nullptr;
-  if (!CloseHandle(h)) return Fail("cannot write " + name, LastSystemError());
+  if (!CloseHandle(h)) return FailedWith("cannot write " + name, target_, LastSystemError());
 
   // A backup replaces even a read-only copy: the attribute is taken off first, and put back if the
   // copy cannot take its place after all.
@@ -134,14 +128,15 @@ bool AtomicFile::Commit(ReplaceRule rule) {
     const DWORD e = GetLastError();
     if (cleared) SetFileAttributesW(target.c_str(), attributes);
     // Windows refuses to replace a file open without sharing as "access denied": say which it was.
-    SystemError why = windows::ErrorFromCode(e);
+    SystemResult why = windows::ErrorFromCode(e);
     if (e == ERROR_ACCESS_DENIED && HeldOpenByAnother(target)) why = MakeSystemError(SystemErrorKind::kInUse);
     else if (e == ERROR_ACCESS_DENIED && readOnly && !cleared) why = MakeSystemError(SystemErrorKind::kReadOnly);
-    return Fail("cannot replace " + name, why);
+    why.code = static_cast<int>(e);
+    return FailedWith("cannot replace " + name, target_, why);
   }
   temp_.clear();
   lastWriteSet_ = false;
-  return true;
+  return {};
 }
 
 bool RemoveUnlessHeld(const std::filesystem::path& path) {

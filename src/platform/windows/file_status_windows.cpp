@@ -101,7 +101,7 @@ TargetStatus InspectTarget(const std::filesystem::path& path) {
   return t;
 }
 
-bool IsReservedPath(const std::filesystem::path& path) { return windows::RefuseReservedName(path, nullptr); }
+bool IsReservedPath(const std::filesystem::path& path) { return !windows::RefuseReservedName(path); }
 
 std::string NameKey(const std::filesystem::path& path) {
   const std::wstring& name = path.native();

@@ -30,9 +30,8 @@ void FolderLock::Release() {
   handle_ = nullptr;
 }
 
-bool FolderLock::Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
+SystemResult FolderLock::Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
   Release();
-  error_ = {};
   const std::wstring path = windows::SystemPath((folder.empty() ? std::filesystem::path(".") : folder) / PathFromUtf8(kLockName));
   const auto until = std::chrono::steady_clock::now() + wait;
   std::chrono::milliseconds pause{1};
@@ -41,15 +40,17 @@ bool FolderLock::Acquire(const std::filesystem::path& folder, std::chrono::milli
                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
       handle_ = h;
-      return true;
+      return {};
     }
     // Held by another handle, or closed by it a moment ago and not deleted yet.
     const DWORD e = GetLastError();
-    if (e != ERROR_SHARING_VIOLATION && e != ERROR_ACCESS_DENIED) return true;  // no lock to be had in this folder
+    if (e != ERROR_SHARING_VIOLATION && e != ERROR_ACCESS_DENIED) return {};  // no lock to be had in this folder
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) {
-      error_ = {SystemErrorKind::kInUse, "another run of the program is replacing files in " + PathToUtf8(folder)};
-      return false;
+      SystemResult busy = MakeSystemError(SystemErrorKind::kInUse);
+      busy.path = folder;
+      busy.message = "another run of the program is replacing files in " + PathToUtf8(folder);
+      return busy;
     }
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, until - now));
     pause = std::min(pause * 2, kLongestPause);

@@ -6,6 +6,6 @@
 
 namespace quorrin {
 
-SystemError LastSystemError() { return windows::ErrorFromCode(GetLastError()); }
+SystemResult LastSystemError() { return windows::ErrorFromCode(GetLastError()); }
 
 }  // namespace quorrin

@@ -29,7 +29,9 @@ std::wstring SystemPath(const std::filesystem::path& path) {
   return text;
 }
 
-SystemError ErrorFromCode(DWORD code) {
+namespace {
+
+SystemResult KindOfCode(DWORD code) {
   switch (code) {
     case ERROR_SUCCESS: return MakeSystemError(SystemErrorKind::kOther);
     case ERROR_FILE_NOT_FOUND:
@@ -67,10 +69,17 @@ SystemError ErrorFromCode(DWORD code) {
   return MakeSystemError(SystemErrorKind::kOther, text);
 }
 
-bool RefuseReservedName(const std::filesystem::path& path, SystemError* error) {
-  if (!IsReservedDeviceName(PathToUtf8(path.filename()))) return false;
-  if (error) *error = MakeSystemError(SystemErrorKind::kReservedName);
-  return true;
+}  // namespace
+
+SystemResult ErrorFromCode(DWORD code) {
+  SystemResult r = KindOfCode(code);
+  r.code = static_cast<int>(code);
+  return r;
+}
+
+SystemResult RefuseReservedName(const std::filesystem::path& path) {
+  if (!IsReservedDeviceName(PathToUtf8(path.filename()))) return {};
+  return MakeSystemError(SystemErrorKind::kReservedName);
 }
 
 namespace {

@@ -20,10 +20,11 @@ namespace quorrin::windows {
 std::wstring SystemPath(const std::filesystem::path& path);
 
 // A system error code in the program's own words (the same words as on Linux).
-SystemError ErrorFromCode(DWORD code);
+SystemResult ErrorFromCode(DWORD code);
 
-// Refusal of a path whose last name Windows keeps for a device, before anything is opened.
-bool RefuseReservedName(const std::filesystem::path& path, SystemError* error);
+// Refusal (kReservedName) of a path whose last name Windows keeps for a device, before anything
+// is opened; ok for any other.
+SystemResult RefuseReservedName(const std::filesystem::path& path);
 
 FileTime FromFileTime(const FILETIME& t);
 FILETIME ToFileTime(const FileTime& t);
