@@ -1,6 +1,7 @@
 #include "app/run_plan.h"
 
 #include <algorithm>
+#include <optional>
 #include <system_error>
 
 #include "platform/file_status.h"
@@ -18,30 +19,52 @@ namespace {
 // batch mostly share a few folders.
 class Places {
  public:
-  std::string Key(const fs::path& p) {
+  std::string Key(const fs::path& p) { return NameKey(Place(p)); }
+
+  // Where the path stands: its folder resolved, then its own name, which is not followed. For a
+  // name that is not a link, this is the path made canonical.
+  fs::path Place(const fs::path& p) {
     std::error_code ec;
-    const fs::path absolute = fs::absolute(p, ec);
-    if (ec) return NameKey(p.lexically_normal());
+    const fs::path absolute = Absolute(p, ec);
+    if (ec) return p.lexically_normal();
     const fs::path parent = absolute.parent_path();
     auto found = folders_.find(parent.native());
     if (found == folders_.end()) {
       const fs::path resolved = fs::weakly_canonical(parent, ec);
       found = folders_.emplace(parent.native(), ec ? parent : resolved).first;
     }
-    return NameKey((found->second / absolute.filename()).lexically_normal());
+    return (found->second / absolute.filename()).lexically_normal();
   }
 
-  // The keys under which a source can be reached: its own place and, through links, the file it reads.
+  // The keys under which a source can be reached: its own place and, when its name is a link, the
+  // file it reads. Only a link is followed, so that a plain file costs one question of the system.
   std::set<std::string> SourceKeys(const fs::path& p) {
     std::set<std::string> keys = {Key(p)};
     std::error_code ec;
-    const fs::path file = fs::canonical(p, ec);
-    if (!ec) keys.insert(NameKey(file));
+    if (fs::is_symlink(fs::symlink_status(p, ec))) {
+      const fs::path file = fs::canonical(p, ec);
+      if (!ec) keys.insert(NameKey(file));
+    }
     return keys;
   }
 
  private:
+  // The current folder is asked once per plan, not once per path.
+  fs::path Absolute(const fs::path& p, std::error_code& ec) {
+    ec.clear();
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return fs::absolute(p, ec);
+    if (!current_) {
+      current_ = fs::current_path(ec);
+      if (ec) {
+        current_.reset();
+        return {};
+      }
+    }
+    return *current_ / p;
+  }
+
   std::map<fs::path::string_type, fs::path> folders_;
+  std::optional<fs::path> current_;
 };
 
 // Why a target cannot be replaced, or nothing when it can.
@@ -119,9 +142,16 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
     e.inPlace = e.sourceKeys.contains(e.targetKey);
     meet(i, e.targetKey);
     meet(i, e.backupKey);
+    // The target made canonical: what a link leads to, or where a file that is no link stands.
     std::error_code ec;
-    const fs::path resolved = fs::canonical(e.target, ec);
-    if (!ec) {
+    fs::path resolved;
+    if (!standing.linkedFile.empty())
+      resolved = standing.linkedFile;
+    else if (standing.kind == PathKind::kFile)
+      resolved = places.Place(e.target);
+    else if (standing.kind != PathKind::kMissing && standing.linkFault == SystemErrorKind::kNone)
+      resolved = fs::canonical(e.target, ec);  // a folder or a device, perhaps through a link
+    if (!resolved.empty() && !ec) {
       meet(i, PathToUtf8(resolved));
       // A target that is a link to the source (or to the file the source's link leads to).
       if (e.sourceKeys.contains(NameKey(resolved))) e.inPlace = true;
