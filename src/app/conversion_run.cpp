@@ -208,7 +208,7 @@ RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedD
     }
     r.finalStatus = MissingFolderStatus(*destination.missing);
   } else {
-    const RunPlan plan = PlanRun(sources, destination);
+    const RunPlan plan = PlanRun(sources, destination, options.plainSources);
     r.destination = plan.destination;
     observer.RunStarting(r.destination);
     RunPlannedEntries(plan, observer, options, r);

@@ -92,7 +92,8 @@ class FileConversion {
 
   bool Read() {
     const DrawingResult read = ReadDrawing(d_, source_);
-    read_ = source_.identity();
+    // Only a file converted in place is compared with what it was when it was read.
+    if (entry_.inPlace) read_ = source_.identity();
     sourceBits_ = source_.permissionBits();
     // Closed before anything may replace it: Windows replaces no file that is held open.
     source_.Close();
@@ -133,7 +134,7 @@ class FileConversion {
     if (AlreadyConverted()) {
       // Converted before: the file at the target is the output. It is checked where it stands,
       // and neither it nor its backup is touched.
-      if (!Check(e_.target)) return;
+      if (!Check(w_.check.fileBytes)) return;
       e_.unchanged = true;
       e_.outcome = EntryOutcome::kConverted;
       return;
@@ -147,7 +148,12 @@ class FileConversion {
     out.TakePermissionBits(sourceBits_);
     out.StartFlush();
     if (hooks_.beforeVerify) hooks_.beforeVerify(PathToUtf8(out.TempPath()));
-    if (!Check(PathToUtf8(out.TempPath()))) return;
+    // Read back through the handle that wrote it: the bytes the disk now holds for the file.
+    if (const SystemResult back = out.ReadBack(w_.check.fileBytes); !back) {
+      CheckFailed("the output cannot be read again: " + back.text);
+      return;
+    }
+    if (!Check(w_.check.fileBytes)) return;
 
     // Deciding, copying aside and replacing, under the folders' locks: another run of the program
     // at work on the same file waits for this one, and finds the file as this one left it.
@@ -155,6 +161,14 @@ class FileConversion {
     if (hooks_.leftovers) {
       hooks_.leftovers->Remove(file_);
       hooks_.leftovers->Remove(entry_.backup);
+    }
+    if (entry_.targetFree && NothingStandsAt(entry_.target)) {
+      // Nothing stood there when the run began, nor does now: there is nothing to compare or copy
+      // aside, and the output goes there only if nothing appears meanwhile.
+      if (const SystemResult committed = out.CommitNew(); !committed)
+        return Fail(RefusedReplacement(committed.kind), "cannot be written: " + committed.message + "; " + e_.target + " was left as it was");
+      e_.outcome = EntryOutcome::kConverted;
+      return;
     }
     InputFile standing;
     const SystemResult opened = standing.Open(entry_.target);
@@ -185,6 +199,7 @@ class FileConversion {
   // True when the file at the target holds this output already. Converted in place, the file is
   // the source just read, so only an output as long as the source can be it.
   bool AlreadyConverted() {
+    if (entry_.targetFree) return false;  // nothing stood there: whatever does now is checked under the lock
     if (entry_.inPlace && read_.size != bytes_.size()) return false;
     InputFile standing;
     return standing.Open(entry_.target) && Holds(standing, bytes_, w_.check.fileBytes);
@@ -234,23 +249,25 @@ class FileConversion {
     return true;
   }
 
-  // Reads the file at `path` back and checks it against the source; false, with the outcome
-  // set, when it fails.
-  bool Check(const std::string& path) {
+  // Checks `onDisk`, the bytes read back from the file written, against the source; false, with
+  // the outcome set, when it fails.
+  bool Check(std::string_view onDisk) {
     const auto started = Clock::now();
     VerifyResult check;
     try {
-      check = VerifyOutput(path, bytes_, d_, before_, e_.expansion, w_.check);
+      check = VerifyOutputBytes(onDisk, bytes_, d_, before_, e_.expansion, w_.check);
     } catch (const std::exception& x) {
       check.problem = std::string("the check itself failed: ") + x.what();
     }
     e_.verifySeconds = SecondsSince(started);
-    if (!check.ok) {
-      Fail(EntryFailure::kCheckFailed, "the output failed its check: " + check.problem + "; " + e_.target + " was left as it was");
-      return false;
-    }
+    if (!check.ok) return CheckFailed(check.problem);
     e_.entitiesAfter = check.entitiesAfter;
     return true;
+  }
+
+  bool CheckFailed(const std::string& problem) {
+    Fail(EntryFailure::kCheckFailed, "the output failed its check: " + problem + "; " + e_.target + " was left as it was");
+    return false;
   }
 
   const PlannedEntry& entry_;

@@ -37,11 +37,12 @@ class Places {
   }
 
   // The keys under which a source can be reached: its own place and, when its name is a link, the
-  // file it reads. Only a link is followed, so that a plain file costs one question of the system.
-  std::set<std::string> SourceKeys(const fs::path& p) {
+  // file it reads. Only a link is followed, so that a plain file costs one question of the system,
+  // or none when it is known to be `plain` (no link).
+  std::set<std::string> SourceKeys(const fs::path& p, bool plain) {
     std::set<std::string> keys = {Key(p)};
     std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(p, ec))) {
+    if (!plain && fs::is_symlink(fs::symlink_status(p, ec))) {
       const fs::path file = fs::canonical(p, ec);
       if (!ec) keys.insert(NameKey(file));
     }
@@ -108,7 +109,7 @@ class Groups {
 
 }  // namespace
 
-RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestination& destination) {
+RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestination& destination, const std::vector<bool>& plainSources) {
   RunPlan plan;
   plan.destination = destination;
   const std::size_t n = sources.size();
@@ -128,13 +129,14 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
     e.sourcePath = PathFromUtf8(sources[i]);
     e.jww = HasJwwExtension(e.sourcePath);
     if (!e.jww) continue;
-    e.sourceKeys = places.SourceKeys(e.sourcePath);
+    e.sourceKeys = places.SourceKeys(e.sourcePath, plainSources.size() == n && plainSources[i]);
     for (const std::string& k : e.sourceKeys) lastSourceWithKey[k] = i;
     e.target = destination.sourceFolderMode ? e.sourcePath : destination.folder / e.sourcePath.filename();
     e.backup = BackupPath(e.target);
     const TargetStatus standing = InspectTarget(e.target);
     e.replaces = standing.linkedFile.empty() ? e.target : standing.linkedFile;
     e.targetRefusal = UnreplaceableTarget(standing, PathToUtf8(e.target));
+    e.targetFree = standing.kind == PathKind::kMissing && standing.linkFault == SystemErrorKind::kNone;
     folders.insert(e.target.parent_path());
     for (const std::string& k : e.sourceKeys) meet(i, k);
     e.targetKey = places.Key(e.target);

@@ -47,6 +47,8 @@ struct PlannedEntry {
   std::filesystem::path replaces;
   // What stands at the target that must not be replaced, as the run began.
   std::optional<Refusal> targetRefusal;
+  // Nothing at all stood at the target as the run began (no file, folder or link).
+  bool targetFree = false;
 };
 
 struct RunPlan {
@@ -55,7 +57,8 @@ struct RunPlan {
   std::vector<std::filesystem::path> targetFolders;  // every folder a target lies in, once each
 };
 
-RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestination& destination);
+// `plainSources`: as RunOptions::plainSources.
+RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestination& destination, const std::vector<bool>& plainSources = {});
 
 // What a run wrote so far at the targets of one group of entries. Entries of different groups
 // never meet on a file, so each group has a ledger of its own, and its entries run in list order.

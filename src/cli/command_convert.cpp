@@ -133,9 +133,10 @@ std::string Summary(const RunResult& r, const Skipped& skipped) {
 constexpr unsigned kMaxJobs = 256;
 
 // Adds the drawings under `folder` (files whose names end in ".jww" in any case), sorted by path so
-// that every run takes them in the same order. Links to folders are not followed.
-bool FindDrawings(const fs::path& folder, std::vector<std::string>& sources, std::string* why) {
-  std::vector<fs::path> found;
+// that every run takes them in the same order. Links to folders are not followed. `plain` gets a
+// flag for each: a plain file under a name that is no link.
+bool FindDrawings(const fs::path& folder, std::vector<std::string>& sources, std::vector<bool>& plain, std::string* why) {
+  std::vector<std::pair<fs::path, bool>> found;
   std::error_code ec;
   fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
   if (ec) {
@@ -148,10 +149,14 @@ bool FindDrawings(const fs::path& folder, std::vector<std::string>& sources, std
       return false;
     }
     std::error_code fileError;
-    if (HasJwwExtension(it->path()) && it->is_regular_file(fileError)) found.push_back(it->path());
+    // The listing tells most files' kinds without asking the system about each.
+    if (HasJwwExtension(it->path()) && it->is_regular_file(fileError)) found.emplace_back(it->path(), !it->is_symlink(fileError));
   }
   std::sort(found.begin(), found.end());
-  for (const fs::path& p : found) sources.push_back(PathToUtf8(p));
+  for (const auto& [p, isPlain] : found) {
+    sources.push_back(PathToUtf8(p));
+    plain.push_back(isPlain);
+  }
   return true;
 }
 
@@ -269,6 +274,7 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
   if (!dest) destination = DestinationFromSettings(LoadSettings(setup.settingsPath, setup.exeFolder));
 
   std::vector<std::string> sources;
+  std::vector<bool> plainSources;  // one flag per source: a plain file, no link
   Skipped skipped;
   std::vector<SkippedFile> skippedFiles;
   const auto skip = [&](const std::string& f, const std::string& why, EntryFailure failure, std::size_t& count) {
@@ -289,7 +295,7 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
     if (recursive && kind == PathKind::kFolder) {
       std::string why;
       const std::size_t before = sources.size();
-      if (!FindDrawings(path, sources, &why)) skip(f, why, EntryFailure::kSourceUnreadable, skipped.missing);
+      if (!FindDrawings(path, sources, plainSources, &why)) skip(f, why, EntryFailure::kSourceUnreadable, skipped.missing);
       else if (sources.size() == before) io.out << "No .jww files in " << f << ".\n";
     } else if (!HasJwwExtension(path)) {
       skip(f, kind == PathKind::kFolder ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", EntryFailure::kNotJww,
@@ -304,6 +310,7 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
       skip(f, "not a regular file (a device, a pipe or a socket)", EntryFailure::kSourceNotAFile, skipped.missing);
     } else {
       sources.push_back(f);
+      plainSources.push_back(standing.linkedFile.empty());
     }
   }
 
@@ -321,6 +328,7 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
     TerminalObserver observer(io);
     RunOptions options;
     options.jobs = jobs;
+    options.plainSources = std::move(plainSources);
     r = RunConversion(sources, r.destination, observer, options);
     io.out << Summary(r, skipped) << std::endl;
     if (r.stopped) code = kExitStopped;

@@ -41,7 +41,8 @@ class AtomicFile {
   // new file (the umask applies), unless TakePermissionBits says otherwise.
   SystemResult Open(const std::filesystem::path& target);
   SystemResult Write(const void* data, std::size_t size);
-  // Lets the system start writing the file to the disk while the caller does other work.
+  // Lets the system start writing the file to the disk while the caller does other work; for a
+  // small file it asks nothing (Commit's flush is as quick as the request would be).
   void StartFlush();
   // The file will carry this last-write time (a backup keeps its original's).
   SystemResult SetLastWriteTime(const FileTime& time);
@@ -53,17 +54,30 @@ class AtomicFile {
   void TakePermissionBits(std::uint32_t bits);
   // The temporary file, for reading back what was written before it is committed.
   const std::filesystem::path& TempPath() const { return temp_; }
+  // The whole content of the temporary file as it now stands on the disk (through the handle
+  // that wrote it, without opening it again), into `bytes`, whose storage is reused.
+  SystemResult ReadBack(std::string& bytes);
   // Flushes the file to the disk and puts it in the target's place. A target that is not a plain
   // file is never replaced, nor, under kKeepTarget, one marked read-only. A failure's words name
   // the file ("cannot replace /a/b.jww: the file is read-only").
   SystemResult Commit(ReplaceRule rule);
+  // Commit(kKeepTarget) for a target that its caller, holding the folder's lock, has just found
+  // missing: the file is flushed and given the target's name without asking the system about the
+  // target again, and never over a file that appeared there in the meantime (another program's):
+  // that is a failure of kind kExists, and the temporary file stays uncommitted.
+  SystemResult CommitNew();
 
  private:
   void Discard();
+  void Committed();  // forgets the temporary file, which now has the target's name
+
+  std::uint64_t written_ = 0;  // bytes written so far
 
   std::filesystem::path target_;
   std::filesystem::path temp_;
 #ifdef _WIN32
+  SystemResult FlushAndClose();
+
   void* handle_ = nullptr;
   // A last-write time to set once more after the flush: the system may stamp the file anew
   // when the data written before reaches the disk.
@@ -72,6 +86,9 @@ class AtomicFile {
 #else
   int fd_ = -1;
   int permissionBits_ = -1;  // from TakePermissionBits; -1 for none
+  int mode_ = 0;             // the permission bits the system gave the temporary file
+  // Gives the file these permission bits, unless it has them.
+  void SetMode(int mode);
 #endif
 };
 

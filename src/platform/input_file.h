@@ -44,8 +44,10 @@ class InputFile {
   std::uint64_t size() const { return identity_.size; }
   // The last-write time when it was opened.
   const FileTime& lastWriteTime() const { return identity_.lastWrite; }
-  // The file, its size and last-write time as they were when it was opened.
-  const FileIdentity& identity() const { return identity_; }
+  // The file, its size and last-write time as they were when it was opened; asked while it is
+  // open. On Windows what tells the file from others is asked here rather than when it is opened
+  // (the volume is an answer the system can be slow to give): reading a file does not pay for it.
+  FileIdentity identity();
   // The permission bits of the file (the mode's 0777); 0 on Windows, where permissions are not
   // bits of the file's own.
   std::uint32_t permissionBits() const { return permissionBits_; }

@@ -18,6 +18,7 @@ std::string DescribeSystemError(SystemErrorKind kind, const std::string& detail)
     case SystemErrorKind::kReservedName: return "a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9)";
     case SystemErrorKind::kLinkLoops: return "a link that loops";
     case SystemErrorKind::kLinkDangles: return "a link that points nowhere";
+    case SystemErrorKind::kExists: return "a file of that name exists already";
     case SystemErrorKind::kOther: return detail.empty() ? std::string("a system error") : detail;
   }
   return detail;

@@ -21,6 +21,7 @@ enum class SystemErrorKind {
   kReservedName,      // a name the system keeps for a device (CON, NUL, COM1 ...)
   kLinkLoops,         // a symbolic link that leads back to itself (or through too many links)
   kLinkDangles,       // a symbolic link to a file that does not exist
+  kExists,            // a file of that name exists already (where a new one was to be made)
   kOther,
 };
 

@@ -1,6 +1,7 @@
 // Replacing files whole on POSIX systems: a temporary file beside the target, locked while it
 // lives, fsync, rename.
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/path_text.h"
+#include "platform/posix/read_at_descriptor.h"
+#include "platform/read_to_end.h"
 
 namespace quorrin {
 
@@ -18,11 +21,16 @@ namespace {
 
 std::string FolderText(const std::filesystem::path& folder) { return folder.empty() ? std::string(".") : PathToUtf8(folder); }
 
+// Below this size a file is on the disk about as soon as it is asked to start going there: the
+// request would cost more than it saves.
+constexpr std::uint64_t kEarlyFlushFrom = 1u << 20;
+
 // Six letters or digits, different for every call in this process and unlikely to repeat across
 // processes; a name that exists already is simply tried again.
 std::string RandomSuffix() {
   static std::atomic<std::uint64_t> counter{0};
-  std::uint64_t x = counter.fetch_add(1) + static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull +
+  static const std::uint64_t process = static_cast<std::uint64_t>(::getpid());
+  std::uint64_t x = counter.fetch_add(1) + process * 0x9E3779B97F4A7C15ull +
                     static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   x ^= x >> 30, x *= 0xBF58476D1CE4E5B9ull, x ^= x >> 27, x *= 0x94D049BB133111EBull, x ^= x >> 31;  // splitmix64
   static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -52,6 +60,7 @@ void AtomicFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   permissionBits_ = -1;
+  written_ = 0;
 }
 
 SystemResult AtomicFile::Open(const std::filesystem::path& target) {
@@ -71,6 +80,7 @@ SystemResult AtomicFile::Open(const std::filesystem::path& target) {
     struct stat own;
     if (LockForWriter(fd_) && ::fstat(fd_, &own) == 0 && own.st_nlink > 0) {
       temp_ = temp;
+      mode_ = static_cast<int>(own.st_mode & 07777);
       return {};
     }
     ::close(fd_);
@@ -87,13 +97,22 @@ SystemResult AtomicFile::Write(const void* data, std::size_t size) {
     if (n <= 0) return FailedWith("cannot write " + PathToUtf8(target_), target_, n == 0 ? MakeSystemError(SystemErrorKind::kNoSpace) : LastSystemError());
     p += n;
     size -= static_cast<std::size_t>(n);
+    written_ += static_cast<std::uint64_t>(n);
   }
   return {};
 }
 
+SystemResult AtomicFile::ReadBack(std::string& bytes) {
+  const auto readAt = [&](std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
+    if (SystemResult read = ReadAtDescriptor(fd_, offset, data, n, got); !read) return FailedWith("cannot read " + PathToUtf8(temp_), temp_, std::move(read));
+    return SystemResult{};
+  };
+  return ReadToEnd(readAt, written_, bytes);
+}
+
 void AtomicFile::StartFlush() {
 #ifdef __linux__
-  if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (fd_ >= 0 && written_ >= kEarlyFlushFrom) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
 }
 
@@ -105,6 +124,10 @@ SystemResult AtomicFile::SetLastWriteTime(const FileTime& time) {
 
 void AtomicFile::TakePermissionBits(std::uint32_t bits) { permissionBits_ = static_cast<int>((bits & 0777) | S_IWUSR); }
 
+void AtomicFile::SetMode(int mode) {
+  if (mode != mode_ && ::fchmod(fd_, static_cast<mode_t>(mode)) == 0) mode_ = mode;
+}
+
 SystemResult AtomicFile::Commit(ReplaceRule rule) {
   const std::string name = PathToUtf8(target_);
   struct stat target;
@@ -113,28 +136,50 @@ SystemResult AtomicFile::Commit(ReplaceRule rule) {
     return FailedWith("cannot replace " + name, target_, MakeSystemError(S_ISDIR(target.st_mode) ? SystemErrorKind::kIsFolder : SystemErrorKind::kNotAFile));
   if (rule == ReplaceRule::kKeepTarget) {
     if (exists) {
+      static const bool superuser = ::geteuid() == 0;  // the program never changes its user
       const bool noWriteBits = (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-      if (noWriteBits || (::geteuid() != 0 && ::access(target_.c_str(), W_OK) != 0))
+      if (noWriteBits || (!superuser && ::access(target_.c_str(), W_OK) != 0))
         return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kReadOnly));
-      ::fchmod(fd_, target.st_mode & 07777);
+      SetMode(static_cast<int>(target.st_mode & 07777));
     } else if (permissionBits_ >= 0) {
-      ::fchmod(fd_, static_cast<mode_t>(permissionBits_));
+      SetMode(permissionBits_);
     }
-  } else if (permissionBits_ >= 0) {
-    ::fchmod(fd_, static_cast<mode_t>(permissionBits_));
   } else {
-    struct stat own;
-    if (::fstat(fd_, &own) == 0) ::fchmod(fd_, (own.st_mode & 07777) | S_IRUSR | S_IWUSR);
+    SetMode(permissionBits_ >= 0 ? permissionBits_ : mode_ | S_IRUSR | S_IWUSR);
   }
   if (::fsync(fd_) != 0) return FailedWith("cannot write " + name, target_, LastSystemError());
   // Renamed while still held: until it has its target's name, nobody takes it for a leftover.
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return FailedWith("cannot replace " + name, target_, LastSystemError());
+  Committed();
+  return {};
+}
+
+SystemResult AtomicFile::CommitNew() {
+  const std::string name = PathToUtf8(target_);
+  if (permissionBits_ >= 0) SetMode(permissionBits_);
+  if (::fsync(fd_) != 0) return FailedWith("cannot write " + name, target_, LastSystemError());
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+    Committed();
+    return {};
+  }
+  // A file system that cannot promise it is asked the other way below.
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return FailedWith("cannot write " + name, target_, LastSystemError());
+#endif
+  struct stat standing;
+  if (::lstat(target_.c_str(), &standing) == 0) return FailedWith("cannot write " + name, target_, MakeSystemError(SystemErrorKind::kExists));
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return FailedWith("cannot write " + name, target_, LastSystemError());
+  Committed();
+  return {};
+}
+
+// fsync has put the data on the disk, and the file is in place: closing it tells nothing more.
+void AtomicFile::Committed() {
   temp_.clear();
-  // fsync has put the data on the disk, and the file is in place: closing it tells nothing more.
   ::close(fd_);
   fd_ = -1;
   permissionBits_ = -1;
-  return {};
+  written_ = 0;
 }
 
 bool RemoveUnlessHeld(const std::filesystem::path& path) {

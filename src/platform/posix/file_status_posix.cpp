@@ -23,7 +23,8 @@ PathKind KindOf(const struct stat& st) {
 bool ReadOnly(const std::filesystem::path& path, const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return false;
   if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-  return ::geteuid() != 0 && ::access(path.c_str(), W_OK) != 0;
+  static const bool superuser = ::geteuid() == 0;  // the program never changes its user
+  return !superuser && ::access(path.c_str(), W_OK) != 0;
 }
 
 }  // namespace
@@ -32,6 +33,11 @@ PathKind KindOfPath(const std::filesystem::path& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return PathKind::kMissing;
   return KindOf(st);
+}
+
+bool NothingStandsAt(const std::filesystem::path& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 bool IsReadOnlyFile(const std::filesystem::path& path) {

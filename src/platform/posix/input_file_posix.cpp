@@ -8,6 +8,7 @@
 
 #include "platform/input_file.h"
 #include "platform/path_text.h"
+#include "platform/posix/read_at_descriptor.h"
 
 namespace quorrin {
 
@@ -50,6 +51,8 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
 
 bool InputFile::IsOpen() const { return fd_ >= 0; }
 
+FileIdentity InputFile::identity() { return identity_; }
+
 void InputFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -79,15 +82,7 @@ SystemResult InputFile::Open(const std::filesystem::path& path) {
 }
 
 SystemResult InputFile::ReadAt(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
-  got = 0;
-  auto* p = static_cast<char*>(data);
-  while (got < n) {
-    const ssize_t r = ::pread(fd_, p + got, n - got, static_cast<off_t>(offset + got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return FailedWith("cannot read " + PathToUtf8(path_), path_, LastSystemError());
-    if (r == 0) break;
-    got += static_cast<std::size_t>(r);
-  }
+  if (SystemResult read = ReadAtDescriptor(fd_, offset, data, n, got); !read) return FailedWith("cannot read " + PathToUtf8(path_), path_, std::move(read));
   return {};
 }
 

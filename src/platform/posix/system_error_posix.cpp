@@ -26,6 +26,7 @@ SystemResult FromErrorNumber(int e) {
     case EFBIG: return MakeSystemError(SystemErrorKind::kNoSpace);
     case ENAMETOOLONG: return MakeSystemError(SystemErrorKind::kTooLong);
     case ELOOP: return MakeSystemError(SystemErrorKind::kLinkLoops);
+    case EEXIST: return MakeSystemError(SystemErrorKind::kExists);
     default: {
       // The C library's text, turned to start in lower case like ours.
       std::string text = std::strerror(e);

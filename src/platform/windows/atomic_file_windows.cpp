@@ -6,6 +6,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/path_text.h"
+#include "platform/read_to_end.h"
 #include "platform/windows/windows_util.h"
 
 namespace quorrin {
@@ -43,6 +44,7 @@ void AtomicFile::Discard() {
   if (!temp_.empty()) DeleteFileW(windows::SystemPath(temp_).c_str());
   temp_.clear();
   lastWriteSet_ = false;
+  written_ = 0;
 }
 
 SystemResult AtomicFile::Open(const std::filesystem::path& target) {
@@ -52,10 +54,9 @@ SystemResult AtomicFile::Open(const std::filesystem::path& target) {
   const std::string targetName = PathToUtf8(target.filename());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, windows::RandomLetters(kSuffixLength)));
-    // Shared for reading and writing, as a file on Linux is: the check reads it back through a
-    // handle of its own, and it is the check, not a lock, that stands between a damaged output
-    // and its target. Its deletion is not shared: while this handle lives, no one else (another
-    // run looking for leftovers) can delete it.
+    // Shared for reading and writing, as a file on Linux is: it is the check (ReadBack), not a
+    // lock, that stands between a damaged output and its target. Its deletion is not shared:
+    // while this handle lives, no one else (another run looking for leftovers) can delete it.
     const HANDLE h = CreateFileW(windows::SystemPath(temp).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -81,8 +82,17 @@ SystemResult AtomicFile::Write(const void* data, std::size_t size) {
     if (written == 0) return FailedWith("cannot write " + PathToUtf8(target_), target_, MakeSystemError(SystemErrorKind::kNoSpace));
     p += written;
     size -= written;
+    written_ += written;
   }
   return {};
+}
+
+SystemResult AtomicFile::ReadBack(std::string& bytes) {
+  const auto readAt = [&](std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
+    if (SystemResult read = windows::ReadAtHandle(handle_, offset, data, n, got); !read) return FailedWith("cannot read " + PathToUtf8(temp_), temp_, std::move(read));
+    return SystemResult{};
+  };
+  return ReadToEnd(readAt, written_, bytes);
 }
 
 // Windows has no way to start writing a file to the disk without waiting for it; Commit flushes.
@@ -111,15 +121,7 @@ SystemResult AtomicFile::Commit(ReplaceRule rule) {
   const bool readOnly = exists && (attributes & FILE_ATTRIBUTE_READONLY);
   if (rule == ReplaceRule::kKeepTarget && readOnly) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kReadOnly));
   if (exists && HeldOpenByAnother(target)) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kInUse));
-
-  const HANDLE h = AsHandle(handle_);
-  if (!FlushFileBuffers(h)) return FailedWith("cannot write " + name, target_, LastSystemError());
-  if (lastWriteSet_) {
-    const FILETIME ft = windows::ToFileTime(lastWrite_);
-    SetFileTime(h, nullptr, nullptr, &ft);
-  }
-  handle_ = nullptr;
-  if (!CloseHandle(h)) return FailedWith("cannot write " + name, target_, LastSystemError());
+  if (SystemResult flushed = FlushAndClose(); !flushed) return flushed;
 
   // A backup replaces even a read-only copy: the attribute is taken off first, and put back if the
   // copy cannot take its place after all.
@@ -136,6 +138,29 @@ SystemResult AtomicFile::Commit(ReplaceRule rule) {
   }
   temp_.clear();
   lastWriteSet_ = false;
+  return {};
+}
+
+SystemResult AtomicFile::CommitNew() {
+  if (SystemResult flushed = FlushAndClose(); !flushed) return flushed;
+  // Without MOVEFILE_REPLACE_EXISTING: a file that appeared at the target stays, and says so.
+  if (!MoveFileExW(windows::SystemPath(temp_).c_str(), windows::SystemPath(target_).c_str(), MOVEFILE_WRITE_THROUGH))
+    return FailedWith("cannot write " + PathToUtf8(target_), target_, LastSystemError());
+  temp_.clear();
+  lastWriteSet_ = false;
+  return {};
+}
+
+// Puts the file on the disk and lets its handle go: Windows renames no file that is held open.
+SystemResult AtomicFile::FlushAndClose() {
+  const HANDLE h = AsHandle(handle_);
+  if (!FlushFileBuffers(h)) return FailedWith("cannot write " + PathToUtf8(target_), target_, LastSystemError());
+  if (lastWriteSet_) {
+    const FILETIME ft = windows::ToFileTime(lastWrite_);
+    SetFileTime(h, nullptr, nullptr, &ft);
+  }
+  handle_ = nullptr;
+  if (!CloseHandle(h)) return FailedWith("cannot write " + PathToUtf8(target_), target_, LastSystemError());
   return {};
 }
 

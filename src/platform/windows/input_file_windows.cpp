@@ -12,9 +12,6 @@ namespace quorrin {
 
 namespace {
 
-// The most one ReadFile call is asked for.
-constexpr std::size_t kMaxReadPerCall = 1u << 30;
-
 HANDLE AsHandle(void* h) { return static_cast<HANDLE>(h); }
 
 // Why `path` could not be opened, the system having found no file: a link to nothing says so (the
@@ -73,34 +70,32 @@ SystemResult InputFile::Open(const std::filesystem::path& path) {
   if (h == INVALID_HANDLE_VALUE) return fail(WhyMissing(p, LastSystemError()));
   handle_ = h;
   if (GetFileType(h) != FILE_TYPE_DISK) return fail(MakeSystemError(SystemErrorKind::kNotAFile));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(h, &info)) return fail(LastSystemError());
-  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return fail(MakeSystemError(SystemErrorKind::kIsFolder));
-  identity_.volume = info.dwVolumeSerialNumber;
-  identity_.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  identity_.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  identity_.lastWrite = windows::FromFileTime(info.ftLastWriteTime);
+  // Size and time only: the volume, which identity() asks, is not needed to read a file.
+  FILE_STANDARD_INFO standard;
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) ||
+      !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+    return fail(LastSystemError());
+  if (standard.Directory) return fail(MakeSystemError(SystemErrorKind::kIsFolder));
+  identity_.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+  FILETIME lastWrite;
+  lastWrite.dwLowDateTime = static_cast<DWORD>(basic.LastWriteTime.QuadPart & 0xFFFFFFFF);
+  lastWrite.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart) >> 32);
+  identity_.lastWrite = windows::FromFileTime(lastWrite);
   return {};
 }
 
-SystemResult InputFile::ReadAt(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
-  got = 0;
-  auto* p = static_cast<char*>(data);
-  while (got < n) {
-    const std::uint64_t at = offset + got;
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
-    const DWORD ask = static_cast<DWORD>(std::min(n - got, kMaxReadPerCall));
-    DWORD read = 0;
-    if (!ReadFile(AsHandle(handle_), p + got, ask, &read, &where)) {
-      // Reading at or past the end is the end of the file, not an error.
-      if (GetLastError() != ERROR_HANDLE_EOF) return FailedWith("cannot read " + PathToUtf8(path_), path_, LastSystemError());
-      break;
-    }
-    if (read == 0) break;
-    got += read;
+FileIdentity InputFile::identity() {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle_ != nullptr && identity_.volume == 0 && identity_.index == 0 && GetFileInformationByHandle(AsHandle(handle_), &info)) {
+    identity_.volume = info.dwVolumeSerialNumber;
+    identity_.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
   }
+  return identity_;
+}
+
+SystemResult InputFile::ReadAt(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
+  if (SystemResult read = windows::ReadAtHandle(handle_, offset, data, n, got); !read) return FailedWith("cannot read " + PathToUtf8(path_), path_, std::move(read));
   return {};
 }
 

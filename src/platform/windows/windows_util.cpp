@@ -1,6 +1,7 @@
 // Paths, error codes, file times and random names for the Windows side.
 #include "platform/windows/windows_util.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 
@@ -52,6 +53,8 @@ SystemResult KindOfCode(DWORD code) {
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW: return MakeSystemError(SystemErrorKind::kTooLong);
     case ERROR_CANT_RESOLVE_FILENAME: return MakeSystemError(SystemErrorKind::kLinkLoops);
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return MakeSystemError(SystemErrorKind::kExists);
     default: break;
   }
   // The system's own text, in English where the system has it, turned to start in lower case
@@ -80,6 +83,29 @@ SystemResult ErrorFromCode(DWORD code) {
 SystemResult RefuseReservedName(const std::filesystem::path& path) {
   if (!IsReservedDeviceName(PathToUtf8(path.filename()))) return {};
   return MakeSystemError(SystemErrorKind::kReservedName);
+}
+
+SystemResult ReadAtHandle(void* handle, std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
+  // The most one ReadFile call is asked for.
+  constexpr std::size_t kMaxReadPerCall = 1u << 30;
+  got = 0;
+  auto* p = static_cast<char*>(data);
+  while (got < n) {
+    const std::uint64_t at = offset + got;
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const DWORD ask = static_cast<DWORD>(std::min(n - got, kMaxReadPerCall));
+    DWORD read = 0;
+    if (!ReadFile(static_cast<HANDLE>(handle), p + got, ask, &read, &where)) {
+      // Reading at or past the end is the end of the file, not an error.
+      if (GetLastError() != ERROR_HANDLE_EOF) return LastSystemError();
+      break;
+    }
+    if (read == 0) break;
+    got += read;
+  }
+  return {};
 }
 
 namespace {

@@ -26,6 +26,10 @@ SystemResult ErrorFromCode(DWORD code);
 // is opened; ok for any other.
 SystemResult RefuseReservedName(const std::filesystem::path& path);
 
+// Reads up to n bytes at `offset` of the open file `handle`, `got` of them: fewer only at the end
+// of the file, or on an error, which is then the result (the system's, without a path).
+SystemResult ReadAtHandle(void* handle, std::uint64_t offset, void* data, std::size_t n, std::size_t& got);
+
 FileTime FromFileTime(const FILETIME& t);
 FILETIME ToFileTime(const FileTime& t);
 
