@@ -162,13 +162,15 @@ class FileConversion {
       hooks_.leftovers->Remove(file_);
       hooks_.leftovers->Remove(entry_.backup);
     }
-    if (entry_.targetFree && NothingStandsAt(entry_.target)) {
-      // Nothing stood there when the run began, nor does now: there is nothing to compare or copy
-      // aside, and the output goes there only if nothing appears meanwhile.
-      if (const SystemResult committed = out.CommitNew(); !committed)
-        return Fail(RefusedReplacement(committed.kind), "cannot be written: " + committed.message + "; " + e_.target + " was left as it was");
-      e_.outcome = EntryOutcome::kConverted;
-      return;
+    if (entry_.targetFree) {
+      // Nothing stood there when the run began: the output takes the name unless something has
+      // appeared there since, which is then compared and copied aside as any file at a target.
+      const SystemResult committed = out.CommitNew();
+      if (committed.kind != SystemErrorKind::kExists) {
+        if (!committed) return Fail(RefusedReplacement(committed.kind), "cannot be written: " + committed.message + "; " + e_.target + " was left as it was");
+        e_.outcome = EntryOutcome::kConverted;
+        return;
+      }
     }
     InputFile standing;
     const SystemResult opened = standing.Open(entry_.target);

@@ -61,10 +61,10 @@ class AtomicFile {
   // file is never replaced, nor, under kKeepTarget, one marked read-only. A failure's words name
   // the file ("cannot replace /a/b.jww: the file is read-only").
   SystemResult Commit(ReplaceRule rule);
-  // Commit(kKeepTarget) for a target that its caller, holding the folder's lock, has just found
-  // missing: the file is flushed and given the target's name without asking the system about the
-  // target again, and never over a file that appeared there in the meantime (another program's):
-  // that is a failure of kind kExists, and the temporary file stays uncommitted.
+  // Commit(kKeepTarget) for a target where its caller expects nothing: the file is flushed and
+  // given the target's name without asking the system about the target first, and never over
+  // anything that stands there. Then the failure is of kind kExists, and the file can still be
+  // committed with Commit.
   SystemResult CommitNew();
 
  private:

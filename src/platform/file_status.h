@@ -28,10 +28,6 @@ struct TargetStatus {
 };
 TargetStatus InspectTarget(const std::filesystem::path& path);
 
-// True when nothing at all stands at the path, not even a link that leads nowhere: one question of
-// the system. False when anything stands there, or the system cannot tell.
-bool NothingStandsAt(const std::filesystem::path& path);
-
 // True when a file stands at the path and is marked read-only: no write permission for anyone
 // (the mode bits are asked, not access(), which grants everything to the superuser) or, for
 // another user's file, none for this user; on Windows, the read-only attribute.

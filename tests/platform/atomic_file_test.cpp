@@ -111,6 +111,104 @@ TEST(AtomicFile, ALeftoverIsRemovedOnlyWhenNoLiveWriteHoldsIt) {
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jww"});
 }
 
+// The check reads an output back through the handle that wrote it: what it gets is what the disk
+// holds for the file, changed behind the writer's back or not.
+TEST(AtomicFile, ReadBackGivesWhatTheFileHoldsNow) {
+  TempFolder dir;
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(dir / "a.jww"));
+  ASSERT_TRUE(f.Write("the whole drawing", 17));
+  std::string back = "storage from before";
+  ASSERT_TRUE(f.ReadBack(back));
+  EXPECT_EQ(back, "the whole drawing");
+
+  fs::resize_file(f.TempPath(), 9);
+  ASSERT_TRUE(f.ReadBack(back));
+  EXPECT_EQ(back, "the whole") << "cut short by another hand";
+
+  const std::string longer = "the whole drawing and more" + std::string(10000, '!');
+  WriteFileBytes(f.TempPath(), longer);
+  ASSERT_TRUE(f.ReadBack(back));
+  EXPECT_EQ(back, longer) << "grown past what was written";
+}
+
+// CommitNew puts a new file where its caller expects nothing, and never over what stands there:
+// that stays as it is, and the output can still be committed in its place (after its copy aside).
+TEST(AtomicFile, ANewFileNeverTakesThePlaceOfOneThatAppeared) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> appear;
+    bool committed;
+  } cases[] = {
+      {"nothing appeared", [](const fs::path&) {}, true},
+      {"a file appeared", [](const fs::path& t) { WriteFileBytes(t, "another program's"); }, false},
+      {"a folder appeared", [](const fs::path& t) { fs::create_directory(t); }, false},
+#ifndef _WIN32
+      {"a link that leads nowhere appeared", [](const fs::path& t) { fs::create_symlink("nowhere.jww", t); }, false},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    const fs::path target = dir / "a.jww";
+    {
+      AtomicFile f;
+      ASSERT_TRUE(f.Open(target));
+      ASSERT_TRUE(f.Write("output", 6));
+      c.appear(target);
+      const SystemResult r = f.CommitNew();
+      EXPECT_EQ(r.ok(), c.committed) << r.message;
+      if (c.committed) {
+        EXPECT_EQ(ReadFileBytes(target), "output");
+      } else {
+        EXPECT_EQ(r.kind, SystemErrorKind::kExists);
+        EXPECT_EQ(r.message, "cannot write " + Utf8(target) + ": a file of that name exists already");
+        EXPECT_TRUE(fs::exists(fs::symlink_status(target)));
+        if (fs::is_regular_file(fs::symlink_status(target))) {
+          EXPECT_EQ(ReadFileBytes(target), "another program's");
+          const SystemResult replaced = f.Commit(ReplaceRule::kKeepTarget);
+          ASSERT_TRUE(replaced) << replaced.message;
+          EXPECT_EQ(ReadFileBytes(target), "output") << "committed after all";
+        }
+      }
+    }
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jww"}) << "nothing left beside it";
+  }
+}
+
+#ifndef _WIN32
+// A new file gets the permission bits it is given, writable by its owner, whatever the umask
+// made of the temporary file; a replaced one keeps the bits of the file it replaces.
+TEST(AtomicFile, PermissionBitsAreThoseAskedForWhateverTheUmask) {
+  const struct {
+    mode_t umask, given, expected;
+  } cases[] = {{022, 0444, 0644}, {022, 0664, 0664}, {077, 0644, 0644}, {002, 0600, 0600}, {022, 0400, 0600}};
+  TempFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.umask) + " " + std::to_string(c.given));
+    const mode_t old = ::umask(c.umask);
+    for (const bool viaCommitNew : {false, true}) {
+      AtomicFile f;
+      ASSERT_TRUE(f.Open(dir / "a.jww"));
+      ASSERT_TRUE(f.Write("new", 3));
+      f.TakePermissionBits(c.given);
+      ASSERT_TRUE(viaCommitNew ? f.CommitNew() : f.Commit(ReplaceRule::kKeepTarget));
+      EXPECT_EQ(StatOf(dir / "a.jww").st_mode & 07777, c.expected) << (viaCommitNew ? "CommitNew" : "Commit");
+      fs::remove(dir / "a.jww");
+    }
+    ::umask(old);
+  }
+  WriteFileBytes(dir / "b.jww", "old");
+  ::chmod((dir / "b.jww").c_str(), 0640);
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(dir / "b.jww"));
+  ASSERT_TRUE(f.Write("new", 3));
+  f.TakePermissionBits(0600);
+  ASSERT_TRUE(f.Commit(ReplaceRule::kKeepTarget));
+  EXPECT_EQ(StatOf(dir / "b.jww").st_mode & 07777, 0640u) << "the replaced file's";
+}
+#endif
+
 // The names Windows keeps for devices, in every spelling it takes them in; on Windows nothing is
 // ever written to one, on Linux they are ordinary names.
 TEST(ReservedNames, AreKnownInEverySpellingAndRefusedOnWindowsOnly) {

@@ -35,11 +35,6 @@ PathKind KindOfPath(const std::filesystem::path& path) {
   return KindOf(st);
 }
 
-bool NothingStandsAt(const std::filesystem::path& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
-}
-
 bool IsReadOnlyFile(const std::filesystem::path& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && ReadOnly(path, st);

@@ -121,7 +121,10 @@ SystemResult AtomicFile::Commit(ReplaceRule rule) {
   const bool readOnly = exists && (attributes & FILE_ATTRIBUTE_READONLY);
   if (rule == ReplaceRule::kKeepTarget && readOnly) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kReadOnly));
   if (exists && HeldOpenByAnother(target)) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kInUse));
-  if (SystemResult flushed = FlushAndClose(); !flushed) return flushed;
+  // After a CommitNew that found the target taken, the file is on the disk and closed already.
+  if (handle_ != nullptr) {
+    if (SystemResult flushed = FlushAndClose(); !flushed) return flushed;
+  }
 
   // A backup replaces even a read-only copy: the attribute is taken off first, and put back if the
   // copy cannot take its place after all.

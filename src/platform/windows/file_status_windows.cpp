@@ -46,12 +46,6 @@ PathKind KindOfPath(const std::filesystem::path& path) {
   return PathKind::kFile;
 }
 
-// The attributes of a link are its own: a link that leads nowhere still stands there.
-bool NothingStandsAt(const std::filesystem::path& path) {
-  if (IsReservedPath(path)) return false;
-  return GetFileAttributesW(windows::SystemPath(path).c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND;
-}
-
 bool IsReadOnlyFile(const std::filesystem::path& path) {
   if (IsReservedPath(path)) return false;
   const DWORD attributes = AttributesOf(path);
