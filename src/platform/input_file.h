@@ -58,6 +58,7 @@ class InputFile {
  private:
 #ifdef _WIN32
   void* handle_ = nullptr;
+  std::uint64_t position_ = 0;  // where the handle's file pointer stands
 #else
   int fd_ = -1;
 #endif

@@ -88,8 +88,10 @@ SystemResult AtomicFile::Write(const void* data, std::size_t size) {
 }
 
 SystemResult AtomicFile::ReadBack(std::string& bytes) {
+  // Written from the start, one write after another: the file pointer stands at the end.
+  std::uint64_t position = written_;
   const auto readAt = [&](std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
-    if (SystemResult read = windows::ReadAtHandle(handle_, offset, data, n, got); !read) return FailedWith("cannot read " + PathToUtf8(temp_), temp_, std::move(read));
+    if (SystemResult read = windows::ReadAtHandle(handle_, offset, data, n, got, position); !read) return FailedWith("cannot read " + PathToUtf8(temp_), temp_, std::move(read));
     return SystemResult{};
   };
   return ReadToEnd(readAt, written_, bytes);

@@ -32,12 +32,13 @@ SystemResult WhyMissing(const std::wstring& path, const SystemResult& error) {
 InputFile::~InputFile() { Close(); }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), identity_(other.identity_), permissionBits_(other.permissionBits_), path_(std::move(other.path_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)), position_(other.position_), identity_(other.identity_), permissionBits_(other.permissionBits_), path_(std::move(other.path_)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
     Close();
     handle_ = std::exchange(other.handle_, nullptr);
+    position_ = other.position_;
     identity_ = other.identity_;
     permissionBits_ = other.permissionBits_;
     path_ = std::move(other.path_);
@@ -69,6 +70,7 @@ SystemResult InputFile::Open(const std::filesystem::path& path) {
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return fail(WhyMissing(p, LastSystemError()));
   handle_ = h;
+  position_ = 0;
   if (GetFileType(h) != FILE_TYPE_DISK) return fail(MakeSystemError(SystemErrorKind::kNotAFile));
   // Size and time only: the volume, which identity() asks, is not needed to read a file.
   FILE_STANDARD_INFO standard;
@@ -95,7 +97,7 @@ FileIdentity InputFile::identity() {
 }
 
 SystemResult InputFile::ReadAt(std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
-  if (SystemResult read = windows::ReadAtHandle(handle_, offset, data, n, got); !read) return FailedWith("cannot read " + PathToUtf8(path_), path_, std::move(read));
+  if (SystemResult read = windows::ReadAtHandle(handle_, offset, data, n, got, position_); !read) return FailedWith("cannot read " + PathToUtf8(path_), path_, std::move(read));
   return {};
 }
 

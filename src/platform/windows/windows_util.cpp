@@ -85,25 +85,31 @@ SystemResult RefuseReservedName(const std::filesystem::path& path) {
   return MakeSystemError(SystemErrorKind::kReservedName);
 }
 
-SystemResult ReadAtHandle(void* handle, std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
+SystemResult ReadAtHandle(void* handle, std::uint64_t offset, void* data, std::size_t n, std::size_t& got, std::uint64_t& position) {
   // The most one ReadFile call is asked for.
   constexpr std::size_t kMaxReadPerCall = 1u << 30;
+  const HANDLE h = static_cast<HANDLE>(handle);
   got = 0;
+  if (position != offset) {
+    LARGE_INTEGER to;
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(h, to, nullptr, FILE_BEGIN)) {
+      position = kUnknownPosition;
+      return LastSystemError();
+    }
+    position = offset;
+  }
   auto* p = static_cast<char*>(data);
   while (got < n) {
-    const std::uint64_t at = offset + got;
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
     const DWORD ask = static_cast<DWORD>(std::min(n - got, kMaxReadPerCall));
     DWORD read = 0;
-    if (!ReadFile(static_cast<HANDLE>(handle), p + got, ask, &read, &where)) {
-      // Reading at or past the end is the end of the file, not an error.
-      if (GetLastError() != ERROR_HANDLE_EOF) return LastSystemError();
-      break;
+    if (!ReadFile(h, p + got, ask, &read, nullptr)) {
+      position = kUnknownPosition;
+      return LastSystemError();
     }
-    if (read == 0) break;
+    if (read == 0) break;  // the end of the file
     got += read;
+    position += read;
   }
   return {};
 }

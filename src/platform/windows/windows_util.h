@@ -26,9 +26,15 @@ SystemResult ErrorFromCode(DWORD code);
 // is opened; ok for any other.
 SystemResult RefuseReservedName(const std::filesystem::path& path);
 
+// Where a handle's file pointer stands, as far as its owner knows; kUnknownPosition when it does not.
+inline constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
+
 // Reads up to n bytes at `offset` of the open file `handle`, `got` of them: fewer only at the end
 // of the file, or on an error, which is then the result (the system's, without a path).
-SystemResult ReadAtHandle(void* handle, std::uint64_t offset, void* data, std::size_t n, std::size_t& got);
+// `position` is where the handle's file pointer stands (kUnknownPosition when not known) and
+// is kept up to date: reading on from there moves nothing, and nothing asks the system for
+// more than the read (a read at an offset of its own can).
+SystemResult ReadAtHandle(void* handle, std::uint64_t offset, void* data, std::size_t n, std::size_t& got, std::uint64_t& position);
 
 FileTime FromFileTime(const FILETIME& t);
 FILETIME ToFileTime(const FileTime& t);
