@@ -148,7 +148,7 @@ void WriteStringLength(OutArchive& out, std::uint32_t n) {
 
 void OutArchive::Str(const JwwString& s, StrRule rule) {
   const bool sanitize = rule == StrRule::kEntityName || rule == StrRule::kEntityText;
-  if (s.unicodeForm) {
+  if (s.unicodeForm()) {
     const std::u16string text = UnicodeToWrite(sanitize ? SanitizeString(s) : s);
     u8(0xFF);
     u16(kUnicodeMarker);

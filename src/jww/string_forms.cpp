@@ -5,10 +5,10 @@
 
 namespace quorrin {
 
-bool KeepsOriginal(const JwwString& s) { return s.unicodeForm && Utf16ToCp932(s.original) == s.bytes; }
+bool KeepsOriginal(const JwwString& s) { return s.unicodeForm() && Utf16ToCp932(s.original()) == s.bytes; }
 
 std::u16string UnicodeToWrite(const JwwString& s) {
-  if (KeepsOriginal(s)) return s.original;
+  if (KeepsOriginal(s)) return s.original();
   return Cp932ToUtf16(s.bytes);
 }
 
@@ -42,8 +42,7 @@ std::u16string DropControlUtf16(std::u16string_view text) {
 JwwString FromUnicode(std::u16string utf16) {
   JwwString s;
   s.bytes = Utf16ToCp932(utf16);
-  s.original = std::move(utf16);
-  s.unicodeForm = true;
+  s.SetOriginal(std::move(utf16));
   return s;
 }
 
@@ -51,7 +50,7 @@ JwwString RewrittenAfterFirstComma(const JwwString& s, std::string_view text) {
   const std::size_t comma = text.find(',');
   if (comma != std::string_view::npos && KeepsOriginal(s) && s.bytes.compare(0, comma + 1, text.substr(0, comma + 1)) == 0) {
     // A comma is a comma in both forms: no code page 932 character has it as its trail byte.
-    const std::u16string head = s.original.substr(0, s.original.find(u','));
+    const std::u16string head = s.original().substr(0, s.original().find(u','));
     return FromUnicode(head + Cp932ToUtf16(text.substr(comma)));
   }
   JwwString r = s;
@@ -60,17 +59,17 @@ JwwString RewrittenAfterFirstComma(const JwwString& s, std::string_view text) {
 }
 
 JwwString SanitizeString(const JwwString& s) {
-  if (KeepsOriginal(s)) return FromUnicode(SanitizeUtf16(s.original));
+  if (KeepsOriginal(s)) return FromUnicode(SanitizeUtf16(s.original()));
   JwwString out = s;
   out.bytes = SanitizeText(s.bytes);
   return out;
 }
 
 void DropControlCharsInPlace(JwwString& s) {
-  if (s.unicodeForm) {
+  if (s.unicodeForm()) {
     const bool kept = KeepsOriginal(s);
     if (kept) {
-      s = FromUnicode(DropControlUtf16(s.original));
+      s = FromUnicode(DropControlUtf16(s.original()));
       return;
     }
   }
@@ -86,12 +85,12 @@ void CutToBytes(JwwString& s, std::size_t maxBytes) {
   // Keep whole characters of the original while their code page 932 form fits.
   std::u16string kept;
   std::size_t bytes = 0;
-  for (std::size_t i = 0; i < s.original.size();) {
-    const char16_t u = s.original[i];
-    const std::size_t n = (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.original.size()) ? 2 : 1;
-    const std::size_t size = Utf16ToCp932(std::u16string_view(s.original).substr(i, n)).size();
+  for (std::size_t i = 0; i < s.original().size();) {
+    const char16_t u = s.original()[i];
+    const std::size_t n = (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.original().size()) ? 2 : 1;
+    const std::size_t size = Utf16ToCp932(std::u16string_view(s.original()).substr(i, n)).size();
     if (bytes + size > maxBytes) break;
-    kept.append(s.original, i, n);
+    kept.append(s.original(), i, n);
     bytes += size;
     i += n;
   }
@@ -102,6 +101,6 @@ void CutToBytes(JwwString& s, std::size_t maxBytes) {
 
 namespace quorrin {
 
-std::string DisplayText(const JwwString& s) { return KeepsOriginal(s) ? Utf16ToUtf8(s.original) : Cp932ToUtf8(s.bytes); }
+std::string DisplayText(const JwwString& s) { return KeepsOriginal(s) ? Utf16ToUtf8(s.original()) : Cp932ToUtf8(s.bytes); }
 
 }  // namespace quorrin

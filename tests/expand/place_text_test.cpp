@@ -84,8 +84,7 @@ TEST(PlaceText, ZeroLengthBaselineGetsAngleZero) {
 
 TEST(PlaceText, UnicodeStoredTextsAreCopiedWhole) {
   TEntJwwMoji t = Text(2, 2, 0, 0);
-  t.text.unicodeForm = true;
-  t.text.original = u"AB\u2460";
+  t.text.SetOriginal(u"AB\u2460");
   const TEntJwwMoji r = PlacedText(t, Under(InsertPlacement(2, 2, 0.3, 0, 0)));
   EXPECT_EQ(r.text, t.text);
 }

@@ -110,7 +110,7 @@ TEST(UnicodeTwin, DissolvesLikeItsCodePage932Twin) {
   // The line of 10 becomes 30 long; the group's scale is 1/2 while the first insert is placed.
   EXPECT_EQ(DisplayText(d.dimensions[0].label.text), "15.0mm");
   EXPECT_EQ(DisplayText(d.layers[1 * 16 + 2].name), "walls");
-  EXPECT_TRUE(d.layers[1 * 16 + 2].name.unicodeForm);
+  EXPECT_TRUE(d.layers[1 * 16 + 2].name.unicodeForm());
 }
 
 TEST(UnicodeTwin, ARewrittenImageTextKeepsItsRareName) {
@@ -118,7 +118,7 @@ TEST(UnicodeTwin, ARewrittenImageTextKeepsItsRareName) {
   ASSERT_TRUE(test::Reads(d, Converted(Twin(true, "rare image"))));
   std::vector<std::u16string> rewritten;
   for (const TEntJwwMoji& t : d.texts)
-    if (t.text.original.starts_with(u"^@BM")) rewritten.push_back(t.text.original);
+    if (t.text.original().starts_with(u"^@BM")) rewritten.push_back(t.text.original());
   EXPECT_EQ(rewritten, (std::vector<std::u16string>{u"^@BM%temp%\U00020BB7.bmp,200,100,0,0,1,28.65", u"^@BM%temp%\U00020BB7.bmp,100,50"}));
 }
 

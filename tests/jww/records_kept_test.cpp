@@ -138,7 +138,7 @@ TEST(LongLists, StringsSteppedOverWhileCountingAreReadAfterwards) {
   for (int i : {1, 2, 299, 4000, kTexts - 1})
     EXPECT_EQ(fromMemory.texts[i].text.bytes, std::string(static_cast<std::size_t>(std::min(i % 300, 255)), static_cast<char>('a' + i % 26))) << i;
   for (int i : {0, 3, kTexts - 2}) {
-    EXPECT_TRUE(fromMemory.texts[i].text.unicodeForm) << i;
+    EXPECT_TRUE(fromMemory.texts[i].text.unicodeForm()) << i;
     EXPECT_EQ(fromMemory.texts[i].text.bytes, "t" + std::to_string(i));
   }
 }

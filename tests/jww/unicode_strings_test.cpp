@@ -42,31 +42,31 @@ TEST(UnicodeStrings, CharactersOutsideCodePage932SurviveTheRoundTrip) {
   TJwwData d;
   ASSERT_TRUE(Reads(d, source));
   const TEntJwwMoji& text = d.texts.at(0);
-  EXPECT_TRUE(text.text.unicodeForm);
+  EXPECT_TRUE(text.text.unicodeForm());
   EXPECT_EQ(text.text.bytes, "\x81\x48\x96\xec\x89\xc6 caf\x81\x48 \x95\x5c") << "the program works on code page 932, with visible stand-ins";
   EXPECT_EQ(DisplayText(text.text), "𠮷野家 café 表") << "shown from the original";
   EXPECT_EQ(DisplayText(d.blockDefs.at(0).name), "部品é@@SFIGORGFLAG@@1");
   EXPECT_EQ(d.layers[17].name.bytes, "\x91\x77\x81\x48");
-  EXPECT_EQ(text.text.original, kRareText);
+  EXPECT_EQ(text.text.original(), kRareText);
 
   // Written back, every string keeps its form and its original characters.
   const std::string written = Written(d, 700);
   TJwwData back;
   ASSERT_TRUE(Reads(back, written));
-  EXPECT_EQ(back.texts.at(0).text.original, kRareText);
-  EXPECT_EQ(back.blockDefs.at(0).name.original, kRareName);
-  EXPECT_EQ(back.layers[17].name.original, u"層\U00020BB7");
-  EXPECT_TRUE(back.header.memo.unicodeForm);
+  EXPECT_EQ(back.texts.at(0).text.original(), kRareText);
+  EXPECT_EQ(back.blockDefs.at(0).name.original(), kRareName);
+  EXPECT_EQ(back.layers[17].name.original(), u"層\U00020BB7");
+  EXPECT_TRUE(back.header.memo.unicodeForm());
 }
 
 TEST(UnicodeStrings, TextRulesApplyAsToByteStrings) {
   TJwwData d;
   ASSERT_TRUE(Reads(d, UnicodeDrawing()));
   // Control characters go on reading; the "^m" pair goes on writing; the rare character stays.
-  EXPECT_EQ(d.texts.at(1).text.original, u"a^m\U00020BB7b");
+  EXPECT_EQ(d.texts.at(1).text.original(), u"a^m\U00020BB7b");
   TJwwData back;
   ASSERT_TRUE(Reads(back, Written(d, 700)));
-  EXPECT_EQ(back.texts.at(1).text.original, u"a\U00020BB7b");
+  EXPECT_EQ(back.texts.at(1).text.original(), u"a\U00020BB7b");
   EXPECT_EQ(back.texts.at(1).text.bytes, SanitizeText(d.texts.at(1).text.bytes));
 }
 
@@ -96,9 +96,9 @@ TEST(UnicodeStrings, LongTextsAreCutAtTheSamePlaceAsTheirByteForm) {
   f.Entities(2).Text(a).Text(b).BlockDefs(0);
   TJwwData d;
   ASSERT_TRUE(Reads(d, f.b.data));
-  EXPECT_EQ(d.texts[0].text.original, std::u16string(127, u'表')) << "254 bytes: the 128th character would cross 255";
+  EXPECT_EQ(d.texts[0].text.original(), std::u16string(127, u'表')) << "254 bytes: the 128th character would cross 255";
   EXPECT_EQ(d.texts[0].text.bytes.size(), 254u);
-  EXPECT_EQ(d.texts[1].text.original, std::u16string(255, u'a'));
+  EXPECT_EQ(d.texts[1].text.original(), std::u16string(255, u'a'));
 }
 
 TEST(UnicodeStrings, TheRealDrawingReadsAndShows) {
@@ -108,7 +108,7 @@ TEST(UnicodeStrings, TheRealDrawingReadsAndShows) {
   ASSERT_TRUE(Reads(d, bytes));
   ASSERT_EQ(d.blockDefs.size(), 1u);
   EXPECT_EQ(DisplayText(d.blockDefs[0].name), "2lines@@SfigorgFlag@@4");
-  EXPECT_TRUE(d.blockDefs[0].name.unicodeForm);
+  EXPECT_TRUE(d.blockDefs[0].name.unicodeForm());
   EXPECT_EQ(d.blockDefs[0].lines.size(), 2u);
 }
 
