@@ -10,8 +10,6 @@
 #include "jww/block_usage.h"
 #include "jww/entity_kinds.h"
 #include "jww/jww_file.h"
-#include "platform/input_file.h"
-#include "platform/path_text.h"
 
 namespace quorrin {
 
@@ -282,16 +280,6 @@ SourceSnapshot TakeSnapshot(const TJwwData& d) {
   }
   s.figures = FindPartFigures(d);
   return s;
-}
-
-VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const TJwwData& written,
-                          const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch) {
-  if (const SystemResult read = ReadWholeFile(PathFromUtf8(path), scratch.fileBytes); !read) {
-    VerifyResult r;
-    r.problem = "the output cannot be read again: " + read.text;
-    return r;
-  }
-  return VerifyOutputBytes(scratch.fileBytes, bytes, written, before, report, scratch);
 }
 
 VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, const TJwwData& written,

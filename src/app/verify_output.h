@@ -73,14 +73,9 @@ struct VerifyResult {
   std::size_t entitiesAfter = 0;  // top-level entities of the file read back
 };
 
-// Checks the file at `path`, just written with `bytes`, which the writer made of `written` (the
-// expanded drawing) in the source's version. The drawing read back stays in `scratch` until the
-// next check.
-VerifyResult VerifyOutput(const std::string& path, std::string_view bytes, const TJwwData& written,
-                          const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch);
-
-// The same check of `onDisk`, the bytes that the file holds, read by the caller (VerifyOutput
-// reads them into scratch.fileBytes).
+// Checks `onDisk`, the bytes that a file just written with `bytes` holds (read back by the caller,
+// into scratch.fileBytes where it likes), which the writer made of `written` (the expanded
+// drawing) in the source's version. The drawing read back stays in `scratch` until the next check.
 VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, const TJwwData& written,
                                const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch);
 

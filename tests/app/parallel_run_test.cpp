@@ -86,6 +86,33 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetLeftAsItWas) {
   }
 }
 
+// The output is read back through the handle that wrote it. A temporary file that another hand
+// removes before its check (Linux lets it; Windows does not, the handle sharing no deletion) can
+// then no longer take its target's name: the entry fails, and nothing stands at the target.
+TEST(ConversionRunCheck, AnOutputRemovedBeforeItsCheckNeverReachesItsTarget) {
+  TempFolder dir;
+  fs::create_directory(dir / "out");
+  WriteFileBytes(dir / "a.jww", PartFigureDrawing(600, 1));
+  RunOptions options;
+  bool removed = false;
+  options.beforeVerify = [&](const std::string& path) {
+    std::error_code ec;
+    removed = fs::remove(U8Path(path), ec);
+  };
+  RecordingObserver observer;
+  const RunResult r = Convert({Utf8(dir / "a.jww")}, Named(dir / "out"), observer, options);
+  const EntryResult& e = r.entries[0];
+#ifdef _WIN32
+  EXPECT_FALSE(removed) << "a temporary file that its write holds cannot be removed";
+  EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
+#else
+  ASSERT_TRUE(removed);
+  EXPECT_EQ(e.failure, EntryFailure::kOutputNotWritten) << e.reason;
+  EXPECT_NE(e.reason.find("no such file"), std::string::npos) << e.reason;
+  EXPECT_TRUE(Names(dir / "out").empty()) << "no output, and nothing left beside it";
+#endif
+}
+
 TEST(ConversionRunCheck, EachEntryTellsItsEntitiesAndTimes) {
   TempFolder dir;
   WriteFileBytes(dir / "a.jww", PartFigureDrawing());

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/verify_output.h"
+#include "platform/input_file.h"
 #include "jww_test_util.h"
 #include "part_figures_sample.h"
 #include "support/jww_bytes.h"
@@ -39,8 +40,8 @@ void Write(WrittenOutput& w, const std::string& bytes, const fs::path& path,
 
 VerifyResult Check(WrittenOutput& w) {
   VerifyScratch scratch;
-  VerifyResult r = VerifyOutput(Utf8(w.path), w.bytes, w.d, w.before, w.report, scratch);
-  return r;
+  EXPECT_TRUE(ReadWholeFile(w.path, scratch.fileBytes));
+  return VerifyOutputBytes(scratch.fileBytes, w.bytes, w.d, w.before, w.report, scratch);
 }
 
 const Attr kPart{.penColor = 5, .layer = 2};
@@ -211,12 +212,6 @@ TEST(VerifyOutput, AFileDamagedOnTheDiskIsCaught) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
   }
-  WrittenOutput gone;
-  Write(gone, NestedFigures(), dir / "gone.jww");
-  fs::remove(gone.path);
-  const VerifyResult r = Check(gone);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.problem.find("cannot be read again: no such file"), std::string::npos) << r.problem;
 }
 
 }  // namespace
