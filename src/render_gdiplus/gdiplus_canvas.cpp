@@ -12,6 +12,9 @@ bool StartGdiplus() {
   static std::once_flag once;
   static bool started = false;
   std::call_once(once, [] {
+    // GDI+ is loaded on its first call (the build delays it): loaded here first, a system without
+    // it is refused in words rather than at that call.
+    if (LoadLibraryW(L"gdiplus.dll") == nullptr) return;
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
