@@ -68,6 +68,32 @@ class Places {
   std::optional<fs::path> current_;
 };
 
+// What stands at the targets of a run that writes into one folder. With many drawings the folder
+// is listed once, and a target whose name is not in it is known to be free without a question of
+// its own; the others are asked about one by one, as every target of a small run. A name that
+// appears after the listing is no danger: a free target is only ever taken by a rename that
+// replaces nothing (AtomicFile::CommitNew), and what stands there then is treated as any target.
+class TargetLooks {
+ public:
+  TargetLooks(const ResolvedDestination& destination, std::size_t targets) {
+    if (destination.sourceFolderMode || targets < kListFrom) return;
+    std::error_code ec;
+    std::set<std::string> names;
+    for (fs::directory_iterator it(destination.folder, ec), end; !ec && it != end; it.increment(ec)) names.insert(NameKey(it->path().filename()));
+    if (!ec) names_ = std::move(names);
+  }
+
+  TargetStatus Inspect(const fs::path& target) const {
+    if (names_ && !names_->contains(NameKey(target.filename()))) return TargetStatus{};
+    return InspectTarget(target);
+  }
+
+ private:
+  // Fewer drawings are asked about one by one: a listing of a large folder costs more.
+  static constexpr std::size_t kListFrom = 8;
+  std::optional<std::set<std::string>> names_;  // the folder's names as NameKey gives them
+};
+
 // Why a target cannot be replaced, or nothing when it can.
 std::optional<Refusal> UnreplaceableTarget(const TargetStatus& target, const std::string& name) {
   if (target.linkFault != SystemErrorKind::kNone)
@@ -115,6 +141,7 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
   const std::size_t n = sources.size();
   plan.entries.resize(n);
   Places places;
+  const TargetLooks looks(destination, n);
   Groups groups(n);
   std::map<std::string, std::size_t> firstWithKey;
   std::map<std::string, std::size_t> lastSourceWithKey;
@@ -133,7 +160,7 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
     for (const std::string& k : e.sourceKeys) lastSourceWithKey[k] = i;
     e.target = destination.sourceFolderMode ? e.sourcePath : destination.folder / e.sourcePath.filename();
     e.backup = BackupPath(e.target);
-    const TargetStatus standing = InspectTarget(e.target);
+    const TargetStatus standing = looks.Inspect(e.target);
     e.replaces = standing.linkedFile.empty() ? e.target : standing.linkedFile;
     e.targetRefusal = UnreplaceableTarget(standing, PathToUtf8(e.target));
     e.targetFree = standing.kind == PathKind::kMissing && standing.linkFault == SystemErrorKind::kNone;

@@ -361,6 +361,50 @@ TEST(TargetRules, LeftoverTemporaryFilesOfTheTargetsAreRemoved) {
 }
 
 // Every drawing of the list gets its "変換中" line, also those the run refuses.
+// A run of many drawings into one folder lists the folder once instead of asking about each
+// target: what stands at a target is still known (a read-only file, a folder, a file copied aside
+// before it is replaced), and a file that appears at a free target after the listing is copied
+// aside like any other, never replaced unseen.
+TEST(TargetRules, ARunOfManyDrawingsKnowsItsTargetsFromOneListingOfTheFolder) {
+  TempFolder dir;
+  fs::create_directory(dir / "in");
+  fs::create_directory(dir / "out");
+  const std::vector<std::string> list = MakeDrawings(dir / "in", 10);
+  WriteFileBytes(dir / "out" / "d2.jww", "read-only");
+  MakeReadOnly(dir / "out" / "d2.jww");
+  fs::create_directory(dir / "out" / "d3.jww");
+  WriteFileBytes(dir / "out" / "d4.jww", "stood there");
+  RunOptions options;
+  options.beforeVerify = [&](const std::string& path) {
+    if (Utf8(U8Path(path).filename()).starts_with(".d5.jww.")) WriteFileBytes(dir / "out" / "d5.jww", "appeared");
+  };
+  RecordingObserver observer;
+  const RunResult r = RunList(list, Named(dir / "out"), observer, options);
+  ASSERT_EQ(r.entries.size(), 10u);
+  // Refused before anything of them was written, as the run began.
+  EXPECT_EQ(r.entries[2].failure, EntryFailure::kReadOnlyTarget) << r.entries[2].reason;
+  EXPECT_EQ(r.entries[2].reason, "the target " + Utf8(dir / "out" / "d2.jww") + " is read-only; it was not replaced");
+  EXPECT_EQ(ReadFileBytes(dir / "out" / "d2.jww"), "read-only");
+  EXPECT_EQ(r.entries[3].failure, EntryFailure::kTargetNotAFile) << r.entries[3].reason;
+  EXPECT_EQ(r.entries[3].reason, Utf8(dir / "out" / "d3.jww") + " is a folder; nothing was written");
+  EXPECT_TRUE(fs::is_directory(dir / "out" / "d3.jww"));
+  for (const int i : {4, 5}) {
+    SCOPED_TRACE(i);
+    const EntryResult& e = r.entries[static_cast<std::size_t>(i)];
+    EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
+    EXPECT_EQ(e.backup, Utf8(dir / "out" / ("d" + std::to_string(i) + "._JWW")));
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "out" / "d4._JWW"), "stood there");
+  EXPECT_EQ(ReadFileBytes(dir / "out" / "d5._JWW"), "appeared") << "copied aside, not replaced unseen";
+  for (const int i : {0, 1, 6, 7, 8, 9}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(r.entries[static_cast<std::size_t>(i)].outcome, EntryOutcome::kConverted) << r.entries[static_cast<std::size_t>(i)].reason;
+    EXPECT_EQ(r.entries[static_cast<std::size_t>(i)].backup, "");
+  }
+  EXPECT_EQ(r.converted, 8u);
+  EXPECT_EQ(r.failed, 2u);
+}
+
 TEST(TargetRules, RefusedEntriesGetTheirStatusLine) {
   TempFolder dir;
   fs::create_directory(dir / "out");
