@@ -149,8 +149,13 @@ bool FindDrawings(const fs::path& folder, std::vector<std::string>& sources, std
       return false;
     }
     std::error_code fileError;
-    // The listing tells most files' kinds without asking the system about each.
-    if (HasJwwExtension(it->path()) && it->is_regular_file(fileError)) found.emplace_back(it->path(), !it->is_symlink(fileError));
+    // The listing tells most files' kinds without asking the system about each; a file whose
+    // kind it cannot tell is not taken for a plain one.
+    if (HasJwwExtension(it->path()) && it->is_regular_file(fileError)) {
+      std::error_code linkError;
+      const bool link = it->is_symlink(linkError);
+      found.emplace_back(it->path(), !link && !linkError);
+    }
   }
   std::sort(found.begin(), found.end());
   for (const auto& [p, isPlain] : found) {

@@ -485,6 +485,21 @@ TEST(ConvertCli, RecursiveWalksFoldersInSortedOrder) {
   EXPECT_NE(plain.out.find("Nothing to convert"), std::string::npos);
 }
 
+// A walked folder that holds a link to one of its drawings (the walk tells links from plain files
+// without asking about each), converted in place: the drawing is converted and backed up once,
+// the link then finds it converted, and stays a link.
+TEST(ConvertCli, RecursiveTellsALinkToADrawingItConvertsAlready) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  if (const auto why = MakeSymbolicLink("a.jww", f.in / "b.jww")) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+  const ConvertRun r = Convert({"--recursive", "--dest", "source", Utf8(f.in)}, f.settings);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("already converted: " + f.In("b.jww")), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::is_symlink(f.in / "b.jww"));
+  EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a._JWW", "a.jww", "b.jww"})) << "one backup, of the drawing itself";
+  EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
+}
+
 TEST(ConvertCli, TwoJobsPrintAndWriteWhatOneDoes) {
   Folders one, two;
   const auto run = [](const Folders& f, const char* jobs) {
