@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "app/conversion_run.h"
 #include "run_fixtures.h"
@@ -219,10 +222,24 @@ TEST(ConversionRunJobs, AStopHandsOutNoMoreEntriesAndFinishesThoseUnderWay) {
     WriteFileBytes(p, PartFigureDrawing(600, i));
     list.push_back(Utf8(p));
   }
-  RecordingObserver observer;
+  // Counts the entries reported, for the jobs' threads to see.
+  struct ReportCountingObserver : RecordingObserver {
+    std::atomic<std::size_t> reported{0};
+    void AfterFile(const EntryResult& e) override {
+      RecordingObserver::AfterFile(e);
+      ++reported;
+    }
+  } observer;
   observer.stopAfterFiles = 1;
   RunOptions options;
   options.jobs = 2;
+  // The entries after the first wait until the first is reported, which asks for the stop: however
+  // quick the jobs and however the threads are scheduled, the list is not all handed out by then.
+  options.beforeVerify = [&](const std::string& path) {
+    if (Utf8(U8Path(path).filename()).starts_with(".d0.jww.")) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (observer.reported == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  };
   const RunResult r = Convert(list, Named(dir / "out"), observer, options);
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(observer.statuses.back(), "変換を中断しました(ESC)");
