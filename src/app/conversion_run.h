@@ -205,9 +205,10 @@ struct RunOptions {
   // (ShowFile, Pause, the status texts, AfterFile), in list order, and StopRequested before it
   // hands out each entry: entries already handed out are finished.
   unsigned jobs = 1;
-  // Called after a drawing is written and before it is checked, with the target's path: lets a
-  // test damage the output. Called on the worker's thread.
-  std::function<void(const std::string& target)> beforeVerify;
+  // Called after a drawing is written and before it is checked, with the target's path and a path
+  // that reaches the output now (AtomicFile::TempPath): lets a test damage the output. Called on
+  // the worker's thread.
+  std::function<void(const std::string& target, const std::string& output)> beforeVerify;
   // How long an entry waits for a folder that another run of the program is replacing files in
   // before it is refused.
   std::chrono::milliseconds lockWait = kFolderLockWait;

@@ -147,7 +147,7 @@ class FileConversion {
     if (!made) return Fail(EntryFailure::kOutputNotWritten, "cannot be written: " + made.message);
     out.TakePermissionBits(sourceBits_);
     out.StartFlush();
-    if (hooks_.beforeVerify) hooks_.beforeVerify(PathToUtf8(out.TempPath()));
+    if (hooks_.beforeVerify) hooks_.beforeVerify(e_.target, PathToUtf8(out.TempPath()));
     // Read back through the handle that wrote it: the bytes the disk now holds for the file.
     if (const SystemResult back = out.ReadBack(w_.check.fileBytes); !back) {
       CheckFailed("the output cannot be read again: " + back.text);

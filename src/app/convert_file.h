@@ -31,9 +31,9 @@ struct ConversionWorkspace {
 struct ConvertFileHooks {
   // Called when what stands at the target is about to be copied aside (a status line).
   std::function<void()> backingUp;
-  // Called after the output is written and before it is checked, with its path: lets a test
-  // damage the output.
-  std::function<void(const std::string& path)> beforeVerify;
+  // Called after the output is written and before it is checked, with its target and a path that
+  // reaches it now: lets a test damage the output.
+  std::function<void(const std::string& target, const std::string& output)> beforeVerify;
   // Temporary files that an earlier run, cut off, left beside the targets; removed before the
   // target is written. May be null.
   LeftoverTemporaries* leftovers = nullptr;

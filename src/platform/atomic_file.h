@@ -5,7 +5,9 @@
 // leaves whatever stood at the target as it was; at worst a hidden temporary file remains, which
 // the next write of the same target removes (RemoveLeftoverTemporaries). While its write lives,
 // the temporary file is held (a lock on POSIX systems, no sharing of its deletion on Windows), so
-// that another process looking for leftovers never takes it for one.
+// that another process looking for leftovers never takes it for one. On Linux the temporary file
+// has no name at all until it is committed (O_TMPFILE), where the file system allows: nobody can
+// take it for anything, and a process killed before the commit leaves nothing behind.
 #pragma once
 
 #include <cstddef>
@@ -52,7 +54,8 @@ class AtomicFile {
   // keeps the replaced one's. On Windows nothing: a new file takes the permissions its folder
   // passes on, as every file there does.
   void TakePermissionBits(std::uint32_t bits);
-  // The temporary file, for reading back what was written before it is committed.
+  // A path that reaches the temporary file now, for a test that changes it behind the writer's
+  // back; for a file without a name, its entry among the process's open files.
   const std::filesystem::path& TempPath() const { return temp_; }
   // The whole content of the temporary file as it now stands on the disk (through the handle
   // that wrote it, without opening it again), into `bytes`, whose storage is reused.
@@ -85,6 +88,13 @@ class AtomicFile {
   bool lastWriteSet_ = false;
 #else
   int fd_ = -1;
+  // Made without a name: temp_ is then the path of its open file in /proc, and it is given a
+  // name only when it is committed.
+  bool unnamed_ = false;
+  // Gives the unnamed file a temporary name beside its target, held by the writer's lock.
+  SystemResult Name();
+  // The temporary file in a message: its name, or for one without a name what it is written for.
+  std::string TempText() const;
   int permissionBits_ = -1;  // from TakePermissionBits; -1 for none
   int mode_ = 0;             // the permission bits the system gave the temporary file
   // Gives the file these permission bits, unless it has them.

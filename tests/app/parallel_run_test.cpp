@@ -56,10 +56,10 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetLeftAsItWas) {
 
     RunOptions options;
     std::vector<std::string> checked;
-    options.beforeVerify = [&](const std::string& path) {
-      checked.push_back(path);
-      // The output, still beside its target under a temporary name.
-      if (Utf8(U8Path(path).filename()).starts_with(".a.jww.")) CutInHalf(path);
+    options.beforeVerify = [&](const std::string& target, const std::string& output) {
+      checked.push_back(target);
+      // The output, not yet under its target's name.
+      if (U8Path(target).filename() == "a.jww") CutInHalf(output);
     };
     RecordingObserver observer;
     const Destination where = c.inPlace ? Destination{DestinationKind::kSourceFolder, {}} : Named(dir / "out");
@@ -90,29 +90,32 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetLeftAsItWas) {
 }
 
 // The output is read back through the handle that wrote it. A temporary file that another hand
-// removes before its check (Linux lets it; Windows does not, the handle sharing no deletion) can
-// then no longer take its target's name: the entry fails, and nothing stands at the target.
+// removes before its check (where the system lets it) can then no longer take its target's name:
+// the entry fails, and nothing stands at the target. Where nobody can remove it (on Windows the
+// handle shares no deletion; on Linux the file has no name yet), the entry is converted.
 TEST(ConversionRunCheck, AnOutputRemovedBeforeItsCheckNeverReachesItsTarget) {
   TempFolder dir;
   fs::create_directory(dir / "out");
   WriteFileBytes(dir / "a.jww", PartFigureDrawing(600, 1));
   RunOptions options;
   bool removed = false;
-  options.beforeVerify = [&](const std::string& path) {
+  options.beforeVerify = [&](const std::string&, const std::string& output) {
     std::error_code ec;
-    removed = fs::remove(U8Path(path), ec);
+    removed = fs::remove(U8Path(output), ec);
   };
   RecordingObserver observer;
   const RunResult r = Convert({Utf8(dir / "a.jww")}, Named(dir / "out"), observer, options);
   const EntryResult& e = r.entries[0];
-#ifdef _WIN32
-  EXPECT_FALSE(removed) << "a temporary file that its write holds cannot be removed";
-  EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
-#else
-  ASSERT_TRUE(removed);
-  EXPECT_EQ(e.failure, EntryFailure::kOutputNotWritten) << e.reason;
-  EXPECT_NE(e.reason.find("no such file"), std::string::npos) << e.reason;
-  EXPECT_TRUE(Names(dir / "out").empty()) << "no output, and nothing left beside it";
+  if (removed) {
+    EXPECT_EQ(e.failure, EntryFailure::kOutputNotWritten) << e.reason;
+    EXPECT_NE(e.reason.find("no such file"), std::string::npos) << e.reason;
+    EXPECT_TRUE(Names(dir / "out").empty()) << "no output, and nothing left beside it";
+  } else {
+    EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
+    EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"a.jww"});
+  }
+#if defined(_WIN32) || defined(__linux__)
+  EXPECT_FALSE(removed) << "an output being written cannot be removed here";
 #endif
 }
 
@@ -235,8 +238,8 @@ TEST(ConversionRunJobs, AStopHandsOutNoMoreEntriesAndFinishesThoseUnderWay) {
   options.jobs = 2;
   // The entries after the first wait until the first is reported, which asks for the stop: however
   // quick the jobs and however the threads are scheduled, the list is not all handed out by then.
-  options.beforeVerify = [&](const std::string& path) {
-    if (Utf8(U8Path(path).filename()).starts_with(".d0.jww.")) return;
+  options.beforeVerify = [&](const std::string& target, const std::string&) {
+    if (U8Path(target).filename() == "d0.jww") return;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (observer.reported == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   };

@@ -177,7 +177,7 @@ TEST(TargetRules, ATargetMadeReadOnlyDuringTheRunKeepsTheBackupMadeForIt) {
   const fs::path target = dir / "out" / "a.jww";
   WriteFileBytes(target, "the drawing that stood there");
   RunOptions options;
-  options.beforeVerify = [&](const std::string&) { MakeReadOnly(target); };
+  options.beforeVerify = [&](const std::string&, const std::string&) { MakeReadOnly(target); };
   RecordingObserver observer;
   const RunResult r = RunList({Utf8(dir / "a.jww")}, Named(dir / "out"), observer, options);
   EXPECT_EQ(r.entries[0].outcome, EntryOutcome::kTargetNotWritable);
@@ -375,8 +375,8 @@ TEST(TargetRules, ARunOfManyDrawingsKnowsItsTargetsFromOneListingOfTheFolder) {
   fs::create_directory(dir / "out" / "d3.jww");
   WriteFileBytes(dir / "out" / "d4.jww", "stood there");
   RunOptions options;
-  options.beforeVerify = [&](const std::string& path) {
-    if (Utf8(U8Path(path).filename()).starts_with(".d5.jww.")) WriteFileBytes(dir / "out" / "d5.jww", "appeared");
+  options.beforeVerify = [&](const std::string& target, const std::string&) {
+    if (U8Path(target).filename() == "d5.jww") WriteFileBytes(dir / "out" / "d5.jww", "appeared");
   };
   RecordingObserver observer;
   const RunResult r = RunList(list, Named(dir / "out"), observer, options);
@@ -443,8 +443,8 @@ TEST(TargetRules, ASourceChangedWhileItWasConvertedIsLeftAlone) {
     ASSERT_TRUE(SetWriteTime(a, 1000000000, 0));
     WriteFileBytes(dir / "b.jww", PartFigureDrawing(600, 2));
     RunOptions options;
-    options.beforeVerify = [&](const std::string& path) {
-      if (Utf8(U8Path(path).filename()).starts_with(".a.jww.")) c.change(a);
+    options.beforeVerify = [&](const std::string& target, const std::string&) {
+      if (U8Path(target).filename() == "a.jww") c.change(a);
     };
     RecordingObserver observer;
     const RunResult r = RunList({Utf8(a), Utf8(dir / "b.jww")}, kSourceFolder, observer, options);

@@ -6,6 +6,11 @@
 
 #include <functional>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "platform/file_status.h"
 #include "platform/input_file.h"
 #include "run_fixtures.h"
@@ -175,6 +180,46 @@ TEST(AtomicFile, ANewFileNeverTakesThePlaceOfOneThatAppeared) {
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jww"}) << "nothing left beside it";
   }
 }
+
+#ifdef __linux__
+// On Linux the file being written has no name until it is committed: nothing of it shows in its
+// folder, so nothing can take it for a leftover, and nothing stays when its write is cut off.
+// Committed over a file that stands there, it has a name only for the instant of the rename.
+TEST(AtomicFile, AFileBeingWrittenHasNoNameUntilItIsCommitted) {
+  TempFolder dir;
+  if (const int probe = ::open(dir.path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); probe >= 0) ::close(probe);
+  else GTEST_SKIP() << "the file system of " << dir.path() << " makes no files without a name (O_TMPFILE); the named temporary files are used";
+  WriteFileBytes(dir / "b.jww", "stood there");
+  const std::vector<std::string> before = {"b.jww"};
+  {
+    AtomicFile cut;
+    ASSERT_TRUE(cut.Open(dir / "a.jww"));
+    ASSERT_TRUE(cut.Write("half", 4));
+    EXPECT_EQ(Names(dir.path()), before) << "being written";
+  }
+  EXPECT_EQ(Names(dir.path()), before) << "cut off: nothing left";
+
+  AtomicFile fresh;
+  ASSERT_TRUE(fresh.Open(dir / "a.jww"));
+  ASSERT_TRUE(fresh.Write("new", 3));
+  std::string back;
+  ASSERT_TRUE(fresh.ReadBack(back));
+  EXPECT_EQ(back, "new");
+  const SystemResult made = fresh.CommitNew();
+  ASSERT_TRUE(made) << made.message;
+  EXPECT_EQ(ReadFileBytes(dir / "a.jww"), "new");
+
+  AtomicFile over;
+  ASSERT_TRUE(over.Open(dir / "b.jww"));
+  ASSERT_TRUE(over.Write("newer", 5));
+  EXPECT_EQ(over.CommitNew().kind, SystemErrorKind::kExists);
+  EXPECT_EQ(ReadFileBytes(dir / "b.jww"), "stood there");
+  const SystemResult replaced = over.Commit(ReplaceRule::kKeepTarget);
+  ASSERT_TRUE(replaced) << replaced.message;
+  EXPECT_EQ(ReadFileBytes(dir / "b.jww"), "newer");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.jww", "b.jww"}));
+}
+#endif
 
 #ifndef _WIN32
 // A new file gets the permission bits it is given, writable by its owner, whatever the umask

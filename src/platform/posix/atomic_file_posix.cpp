@@ -1,5 +1,5 @@
 // Replacing files whole on POSIX systems: a temporary file beside the target, locked while it
-// lives, fsync, rename.
+// lives (or, on Linux, without a name until it gets its target's), fsync, rename.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -49,14 +49,27 @@ bool LockForWriter(int fd) {
   return errno != EWOULDBLOCK && errno != EINTR;
 }
 
+#if defined(__linux__) && defined(O_TMPFILE)
+// A file made without a name is given one by linking its entry in /proc/self/fd, which needs
+// /proc; asked once per process.
+bool UnnamedFilesCanBeNamed() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+std::filesystem::path OpenFilePath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+#endif
+
 }  // namespace
 
 AtomicFile::~AtomicFile() { Discard(); }
 
-// Removed while it is still held, so that no one else can take it for a leftover in between.
+// Removed while it is still held, so that no one else can take it for a leftover in between. A
+// file without a name goes with its last descriptor.
 void AtomicFile::Discard() {
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!temp_.empty() && !unnamed_) ::unlink(temp_.c_str());
   temp_.clear();
+  unnamed_ = false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   permissionBits_ = -1;
@@ -66,6 +79,22 @@ void AtomicFile::Discard() {
 SystemResult AtomicFile::Open(const std::filesystem::path& target) {
   Discard();
   target_ = target;
+#if defined(__linux__) && defined(O_TMPFILE)
+  // Where the file system cannot make such a file (or the kernel is too old to know the flag), the
+  // named file below.
+  if (UnnamedFilesCanBeNamed()) {
+    fd_ = ::open(FolderText(target.parent_path()).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    struct stat own;
+    if (fd_ >= 0 && ::fstat(fd_, &own) == 0) {
+      temp_ = OpenFilePath(fd_);
+      unnamed_ = true;
+      mode_ = static_cast<int>(own.st_mode & 07777);
+      return {};
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+#endif
   const std::string targetName = PathToUtf8(target.filename());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, RandomSuffix()));
@@ -104,7 +133,7 @@ SystemResult AtomicFile::Write(const void* data, std::size_t size) {
 
 SystemResult AtomicFile::ReadBack(std::string& bytes) {
   const auto readAt = [&](std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
-    if (SystemResult read = ReadAtDescriptor(fd_, offset, data, n, got); !read) return FailedWith("cannot read " + PathToUtf8(temp_), temp_, std::move(read));
+    if (SystemResult read = ReadAtDescriptor(fd_, offset, data, n, got); !read) return FailedWith("cannot read " + TempText(), temp_, std::move(read));
     return SystemResult{};
   };
   return ReadToEnd(readAt, written_, bytes);
@@ -118,7 +147,7 @@ void AtomicFile::StartFlush() {
 
 SystemResult AtomicFile::SetLastWriteTime(const FileTime& time) {
   const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(time.seconds), static_cast<long>(time.nanoseconds)}};
-  if (::futimens(fd_, times) != 0) return FailedWith("cannot set the last-write time of " + PathToUtf8(temp_), temp_, LastSystemError());
+  if (::futimens(fd_, times) != 0) return FailedWith("cannot set the last-write time of " + TempText(), temp_, LastSystemError());
   return {};
 }
 
@@ -148,6 +177,9 @@ SystemResult AtomicFile::Commit(ReplaceRule rule) {
     SetMode(permissionBits_ >= 0 ? permissionBits_ : mode_ | S_IRUSR | S_IWUSR);
   }
   if (::fsync(fd_) != 0) return FailedWith("cannot write " + name, target_, LastSystemError());
+  if (unnamed_) {
+    if (SystemResult named = Name(); !named) return FailedWith("cannot replace " + name, target_, std::move(named));
+  }
   // Renamed while still held: until it has its target's name, nobody takes it for a leftover.
   if (::rename(temp_.c_str(), target_.c_str()) != 0) return FailedWith("cannot replace " + name, target_, LastSystemError());
   Committed();
@@ -158,6 +190,15 @@ SystemResult AtomicFile::CommitNew() {
   const std::string name = PathToUtf8(target_);
   if (permissionBits_ >= 0) SetMode(permissionBits_);
   if (::fsync(fd_) != 0) return FailedWith("cannot write " + name, target_, LastSystemError());
+#if defined(__linux__) && defined(O_TMPFILE)
+  // A link, like a rename without replacing, never takes the place of anything.
+  if (unnamed_) {
+    if (::linkat(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0)
+      return FailedWith("cannot write " + name, target_, errno == EEXIST ? MakeSystemError(SystemErrorKind::kExists) : LastSystemError());
+    Committed();
+    return {};
+  }
+#endif
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
   if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
     Committed();
@@ -173,9 +214,32 @@ SystemResult AtomicFile::CommitNew() {
   return {};
 }
 
+std::string AtomicFile::TempText() const { return unnamed_ ? "the new file for " + PathToUtf8(target_) : PathToUtf8(temp_); }
+
+SystemResult AtomicFile::Name() {
+#if defined(__linux__) && defined(O_TMPFILE)
+  // Locked before it has a name, so that from its first instant under that name it is held.
+  if (!LockForWriter(fd_)) return LastSystemError();
+  const std::string targetName = PathToUtf8(target_.filename());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path temp = target_.parent_path() / PathFromUtf8(TemporaryName(targetName, RandomSuffix()));
+    if (::linkat(AT_FDCWD, temp_.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_ = temp;
+      unnamed_ = false;
+      return {};
+    }
+    if (errno != EEXIST) break;
+  }
+  return LastSystemError();
+#else
+  return {};
+#endif
+}
+
 // fsync has put the data on the disk, and the file is in place: closing it tells nothing more.
 void AtomicFile::Committed() {
   temp_.clear();
+  unnamed_ = false;
   ::close(fd_);
   fd_ = -1;
   permissionBits_ = -1;
