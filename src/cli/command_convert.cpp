@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <ostream>
 
 #include "app/conversion_run.h"
@@ -165,6 +166,40 @@ bool FindDrawings(const fs::path& folder, std::vector<std::string>& sources, std
   return true;
 }
 
+// What stands at each file named on the command line. Many named in one folder (a shell's
+// "*.jww") are looked up in one listing of it: a name it shows as a plain file needs no question
+// of its own; any other (a link, a folder, a name spelt otherwise, one it does not show) is asked
+// about alone, as every file of a short list.
+class SourceLooks {
+ public:
+  explicit SourceLooks(const std::vector<std::string>& files) {
+    std::map<fs::path, std::size_t> named;  // folder -> files named in it
+    for (const std::string& f : files) ++named[PathFromUtf8(f).parent_path()];
+    for (const auto& [folder, count] : named) {
+      if (count < kListFrom) continue;
+      if (std::optional<FolderListing> listing = ListFolder(folder)) listings_.emplace(folder, std::move(*listing));
+    }
+  }
+
+  TargetStatus Inspect(const fs::path& path) const {
+    if (const auto folder = listings_.find(path.parent_path()); folder != listings_.end()) {
+      const auto entry = folder->second.find(path.filename().native());
+      if (entry != folder->second.end() && entry->second == ListedKind::kPlainFile) return PlainFile();
+    }
+    return InspectTarget(path);
+  }
+
+ private:
+  static TargetStatus PlainFile() {
+    TargetStatus t;
+    t.kind = PathKind::kFile;
+    return t;
+  }
+  // Fewer files are asked about one by one: a listing of a large folder costs more.
+  static constexpr std::size_t kListFrom = 8;
+  std::map<fs::path, FolderListing> listings_;
+};
+
 class TerminalObserver : public RunObserver {
  public:
   explicit TerminalObserver(Streams io) : io_(io) {}
@@ -289,13 +324,14 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
   };
   // What stands at each path is asked once (through links, and what a link that leads nowhere
   // does); the run then opens each drawing and reports what the system answers.
+  const SourceLooks looks(files);
   for (const std::string& f : files) {
     const fs::path path = PathFromUtf8(f);
     if (IsReservedPath(path)) {
       skip(f, "not a file: " + DescribeSystemError(SystemErrorKind::kReservedName), EntryFailure::kSourceNotAFile, skipped.missing);
       continue;
     }
-    const TargetStatus standing = InspectTarget(path);
+    const TargetStatus standing = looks.Inspect(path);
     const PathKind kind = standing.linkFault != SystemErrorKind::kNone ? PathKind::kMissing : standing.kind;
     if (recursive && kind == PathKind::kFolder) {
       std::string why;

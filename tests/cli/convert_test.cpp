@@ -500,6 +500,48 @@ TEST(ConvertCli, RecursiveTellsALinkToADrawingItConvertsAlready) {
   EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
 }
 
+// Many files named in one folder (a shell's "*.jww") are looked up in one listing of it. What each
+// is told as must be what it is told as when named among a few: a link to a drawing named with
+// it is found to be that drawing (converted and backed up once, the link kept), a folder, a name
+// that is not there and a link that leads nowhere are skipped with their own reasons.
+TEST(ConvertCli, ManyFilesNamedInOneFolderAreToldApartAsFew) {
+  Folders f;
+  std::vector<std::string> many = {"--dest", "source"};
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "d" + std::to_string(i) + ".jww";
+    WriteFileBytes(f.in / name, PartFigureDrawing(600, i));
+    many.push_back(f.In(name.c_str()));
+  }
+  if (const auto why = MakeSymbolicLink("d0.jww", f.in / "link.jww")) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+  ASSERT_FALSE(MakeSymbolicLink("nowhere.jww", f.in / "dangling.jww"));
+  fs::create_directory(f.in / "folder.jww");
+  const std::vector<std::string> odd = {"link.jww", "folder.jww", "missing.jww", "dangling.jww"};
+  for (const std::string& name : odd) many.push_back(f.In(name.c_str()));
+
+  const ConvertRun r = Convert(many, f.settings);
+  EXPECT_EQ(r.code, 1) << "files were skipped: " << r.err;
+  EXPECT_NE(r.out.find("already converted: " + f.In("link.jww")), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::is_symlink(f.in / "link.jww"));
+  EXPECT_EQ(ReadFileBytes(f.in / "d0._JWW"), PartFigureDrawing(600, 0)) << "backed up once, as it was";
+  EXPECT_FALSE(fs::exists(fs::symlink_status(f.in / "link._JWW")));
+  for (const std::string& name : odd) {
+    if (name == "link.jww") continue;
+    SCOPED_TRACE(name);
+    // The same name among a few, in a folder of the same things.
+    Folders few;
+    fs::create_directory(few.in / "folder.jww");
+    ASSERT_FALSE(MakeSymbolicLink("nowhere.jww", few.in / "dangling.jww"));
+    WriteFileBytes(few.in / "d0.jww", PartFigureDrawing(600, 0));
+    const ConvertRun alone = Convert({"--dest", "source", few.In("d0.jww"), few.In(name.c_str())}, few.settings);
+    std::string expected = alone.err.substr(0, alone.err.find('\n'));
+    const std::size_t at = expected.find(few.In(name.c_str()) + ": skipped: ");
+    ASSERT_NE(at, std::string::npos) << alone.err;
+    expected.replace(at, few.In(name.c_str()).size(), f.In(name.c_str()));
+    EXPECT_NE(r.err.find(expected + "\n"), std::string::npos) << r.err;
+  }
+  EXPECT_NE(r.out.find("9 drawings converted, 0 failed, 3 not found"), std::string::npos) << r.out;
+}
+
 TEST(ConvertCli, TwoJobsPrintAndWriteWhatOneDoes) {
   Folders one, two;
   const auto run = [](const Folders& f, const char* jobs) {

@@ -1,4 +1,5 @@
-// What stands at a path, from stat and lstat.
+// What stands at a path, from stat and lstat, and what a folder's listing tells.
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,26 @@ bool ReadOnly(const std::filesystem::path& path, const struct stat& st) {
 }
 
 }  // namespace
+
+std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  FolderListing listing;
+  errno = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    ListedKind kind = ListedKind::kAsk;  // DT_LNK, and DT_UNKNOWN from a file system that does not tell
+    if (e->d_type == DT_REG) kind = ListedKind::kPlainFile;
+    else if (e->d_type == DT_DIR) kind = ListedKind::kFolder;
+    else if (e->d_type == DT_CHR || e->d_type == DT_BLK || e->d_type == DT_FIFO || e->d_type == DT_SOCK) kind = ListedKind::kOther;
+    listing.emplace(std::string(name), kind);
+  }
+  const bool whole = errno == 0;
+  ::closedir(dir);
+  if (!whole) return std::nullopt;
+  return listing;
+}
 
 PathKind KindOfPath(const std::filesystem::path& path) {
   struct stat st;

@@ -1,4 +1,4 @@
-// What stands at a path, from the file's attributes.
+// What stands at a path, from the file's attributes, and what a folder's listing tells.
 #include <windows.h>
 
 #include "platform/file_status.h"
@@ -36,6 +36,29 @@ bool IsSymbolicLink(const std::wstring& path, DWORD attributes) {
 }
 
 }  // namespace
+
+std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
+  const std::wstring pattern = windows::SystemPath((folder.empty() ? std::filesystem::path(L".") : folder) / L"*");
+  WIN32_FIND_DATAW found;
+  const HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  FolderListing listing;
+  do {
+    const std::wstring_view name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const DWORD a = found.dwFileAttributes;
+    // Any reparse point (a link, a file a cloud service keeps) is asked about on its own.
+    const ListedKind kind = (a & FILE_ATTRIBUTE_REPARSE_POINT) ? ListedKind::kAsk
+                            : (a & FILE_ATTRIBUTE_DIRECTORY)   ? ListedKind::kFolder
+                            : (a & FILE_ATTRIBUTE_DEVICE)      ? ListedKind::kOther
+                                                               : ListedKind::kPlainFile;
+    listing.emplace(std::wstring(name), kind);
+  } while (FindNextFileW(h, &found));
+  const bool whole = GetLastError() == ERROR_NO_MORE_FILES;
+  FindClose(h);
+  if (!whole) return std::nullopt;
+  return listing;
+}
 
 PathKind KindOfPath(const std::filesystem::path& path) {
   if (IsReservedPath(path)) return PathKind::kOther;
