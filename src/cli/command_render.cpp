@@ -4,17 +4,12 @@
 
 #include "cli/cli_command.h"
 #include "cli/drawing_io.h"
+#include "cli/png_picture.h"
 #include "expand/expand_part_figures.h"
 #include "platform/atomic_file.h"
 #include "platform/path_text.h"
 #include "render/display_list.h"
 #include "render/svg_writer.h"
-#ifdef QUORRIN_PNG
-#include "render_qt/qt_painter.h"
-#endif
-#ifdef QUORRIN_GDIPLUS_PNG
-#include "render_gdiplus/gdiplus_painter.h"
-#endif
 
 namespace quorrin::cli {
 
@@ -74,9 +69,7 @@ int RunRender(const std::vector<std::string>& args, Streams io) {
   const std::string& out = files[1];
   const bool png = EndsWith(out, ".png");
   if (!png && !EndsWith(out, ".svg")) return UsageError(io, "the picture's name must end in .svg or .png: " + out);
-#if !defined(QUORRIN_PNG) && !defined(QUORRIN_GDIPLUS_PNG)
-  if (png) return UsageError(io, "this quorrin-cli was built without Qt and writes SVG only: " + out);
-#endif
+  if (png && !WritesPng()) return UsageError(io, "this quorrin-cli was built without Qt and writes SVG only: " + out);
 
   TJwwData d;
   if (!LoadOrComplain(files[0], d, io)) return kExitFailed;
@@ -85,13 +78,7 @@ int RunRender(const std::vector<std::string>& args, Streams io) {
 
   SystemResult written;
   if (png) {
-#if defined(QUORRIN_PNG)
-    if (!render::EnsureGuiApplication()) written = FailedBecause({}, "Qt could not be started to paint the picture");
-    else written = render::WritePng(render::PaintImage(list, width), out);
-#elif defined(QUORRIN_GDIPLUS_PNG)
-    if (!render::GdiplusAvailable()) written = FailedBecause({}, "the system's imaging (GDI+) could not be started to paint the picture");
-    else written = render::WriteGdiplusPng(list, width, PathFromUtf8(out));
-#endif
+    written = WritePng(list, width, out);
   } else {
     render::SvgOptions options;
     options.widthPixels = width;

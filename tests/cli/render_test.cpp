@@ -5,6 +5,11 @@
 #include <sstream>
 
 #include "cli/cli_command.h"
+#ifdef QUORRIN_TEST_PNG_MODULE
+#include "cli/png_picture.h"
+#include "render_qt/png_module.h"
+#include "support/system_fixtures.h"
+#endif
 #include "jww_test_util.h"
 #include "part_figures_sample.h"
 #include "support/jww_bytes.h"
@@ -63,6 +68,45 @@ TEST(CliRender, WritesPng) {
   EXPECT_EQ(u32(16), 300u);
   EXPECT_GT(u32(20), 0u);
   EXPECT_GT(png.size(), 1000u) << "a picture with something drawn in it";
+}
+#endif
+
+#ifdef QUORRIN_TEST_PNG_MODULE
+// The program quorrin-cli starts without Qt: its PNG painter is a module of its own, loaded only
+// for a PNG picture. The program in the build finds the module beside itself; a copy of the
+// program alone still draws SVG, and refuses a PNG, writing nothing.
+TEST(CliRender, AsAProgramItLoadsThePngPainterOnlyForAPngPicture) {
+  const std::string program = ReadFileBytes(QUORRIN_CLI_PATH);
+  ASSERT_FALSE(program.empty());
+  EXPECT_EQ(program.find("libQt6"), std::string::npos) << "the program itself names no Qt library";
+
+  TempFolder dir;
+  WriteFileBytes(dir / "pf.jww", sample::PartFiguresSampleBytes());
+  EXPECT_EQ(RunProgram(QUORRIN_CLI_PATH, {"render", "--width", "200", Utf8(dir / "pf.jww"), Utf8(dir / "pf.png")}, dir / "out"), 0)
+      << ReadFileBytes(dir / "out");
+  EXPECT_EQ(ReadFileBytes(dir / "pf.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+  const fs::path alone = dir / "alone" / fs::path(QUORRIN_CLI_PATH).filename();
+  fs::create_directories(alone.parent_path());
+  fs::copy_file(QUORRIN_CLI_PATH, alone);
+  EXPECT_EQ(RunProgram(alone, {"render", Utf8(dir / "pf.jww"), Utf8(dir / "alone.svg")}, dir / "out"), 0) << ReadFileBytes(dir / "out");
+  EXPECT_TRUE(fs::exists(dir / "alone.svg"));
+  EXPECT_EQ(RunProgram(alone, {"render", Utf8(dir / "pf.jww"), Utf8(dir / "alone.png")}, dir / "out"), 1);
+  EXPECT_FALSE(fs::exists(dir / "alone.png"));
+}
+
+// Without its module (here: in this test program, with the painter linked in set aside), a PNG is
+// refused with the reason, and nothing is written.
+TEST(CliRender, APngWithoutItsPainterIsRefusedWithTheReason) {
+  TempFolder dir;
+  WriteFileBytes(dir / "pf.jww", sample::PartFiguresSampleBytes());
+  cli::PaintPngWith(nullptr);
+  const Ran r = Render({Utf8(dir / "pf.jww"), Utf8(dir / "pf.png")});
+  cli::PaintPngWith(&quorrin_write_png_1);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find(Utf8(dir / "pf.png") + ": the PNG painter cannot be loaded: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(render::kPngModuleFile), std::string::npos) << "the file looked for: " << r.err;
+  EXPECT_FALSE(fs::exists(dir / "pf.png"));
 }
 #endif
 

@@ -143,6 +143,7 @@ package_layout() {
   expected=(./usr/bin/quorrin-cli ./usr/share/man/man1/quorrin-cli.1.gz)
   [ "$gui" -eq 1 ] && expected+=(
     ./usr/bin/quorrin
+    ./usr/lib/quorrin/quorrin-png-qt.so
     ./usr/share/man/man1/quorrin.1.gz
     "./usr/share/applications/$app_id.desktop"
     "./usr/share/icons/hicolor/scalable/apps/$app_id.svg"
@@ -196,6 +197,15 @@ converts() {
   grep -q '"partFigures": *\[ *\]' <<<"$after" || fail "part figures left in the output: $after"
 }
 check "the installed quorrin-cli converts the bundled sample" converts
+
+# The command line links no Qt library; its PNG painter is a module that it loads only for a PNG
+# picture, from lib/quorrin beside its bin folder.
+draws_png() {
+  if objdump -p "$bin/quorrin-cli" | grep -q 'NEEDED.*libQt'; then fail "quorrin-cli links Qt at its start"; fi
+  user_env "$bin/quorrin-cli" render --width 200 "$work/in/part-figures.jww" "$work/out/picture.png" || return 1
+  [ "$(head -c 8 "$work/out/picture.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "no PNG written"
+}
+[ "$gui" -eq 1 ] && check "the installed quorrin-cli draws a PNG picture with its own painter module" draws_png
 
 settings_rule() {
   [ -f "$home/.config/quorrin/quorrin.dat" ] || fail "no settings in \$XDG_CONFIG_HOME/quorrin/quorrin.dat"
