@@ -202,7 +202,7 @@ class OutArchive {
   std::size_t nonFiniteWrittenAsZero() const { return nonFiniteWrittenAsZero_; }
 
  private:
-  static constexpr std::size_t kFlushSize = 1 << 20;
+  static constexpr std::size_t kFlushSize = 256 << 10;
   static bool IsFinite(double v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
