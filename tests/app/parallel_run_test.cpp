@@ -114,8 +114,8 @@ TEST(ConversionRunCheck, AnOutputRemovedBeforeItsCheckNeverReachesItsTarget) {
     EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
     EXPECT_EQ(Names(dir / "out"), std::vector<std::string>{"a.jww"});
   }
-#if defined(_WIN32) || defined(__linux__)
-  EXPECT_FALSE(removed) << "an output being written cannot be removed here";
+#ifdef _WIN32
+  EXPECT_FALSE(removed) << "an output being written cannot be removed on Windows";
 #endif
 }
 
