@@ -13,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "platform/path_text.h"
 #include "platform/posix/read_at_descriptor.h"
+#include "platform/posix/read_only.h"
 #include "platform/read_to_end.h"
 
 namespace quorrin {
@@ -165,9 +166,7 @@ SystemResult AtomicFile::Commit(ReplaceRule rule) {
     return FailedWith("cannot replace " + name, target_, MakeSystemError(S_ISDIR(target.st_mode) ? SystemErrorKind::kIsFolder : SystemErrorKind::kNotAFile));
   if (rule == ReplaceRule::kKeepTarget) {
     if (exists) {
-      static const bool superuser = ::geteuid() == 0;  // the program never changes its user
-      const bool noWriteBits = (target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-      if (noWriteBits || (!superuser && ::access(target_.c_str(), W_OK) != 0))
+      if (IsReadOnlyStat(target_.c_str(), target))
         return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kReadOnly));
       SetMode(static_cast<int>(target.st_mode & 07777));
     } else if (permissionBits_ >= 0) {

@@ -8,6 +8,7 @@
 
 #include "platform/file_status.h"
 #include "platform/path_text.h"
+#include "platform/posix/read_only.h"
 
 namespace quorrin {
 
@@ -19,14 +20,7 @@ PathKind KindOf(const struct stat& st) {
   return PathKind::kOther;
 }
 
-// No write permission for anyone, or none for this user; the superuser may write anything, so
-// the bits are what counts for it.
-bool ReadOnly(const std::filesystem::path& path, const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return false;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
-  static const bool superuser = ::geteuid() == 0;  // the program never changes its user
-  return !superuser && ::access(path.c_str(), W_OK) != 0;
-}
+bool ReadOnly(const std::filesystem::path& path, const struct stat& st) { return S_ISREG(st.st_mode) && IsReadOnlyStat(path.c_str(), st); }
 
 }  // namespace
 
