@@ -28,8 +28,10 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return std::nullopt;
   FolderListing listing;
-  errno = 0;
-  while (const dirent* e = ::readdir(dir)) {
+  for (;;) {
+    errno = 0;  // readdir tells its end from an error only by errno
+    const dirent* e = ::readdir(dir);
+    if (e == nullptr) break;
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
     ListedKind kind = ListedKind::kAsk;  // DT_LNK, and DT_UNKNOWN from a file system that does not tell
