@@ -71,16 +71,17 @@ class Places {
 // What stands at the targets of a run that writes into one folder. With many drawings the folder
 // is listed once, and a target whose name is not in it is known to be free without a question of
 // its own; the others are asked about one by one, as every target of a small run. A name that
-// appears after the listing is no danger: a free target is only ever taken by a rename that
-// replaces nothing (AtomicFile::CommitNew), and what stands there then is treated as any target.
+// appears after the listing is no danger: a free target is only ever taken by AtomicFile::CommitNew,
+// which replaces nothing, and what stands there then is treated as any target.
 class TargetLooks {
  public:
   TargetLooks(const ResolvedDestination& destination, std::size_t targets) {
     if (destination.sourceFolderMode || targets < kListFrom) return;
-    std::error_code ec;
+    const std::optional<FolderListing> listing = ListFolder(destination.folder);
+    if (!listing) return;
     std::set<std::string> names;
-    for (fs::directory_iterator it(destination.folder, ec), end; !ec && it != end; it.increment(ec)) names.insert(NameKey(it->path().filename()));
-    if (!ec) names_ = std::move(names);
+    for (const auto& entry : *listing) names.insert(NameKey(fs::path(entry.first)));
+    names_ = std::move(names);
   }
 
   TargetStatus Inspect(const fs::path& target) const {

@@ -2,9 +2,10 @@
 // same on every system.
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
+#include <optional>
 
 #include "platform/atomic_file.h"
+#include "platform/file_status.h"
 #include "platform/path_text.h"
 
 namespace quorrin {
@@ -59,13 +60,16 @@ bool IsTemporaryNameFor(std::string_view entryName, std::string_view targetName)
 
 namespace {
 
+// Listed by the platform's own listing, not std::filesystem's iterator, whose steps cannot throw
+// and so end the program when memory runs out inside them; here that is reported to the writer's
+// caller. A folder that cannot be listed has no leftovers to remove.
 std::vector<std::string> CandidatesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder.empty() ? std::filesystem::path(".") : folder, ec);
-  for (const std::filesystem::directory_iterator end; !ec && it != end; it.increment(ec)) {
-    std::string name = PathToUtf8(it->path().filename());
-    if (IsCandidate(name)) names.push_back(std::move(name));
+  if (const std::optional<FolderListing> listing = ListFolder(folder)) {
+    for (const auto& entry : *listing) {
+      std::string name = PathToUtf8(std::filesystem::path(entry.first));
+      if (IsCandidate(name)) names.push_back(std::move(name));
+    }
   }
   return names;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "platform/file_status.h"
 #include "platform/path_text.h"
@@ -25,12 +26,13 @@ bool ReadOnly(const std::filesystem::path& path, const struct stat& st) { return
 }  // namespace
 
 std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (dir == nullptr) return std::nullopt;
+  // Closed however the listing ends, a lack of memory included.
+  const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+  if (!dir) return std::nullopt;
   FolderListing listing;
   for (;;) {
     errno = 0;  // readdir tells its end from an error only by errno
-    const dirent* e = ::readdir(dir);
+    const dirent* e = ::readdir(dir.get());
     if (e == nullptr) break;
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
@@ -40,9 +42,7 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
     else if (e->d_type == DT_CHR || e->d_type == DT_BLK || e->d_type == DT_FIFO || e->d_type == DT_SOCK) kind = ListedKind::kOther;
     listing.emplace(std::string(name), kind);
   }
-  const bool whole = errno == 0;
-  ::closedir(dir);
-  if (!whole) return std::nullopt;
+  if (errno != 0) return std::nullopt;
   return listing;
 }
 

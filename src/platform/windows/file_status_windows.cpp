@@ -1,6 +1,8 @@
 // What stands at a path, from the file's attributes, and what a folder's listing tells.
 #include <windows.h>
 
+#include <memory>
+
 #include "platform/file_status.h"
 #include "platform/path_text.h"
 #include "platform/windows/windows_util.h"
@@ -42,6 +44,8 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
   WIN32_FIND_DATAW found;
   const HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  // Closed however the listing ends, a lack of memory included.
+  const std::unique_ptr<void, BOOL (*)(HANDLE)> search(h, FindClose);
   FolderListing listing;
   do {
     const std::wstring_view name = found.cFileName;
@@ -54,9 +58,7 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
                                                                : ListedKind::kPlainFile;
     listing.emplace(std::wstring(name), kind);
   } while (FindNextFileW(h, &found));
-  const bool whole = GetLastError() == ERROR_NO_MORE_FILES;
-  FindClose(h);
-  if (!whole) return std::nullopt;
+  if (GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
   return listing;
 }
 
