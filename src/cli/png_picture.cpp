@@ -1,3 +1,4 @@
+// The command line's PNG pictures (png_picture.h): the module found and loaded once, or GDI+.
 #include "cli/png_picture.h"
 
 #include <type_traits>
