@@ -3,12 +3,12 @@
 
 #include <type_traits>
 
-#include "platform/folders.h"
-#include "platform/path_text.h"
 #if defined(QUORRIN_PNG_MODULE)
+#include "platform/folders.h"
 #include "platform/loadable_module.h"
 #include "render_qt/png_module.h"
 #elif defined(QUORRIN_GDIPLUS_PNG)
+#include "platform/path_text.h"
 #include "render_gdiplus/gdiplus_painter.h"
 #endif
 
