@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <new>
 #include <vector>
 
@@ -26,7 +25,7 @@ template <class T, class Add>
 bool AppendWithEntry(TJwwData& d, std::vector<T>& records, EntityKind kind, StorageGate* gate, Add add) {
   const std::size_t count = records.size();
   const std::size_t entries = d.entityIndex.size();
-  if (count >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  if (count >= kMaxRecordsOfAKind) return false;
   try {
     if (gate && !gate->Admit()) throw std::bad_alloc();
     add();

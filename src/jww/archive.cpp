@@ -29,7 +29,7 @@ void InArchive::Rewind(std::size_t pos) {
 
 void InArchive::Refill(std::size_t n, const char* what) {
   if (n > remaining() || file_ == nullptr) Fail(std::string("cut short in a ") + what);  // memory holds everything there is
-  constexpr std::size_t kWindow = 1 << 20;
+  constexpr std::size_t kWindow = 256 << 10;
   const std::size_t at = pos();
   const std::size_t want = std::min(std::max(n, kWindow), remaining());
   if (buffer_.size() < want) buffer_.resize(want);

@@ -131,12 +131,18 @@ struct TEntJwwBlock {
   bool operator==(const TEntJwwBlock&) const = default;
 };
 
-// One entry of a drawing order: the kind and the position in that kind's array.
+// One entry of a drawing order: the kind and the position in that kind's array, packed into four
+// bytes, as a drawing holds one for each of its entities. A position is below kMaxRecordsOfAKind.
 struct TEntJwwRef {
-  std::uint32_t kind = kRemoved;
-  std::int32_t index = 0;
+  std::uint32_t kind : 3 = kRemoved;
+  std::int32_t index : 29 = 0;
   bool operator==(const TEntJwwRef&) const = default;
 };
+static_assert(sizeof(TEntJwwRef) == 4);
+
+// The most records of one kind a drawing or a block definition holds: what an entry's position
+// reaches. A file with that many needs more than 9 GB, their records more than 12 GB of memory.
+constexpr std::size_t kMaxRecordsOfAKind = std::size_t{1} << 28;
 
 // The seven entity arrays, shared by the drawing and by every block definition.
 // A record that no drawing-order entry refers to is not written.

@@ -190,6 +190,8 @@ class StreamReader {
   void ReadEntityList(std::vector<TEntJwwRef>& order, TEntityArrays& arrays, RecordsKept kept = RecordsKept::kAll) {
     const std::uint32_t count = in_.Count();
     in_.RequireItems(count, MinEntityObjectBytes(in_.version), "an entity count");
+    if (arrays.RecordCount() + count > kMaxRecordsOfAKind)
+      throw DrawingError(DrawingFailure::kNoMemory, in_.pos(), "cannot be read: a list of " + std::to_string(count) + " entities is more than this program can hold");
     // A long list is counted first so that each array is sized once; growing a short one costs
     // less than reading it twice. A list that keeps only its inserts grows them.
     constexpr std::uint32_t kCountFirstAbove = 16384;

@@ -233,6 +233,30 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
   EXPECT_NE(cutRead.message.find("bound image"), std::string::npos) << cutRead.message;
 }
 
+// A list with more entities than a drawing-order entry can point at is refused as too large
+// before anything is made for it. The file is long enough for that many records, but holds them
+// as a hole: it takes no disk.
+TEST(LoadFromFile, AListLongerThanTheDrawingOrderCanNameIsRefusedUnread) {
+#ifdef _WIN32
+  GTEST_SKIP() << "an NTFS file keeps no hole unless it is made sparse: this one would take 10 GB of disk";
+#else
+  TempFolder dir;
+  const std::uint64_t count = kMaxRecordsOfAKind + 1;
+  JwwFile f(700);
+  f.Entities(static_cast<std::uint32_t>(count));
+  const std::filesystem::path path = dir / "long.jww";
+  WriteFileBytes(path, f.b.data);
+  std::filesystem::resize_file(path, f.b.size() + count * 40);  // 40 bytes: more than the smallest record
+  TJwwData d;
+  const DrawingResult read = d.LoadFromFile(Utf8(path));
+  EXPECT_EQ(read.failure, DrawingFailure::kNoMemory) << read.message;
+  EXPECT_EQ(read.offset, f.b.size()) << "where the count ends";
+  EXPECT_NE(read.message.find("is more than this program can hold"), std::string::npos) << read.message;
+  EXPECT_TRUE(d.entityIndex.empty());
+  EXPECT_EQ(d.entityIndex.capacity(), 0u);
+#endif
+}
+
 }  // namespace
 }  // namespace quorrin::test
 
