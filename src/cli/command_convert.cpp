@@ -8,6 +8,7 @@
 
 #include "app/conversion_run.h"
 #include "app/settings_file.h"
+#include "cli/drawing_walk.h"
 #include "cli/run_report.h"
 #include "jww/model.h"
 #include "jww/string_forms.h"
@@ -48,7 +49,9 @@ constexpr const char* kHelp =
     "  --dest FOLDER     a folder that exists (write ./source for a folder named \"source\")\n"
     "  --jobs N          convert N files at once (default: the number of processors); the files\n"
     "                    written and the lines printed are the same as with --jobs 1\n"
-    "  --recursive       walk the folders given, in sorted order, for files ending in .jww\n"
+    "  --recursive       walk the folders given, in sorted order, for files ending in .jww (not\n"
+    "                    through links to folders); a folder that cannot be listed is skipped\n"
+    "                    with a note\n"
     "  --report FILE     write a JSON record per file: source, target, backup, version, part\n"
     "                    figures with their groups and inserts, entities before and after,\n"
     "                    warnings, seconds taken\n"
@@ -132,39 +135,6 @@ std::string Summary(const RunResult& r, const Skipped& skipped) {
 
 // The most files converted at once: far beyond any machine's use, and no thread storm on a typo.
 constexpr unsigned kMaxJobs = 256;
-
-// Adds the drawings under `folder` (files whose names end in ".jww" in any case), sorted by path so
-// that every run takes them in the same order. Links to folders are not followed. `plain` gets a
-// flag for each: a plain file under a name that is no link.
-bool FindDrawings(const fs::path& folder, std::vector<std::string>& sources, std::vector<bool>& plain, std::string* why) {
-  std::vector<std::pair<fs::path, bool>> found;
-  std::error_code ec;
-  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
-  if (ec) {
-    *why = "cannot be walked: " + ec.message();
-    return false;
-  }
-  for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) {
-      *why = "cannot be walked: " + ec.message();
-      return false;
-    }
-    std::error_code fileError;
-    // The listing tells most files' kinds without asking the system about each; a file whose
-    // kind it cannot tell is not taken for a plain one.
-    if (HasJwwExtension(it->path()) && it->is_regular_file(fileError)) {
-      std::error_code linkError;
-      const bool link = it->is_symlink(linkError);
-      found.emplace_back(it->path(), !link && !linkError);
-    }
-  }
-  std::sort(found.begin(), found.end());
-  for (const auto& [p, isPlain] : found) {
-    sources.push_back(PathToUtf8(p));
-    plain.push_back(isPlain);
-  }
-  return true;
-}
 
 // What stands at each file named on the command line. Many named in one folder (a shell's
 // "*.jww") are looked up in one listing of it: a name it shows as a plain file needs no question
@@ -334,10 +304,13 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
     const TargetStatus standing = looks.Inspect(path);
     const PathKind kind = standing.linkFault != SystemErrorKind::kNone ? PathKind::kMissing : standing.kind;
     if (recursive && kind == PathKind::kFolder) {
-      std::string why;
-      const std::size_t before = sources.size();
-      if (!FindDrawings(path, sources, plainSources, &why)) skip(f, why, EntryFailure::kSourceUnreadable, skipped.missing);
-      else if (sources.size() == before) io.out << "No .jww files in " << f << ".\n";
+      const FolderWalk walk = FindDrawings(path);
+      for (const RefusedName& r : walk.refused) skip(r.path == path ? f : PathToUtf8(r.path), r.reason, r.failure, skipped.missing);
+      for (const FoundDrawing& d : walk.drawings) {
+        sources.push_back(PathToUtf8(d.path));
+        plainSources.push_back(d.plain);
+      }
+      if (walk.drawings.empty() && walk.refused.empty()) io.out << "No .jww files in " << f << ".\n";
     } else if (!HasJwwExtension(path)) {
       skip(f, kind == PathKind::kFolder ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", EntryFailure::kNotJww,
            skipped.notJww);

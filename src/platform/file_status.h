@@ -31,12 +31,14 @@ struct TargetStatus {
 TargetStatus InspectTarget(const std::filesystem::path& path);
 
 // What one listing of a folder tells of each name in it, without a question per name: a plain
-// file (no link), a folder, something else (a device, a pipe, a socket), or kAsk for a link or
-// an entry whose kind the listing does not tell (InspectTarget then asks).
+// file (no link), a folder (no link: one that a walk may go into without ever coming back round),
+// something else (a device, a pipe, a socket), or kAsk for a link, or an entry whose kind the
+// listing cannot tell (InspectTarget then asks).
 enum class ListedKind { kPlainFile, kFolder, kOther, kAsk };
 using FolderListing = std::unordered_map<std::filesystem::path::string_type, ListedKind>;
-// Keyed by the names as the system spells them. Nothing when the folder cannot be listed.
-std::optional<FolderListing> ListFolder(const std::filesystem::path& folder);
+// Keyed by the names as the system spells them. Nothing when the folder cannot be listed, and
+// then, when `failure` is given, what the system answered.
+std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, SystemResult* failure = nullptr);
 
 // True when a file stands at the path and is marked read-only: no write permission for anyone
 // (the mode bits are asked, not access(), which grants everything to the superuser) or, for

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <cmath>
@@ -498,6 +500,62 @@ TEST(ConvertCli, RecursiveTellsALinkToADrawingItConvertsAlready) {
   EXPECT_TRUE(fs::is_symlink(f.in / "b.jww"));
   EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a._JWW", "a.jww", "b.jww"})) << "one backup, of the drawing itself";
   EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
+}
+
+// A walk leaves nothing out unsaid: a name ending in .jww that is no drawing it can take (a link
+// that leads nowhere, a link to a folder, a pipe) is skipped with its reason, and the run ends in
+// failure; a link to a folder is not walked through.
+TEST(ConvertCli, RecursiveNamesWhatItCannotTake) {
+  Folders f;
+  fs::create_directories(f.in / "sub");
+  fs::create_directories(f.dir / "elsewhere");
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  WriteFileBytes(f.in / "sub" / "b.jww", PartFigureDrawing(600, 1));
+  WriteFileBytes(f.dir / "elsewhere" / "c.jww", PartFigureDrawing(600, 2));
+  if (const auto why = MakeSymbolicLink(f.dir / "elsewhere", f.in / "linked")) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+  ASSERT_FALSE(MakeSymbolicLink(f.dir / "elsewhere", f.in / "sub" / "folder.jww"));
+  ASSERT_FALSE(MakeSymbolicLink("nowhere.jww", f.in / "sub" / "dangling.jww"));
+  std::vector<std::string> refused = {"sub/dangling.jww", "sub/folder.jww"};
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo((f.in / "pipe.jww").c_str(), 0600), 0);
+  refused.insert(refused.begin(), "pipe.jww");
+#endif
+  const ConvertRun r = Convert({"--recursive", "--dest", Utf8(f.out), Utf8(f.in)}, f.settings);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(Names(f.out), (std::vector<std::string>{"a.jww", "b.jww"})) << "nothing through the link to a folder";
+  std::vector<std::string> said;
+  std::istringstream err(r.err);
+  for (std::string line; std::getline(err, line);) said.push_back(line);
+  ASSERT_EQ(said.size(), refused.size()) << r.err;
+  for (std::size_t i = 0; i < refused.size(); ++i) EXPECT_EQ(said[i].rfind("quorrin-cli: " + f.In(refused[i].c_str()) + ": skipped: ", 0), 0u) << said[i];
+  EXPECT_NE(r.err.find("folder.jww: skipped: not a file (a link to a folder, which the walk does not follow)"), std::string::npos) << r.err;
+#ifndef _WIN32
+  EXPECT_NE(r.err.find("pipe.jww: skipped: not a regular file (a device, a pipe or a socket)"), std::string::npos) << r.err;
+#endif
+}
+
+// A folder under the one given that cannot be listed is named, and the run goes on with the rest
+// and ends in failure. The superuser lists every folder, so the test gives up its rights in a
+// child process first.
+TEST(ConvertCliDeathTest, RecursiveNamesAFolderItCannotList) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder this user may not list needs access rights that Wine does not enforce; the walk's handling of it is tested with a listing that fails";
+#else
+  Folders f;
+  for (const fs::path& p : {f.dir.path(), f.in, f.out}) fs::permissions(p, fs::perms::all);
+  fs::create_directories(f.in / "locked");
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  WriteFileBytes(f.in / "locked" / "b.jww", PartFigureDrawing());
+  fs::permissions(f.in / "locked", fs::perms::none);
+  const auto run = [&] {
+    if (::geteuid() == 0 && ::setuid(65534) != 0) _exit(3);
+    const ConvertRun r = Convert({"--recursive", "--dest", Utf8(f.out), Utf8(f.in)}, f.settings);
+    std::fputs(r.err.c_str(), stderr);
+    _exit(r.code == 1 && fs::exists(f.out / "a.jww") ? 1 : 4);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), f.In("locked") + ": skipped: cannot be walked: permission denied");
+  fs::permissions(f.in / "locked", fs::perms::owner_all);
+#endif
 }
 
 // Many files named in one folder (a shell's "*.jww") are looked up in one listing of it. What each

@@ -1,5 +1,6 @@
 // What stands at a path, from stat and lstat, and what a folder's listing tells.
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,12 +24,32 @@ PathKind KindOf(const struct stat& st) {
 
 bool ReadOnly(const std::filesystem::path& path, const struct stat& st) { return S_ISREG(st.st_mode) && IsReadOnlyStat(path.c_str(), st); }
 
+// What an entry of a listing is, without following a link: from the listing's type where the file
+// system gives one, else (DT_UNKNOWN) asked of the entry itself, so that only a link, or an entry
+// gone meanwhile, is left to be asked about.
+ListedKind Listed(DIR* dir, const dirent& e) {
+  switch (e.d_type) {
+    case DT_REG: return ListedKind::kPlainFile;
+    case DT_DIR: return ListedKind::kFolder;
+    case DT_LNK: return ListedKind::kAsk;
+    case DT_CHR: case DT_BLK: case DT_FIFO: case DT_SOCK: return ListedKind::kOther;
+    default: break;
+  }
+  struct stat st;
+  if (::fstatat(::dirfd(dir), e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode)) return ListedKind::kAsk;
+  return S_ISREG(st.st_mode) ? ListedKind::kPlainFile : S_ISDIR(st.st_mode) ? ListedKind::kFolder : ListedKind::kOther;
+}
+
 }  // namespace
 
-std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
+std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, SystemResult* failure) {
+  const auto failed = [&]() -> std::optional<FolderListing> {
+    if (failure != nullptr) *failure = LastSystemError();
+    return std::nullopt;
+  };
   // Closed however the listing ends, a lack of memory included.
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
-  if (!dir) return std::nullopt;
+  if (!dir) return failed();
   FolderListing listing;
   for (;;) {
     errno = 0;  // readdir tells its end from an error only by errno
@@ -36,13 +57,9 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
     if (e == nullptr) break;
     const std::string_view name = e->d_name;
     if (name == "." || name == "..") continue;
-    ListedKind kind = ListedKind::kAsk;  // DT_LNK, and DT_UNKNOWN from a file system that does not tell
-    if (e->d_type == DT_REG) kind = ListedKind::kPlainFile;
-    else if (e->d_type == DT_DIR) kind = ListedKind::kFolder;
-    else if (e->d_type == DT_CHR || e->d_type == DT_BLK || e->d_type == DT_FIFO || e->d_type == DT_SOCK) kind = ListedKind::kOther;
-    listing.emplace(std::string(name), kind);
+    listing.emplace(std::string(name), Listed(dir.get(), *e));
   }
-  if (errno != 0) return std::nullopt;
+  if (errno != 0) return failed();
   return listing;
 }
 

@@ -39,11 +39,16 @@ bool IsSymbolicLink(const std::wstring& path, DWORD attributes) {
 
 }  // namespace
 
-std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
+std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, SystemResult* failure) {
+  const auto failed = [&]() -> std::optional<FolderListing> {
+    if (failure != nullptr) *failure = LastSystemError();
+    return std::nullopt;
+  };
   const std::wstring pattern = windows::SystemPath((folder.empty() ? std::filesystem::path(L".") : folder) / L"*");
   WIN32_FIND_DATAW found;
   const HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  // Nothing matches only in an empty folder that lists no "." either (a drive's root).
+  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional<FolderListing>(FolderListing{}) : failed();
   // Closed however the listing ends, a lack of memory included.
   const std::unique_ptr<void, BOOL (*)(HANDLE)> search(h, FindClose);
   FolderListing listing;
@@ -51,14 +56,18 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder) {
     const std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
     const DWORD a = found.dwFileAttributes;
-    // Any reparse point (a link, a file a cloud service keeps) is asked about on its own.
-    const ListedKind kind = (a & FILE_ATTRIBUTE_REPARSE_POINT) ? ListedKind::kAsk
-                            : (a & FILE_ATTRIBUTE_DIRECTORY)   ? ListedKind::kFolder
-                            : (a & FILE_ATTRIBUTE_DEVICE)      ? ListedKind::kOther
-                                                               : ListedKind::kPlainFile;
+    // A link (a symbolic link, a junction: a reparse point that names another place) and a file
+    // of another kind of reparse point (a file a cloud service keeps) are asked about on their
+    // own; a folder that a cloud service keeps is a folder of its own.
+    const bool reparse = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const bool link = reparse && IsReparseTagNameSurrogate(found.dwReserved0);
+    const ListedKind kind = link || (reparse && (a & FILE_ATTRIBUTE_DIRECTORY) == 0) ? ListedKind::kAsk
+                            : (a & FILE_ATTRIBUTE_DIRECTORY)                         ? ListedKind::kFolder
+                            : (a & FILE_ATTRIBUTE_DEVICE)                            ? ListedKind::kOther
+                                                                                     : ListedKind::kPlainFile;
     listing.emplace(std::wstring(name), kind);
   } while (FindNextFileW(h, &found));
-  if (GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
+  if (GetLastError() != ERROR_NO_MORE_FILES) return failed();
   return listing;
 }
 

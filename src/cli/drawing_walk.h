@@ -1,0 +1,41 @@
+// The drawings in a folder and in every folder under it (convert --recursive), and every name on
+// the way that looks like a drawing but cannot be taken, or folder that cannot be listed, with
+// the reason: a walk that leaves something out says what and why.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/conversion_run.h"
+#include "platform/file_status.h"
+#include "platform/system_error.h"
+
+namespace quorrin::cli {
+
+struct FoundDrawing {
+  std::filesystem::path path;
+  bool plain = false;  // a plain file, no link
+};
+
+struct RefusedName {
+  std::filesystem::path path;
+  std::string reason;
+  EntryFailure failure = EntryFailure::kNone;
+};
+
+struct FolderWalk {
+  std::vector<FoundDrawing> drawings;  // in sorted order
+  std::vector<RefusedName> refused;    // in sorted order
+};
+
+using FolderLister = std::function<std::optional<FolderListing>(const std::filesystem::path&, SystemResult*)>;
+
+// Walks `folder` for names ending in .jww, going into the folders under it but never through a
+// link to a folder (so that no walk comes back round). The listing of each folder tells what
+// most names are; a link is asked about alone. `list` is ListFolder but in tests.
+FolderWalk FindDrawings(const std::filesystem::path& folder, const FolderLister& list = ListFolder);
+
+}  // namespace quorrin::cli
