@@ -24,7 +24,7 @@ void InArchive::Rewind(std::size_t pos) {
   }
   // Before the file window: an empty window there, filled by the next value.
   base_ = pos;
-  window_ = cur_ = end_ = buffer_.data();
+  window_ = cur_ = end_ = buffer_.get();
 }
 
 void InArchive::Refill(std::size_t n, const char* what) {
@@ -32,13 +32,16 @@ void InArchive::Refill(std::size_t n, const char* what) {
   constexpr std::size_t kWindow = 256 << 10;
   const std::size_t at = pos();
   const std::size_t want = std::min(std::max(n, kWindow), remaining());
-  if (buffer_.size() < want) buffer_.resize(want);
+  if (capacity_ < want) {
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+    capacity_ = want;
+  }
   std::size_t got = 0;
-  if (const SystemResult e = file_->ReadAt(at, buffer_.data(), want, got); !e)
+  if (const SystemResult e = file_->ReadAt(at, buffer_.get(), want, got); !e)
     throw DrawingError(DrawingFailure::kSystem, at, "cannot be read: " + e.text, e.kind);
   if (got < n) Fail(std::string("cut short in a ") + what + " (the file shrank while it was read)");
   base_ = at;
-  window_ = cur_ = buffer_.data();
+  window_ = cur_ = buffer_.get();
   end_ = window_ + got;
 }
 
@@ -112,13 +115,13 @@ void InArchive::Str(JwwString& s, StrRule rule) {
   if (unicode) {
     std::u16string utf16(n, u'\0');
     std::memcpy(utf16.data(), Take(2ull * n, "Unicode string"), 2ull * n);
-    s = FromUnicode(std::move(utf16));
+    // Without its control characters before it is converted: converted once.
+    s = rule == StrRule::kPlain ? FromUnicode(std::move(utf16)) : FromUnicodeWithoutControlChars(std::move(utf16));
   } else {
     const std::uint8_t* p = Take(n, "string");
     s = JwwString(std::string(reinterpret_cast<const char*>(p), n));
+    if (rule != StrRule::kPlain) DropControlCharsInPlace(s);
   }
-  if (rule == StrRule::kPlain) return;
-  DropControlCharsInPlace(s);
   if (rule == StrRule::kEntityText) CutToBytes(s, kMaxTextBytes);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -131,7 +132,9 @@ class InArchive {
   [[gnu::noinline]] void Refill(std::size_t n, const char* what);
 
   InputFile* file_ = nullptr;
-  std::vector<std::uint8_t> buffer_;  // the file window's storage
+  // The file window's storage, never filled with anything but the file's bytes.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t capacity_ = 0;
   // The window: the bytes from file position base_ on, read up to cur_, held up to end_.
   const std::uint8_t* window_ = nullptr;
   const std::uint8_t* cur_ = nullptr;

@@ -29,14 +29,6 @@ std::u16string SanitizeUtf16(std::u16string_view text) {
   return out;
 }
 
-std::u16string DropControlUtf16(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (char16_t c : text)
-    if (c >= 0x20) out.push_back(c);
-  return out;
-}
-
 }  // namespace
 
 JwwString FromUnicode(std::u16string utf16) {
@@ -44,6 +36,11 @@ JwwString FromUnicode(std::u16string utf16) {
   s.bytes = Utf16ToCp932(utf16);
   s.SetOriginal(std::move(utf16));
   return s;
+}
+
+JwwString FromUnicodeWithoutControlChars(std::u16string utf16) {
+  std::erase_if(utf16, [](char16_t c) { return c < 0x20; });
+  return FromUnicode(std::move(utf16));
 }
 
 JwwString RewrittenAfterFirstComma(const JwwString& s, std::string_view text) {
@@ -59,7 +56,10 @@ JwwString RewrittenAfterFirstComma(const JwwString& s, std::string_view text) {
 }
 
 JwwString SanitizeString(const JwwString& s) {
-  if (KeepsOriginal(s)) return FromUnicode(SanitizeUtf16(s.original()));
+  if (KeepsOriginal(s)) {
+    std::u16string clean = SanitizeUtf16(s.original());
+    return clean == s.original() ? s : FromUnicode(std::move(clean));
+  }
   JwwString out = s;
   out.bytes = SanitizeText(s.bytes);
   return out;
@@ -69,11 +69,11 @@ void DropControlCharsInPlace(JwwString& s) {
   if (s.unicodeForm()) {
     const bool kept = KeepsOriginal(s);
     if (kept) {
-      s = FromUnicode(DropControlUtf16(s.original()));
+      s = FromUnicodeWithoutControlChars(s.original());
       return;
     }
   }
-  s.bytes = DropControlChars(s.bytes);
+  if (HoldsControlChars(s.bytes)) s.bytes = DropControlChars(s.bytes);
 }
 
 void CutToBytes(JwwString& s, std::size_t maxBytes) {

@@ -27,6 +27,8 @@ void CutToBytes(JwwString& s, std::size_t maxBytes);
 
 // A string read in Unicode form.
 JwwString FromUnicode(std::u16string utf16);
+// The same without its control characters: what DropControlCharsInPlace leaves of FromUnicode's.
+JwwString FromUnicodeWithoutControlChars(std::u16string utf16);
 
 // `s` rewritten as `text` (code page 932), where the two agree up to their first comma: a
 // Unicode-form string keeps its original characters before that comma (an image text's name,

@@ -6,6 +6,9 @@ namespace {
 constexpr unsigned char kFullWidthSpace[2] = {0x81, 0x40};
 
 bool IsControl(unsigned char b) { return b < 0x20; }
+
+// A character that DropControlChars leaves out: a control character, or a lead byte alone.
+bool IsDropped(unsigned char first, std::size_t size) { return size == 1 && (IsControl(first) || IsSjisLeadByte(first)); }
 }  // namespace
 
 SjisPiece SjisCopy(std::string_view text, std::int32_t start, std::int32_t count) {
@@ -28,14 +31,18 @@ std::string DropControlChars(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   ForEachSjisChar(text, [&](std::size_t pos, std::size_t size) {
-    const auto b = static_cast<unsigned char>(text[pos]);
-    if (size == 2) {
-      out.append(text.substr(pos, 2));
-    } else if (!IsControl(b) && !IsSjisLeadByte(b)) {
-      out.push_back(text[pos]);
-    }
+    if (!IsDropped(static_cast<unsigned char>(text[pos]), size)) out.append(text.substr(pos, size));
   });
   return out;
+}
+
+bool HoldsControlChars(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = SjisCharSize(text, i);
+    if (IsDropped(static_cast<unsigned char>(text[i]), n)) return true;
+    i += n;
+  }
+  return false;
 }
 
 std::string RemoveBlanks(std::string_view text) {

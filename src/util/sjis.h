@@ -38,6 +38,8 @@ SjisPiece SjisCopy(std::string_view text, std::int32_t start, std::int32_t count
 
 // Removes control characters (single bytes below 0x20) and a lead byte left alone at the end.
 std::string DropControlChars(std::string_view text);
+// True when DropControlChars would remove anything.
+bool HoldsControlChars(std::string_view text);
 
 // Removes half-width spaces, full-width spaces and control characters, wherever they stand.
 std::string RemoveBlanks(std::string_view text);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace quorrin {
@@ -83,6 +84,19 @@ std::size_t Utf16CharSize(const char* p, std::size_t left) {
   return pair ? 4 : 2;
 }
 
+// Code page 932 holds ASCII as itself, as UTF-8 and UTF-16 do, and most texts of a drawing are
+// ASCII: those are copied unit for unit, without a converter.
+template <class Char>
+bool IsAscii(std::basic_string_view<Char> s) {
+  return std::all_of(s.begin(), s.end(), [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) < 0x80; });
+}
+
+template <class To, class Char>
+To CopyOfAscii(std::basic_string_view<Char> s, bool* lossless) {
+  if (lossless) *lossless = true;
+  return To(s.begin(), s.end());
+}
+
 constexpr std::string_view kUtf8Replacement = "\xEF\xBF\xBD";
 constexpr std::string_view kUtf16Replacement{"\xFD\xFF", 2};
 constexpr std::string_view kCp932Substitute = "\x81\x48";
@@ -90,26 +104,31 @@ constexpr std::string_view kCp932Substitute = "\x81\x48";
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932) {
+  if (IsAscii(cp932)) return CopyOfAscii<std::string>(cp932, nullptr);
   thread_local Converter c("UTF-8", "CP932");
   return c.Run(cp932, kUtf8Replacement, OneByte, nullptr);
 }
 
 std::string Utf8ToCp932(std::string_view utf8, bool* lossless) {
+  if (IsAscii(utf8)) return CopyOfAscii<std::string>(utf8, lossless);
   thread_local Converter c("CP932", "UTF-8");
   return c.Run(utf8, kCp932Substitute, Utf8CharSize, lossless);
 }
 
 std::u16string Cp932ToUtf16(std::string_view cp932, bool* lossless) {
+  if (IsAscii(cp932)) return CopyOfAscii<std::u16string>(cp932, lossless);
   thread_local Converter c("UTF-16LE", "CP932");
   return FromBytes(c.Run(cp932, kUtf16Replacement, OneByte, lossless));
 }
 
 std::string Utf16ToCp932(std::u16string_view utf16, bool* lossless) {
+  if (IsAscii(utf16)) return CopyOfAscii<std::string>(utf16, lossless);
   thread_local Converter c("CP932", "UTF-16LE");
   return c.Run(AsBytes(utf16), kCp932Substitute, Utf16CharSize, lossless);
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
+  if (IsAscii(utf16)) return CopyOfAscii<std::string>(utf16, nullptr);
   thread_local Converter c("UTF-8", "UTF-16LE");
   return c.Run(AsBytes(utf16), kUtf8Replacement, Utf16CharSize, nullptr);
 }
