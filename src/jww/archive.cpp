@@ -159,7 +159,7 @@ void OutArchive::Str(const JwwString& s, StrRule rule) {
     Put(text.data(), text.size() * 2);
     return;
   }
-  if (!sanitize) {
+  if (!sanitize || IsSanitized(s.bytes)) {
     WriteStringLength(*this, static_cast<std::uint32_t>(s.bytes.size()));
     Put(s.bytes.data(), s.bytes.size());
     return;

@@ -60,6 +60,7 @@ JwwString SanitizeString(const JwwString& s) {
     std::u16string clean = SanitizeUtf16(s.original());
     return clean == s.original() ? s : FromUnicode(std::move(clean));
   }
+  if (IsSanitized(s.bytes)) return s;
   JwwString out = s;
   out.bytes = SanitizeText(s.bytes);
   return out;

@@ -1,5 +1,7 @@
 #include "util/sjis.h"
 
+#include <algorithm>
+
 namespace quorrin {
 
 namespace {
@@ -79,6 +81,10 @@ std::string SanitizeText(std::string_view text) {
   }
   if (out.empty()) out.push_back(' ');
   return out;
+}
+
+bool IsSanitized(std::string_view text) {
+  return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) { return IsControl(static_cast<unsigned char>(c)) || c == '^'; });
 }
 
 std::string SjisUpperLatin(std::string_view text) {

@@ -46,6 +46,10 @@ std::string RemoveBlanks(std::string_view text);
 
 // Removes control characters and "^m" pairs; a text left with nothing becomes " ".
 std::string SanitizeText(std::string_view text);
+// True for a text that SanitizeText returns as it is, told without making the copy: one that is
+// not empty and holds no byte below 0x20 and no '^' (a text with a '^' is left to SanitizeText,
+// which alone tells a "^m" from a trail byte).
+bool IsSanitized(std::string_view text);
 
 // Upper-cases the Latin letters a..z that are single-byte characters.
 std::string SjisUpperLatin(std::string_view text);

@@ -71,7 +71,14 @@ TEST(Sjis, SanitizeTextDropsControlsAndCaretMPairs) {
       {"\x82\x0A", "\x82\x0A"},              // a double-byte character even though its second byte is a control
       {"ab\x82", "ab\x82"},                 // a lone lead byte at the end is kept
   };
-  for (const auto& [in, want] : cases) EXPECT_EQ(SanitizeText(in), want) << in;
+  for (const auto& [in, want] : cases) {
+    EXPECT_EQ(SanitizeText(in), want) << in;
+    // The quick test never takes a text for clean that SanitizeText would change.
+    if (IsSanitized(in)) {
+      EXPECT_EQ(want, in) << in;
+    }
+  }
+  for (const char* clean : {"abc", "ab\x82", "\x90\x5F" "c\x7F", "\x82\xA0 x"}) EXPECT_TRUE(IsSanitized(clean)) << clean;
 }
 
 TEST(Sjis, DropControlCharsKeepsDoubleByteCharacters) {
@@ -82,7 +89,10 @@ TEST(Sjis, DropControlCharsKeepsDoubleByteCharacters) {
       {"ab\x82", "ab"},                  // a lead byte left alone at the end goes
       {" ^m ", " ^m "},
   };
-  for (const auto& [in, want] : cases) EXPECT_EQ(DropControlChars(in), want) << in;
+  for (const auto& [in, want] : cases) {
+    EXPECT_EQ(DropControlChars(in), want) << in;
+    EXPECT_EQ(HoldsControlChars(in), want != in) << in;
+  }
 }
 
 TEST(Sjis, UpperLatinAndFindRespectCharacterBoundaries) {
