@@ -33,7 +33,7 @@ void InArchive::Refill(std::size_t n, const char* what) {
   const std::size_t at = pos();
   const std::size_t want = std::min(std::max(n, kWindow), remaining());
   if (capacity_ < want) {
-    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+    buffer_.reset(new std::uint8_t[want]);  // left unfilled: the file's bytes go there
     capacity_ = want;
   }
   std::size_t got = 0;
