@@ -76,6 +76,10 @@ class FileConversion {
  public:
   FileConversion(const PlannedEntry& entry, ConversionWorkspace& workspace, const ConvertFileHooks& hooks, EntryResult& e)
       : entry_(entry), w_(workspace), d_(workspace.drawing), hooks_(hooks), e_(e) {}
+  // The output's room goes back to the workspace, for the next file's.
+  ~FileConversion() { w_.output = std::move(bytes_); }
+  FileConversion(const FileConversion&) = delete;
+  FileConversion& operator=(const FileConversion&) = delete;
 
   void Run() {
     if (const SystemResult opened = source_.Open(entry_.sourcePath); !opened) {
@@ -91,7 +95,7 @@ class FileConversion {
   void Fail(EntryFailure failure, std::string reason) { e_.Refuse(failure, std::move(reason)); }
 
   bool Read() {
-    const DrawingResult read = ReadDrawing(d_, source_);
+    const DrawingResult read = ReadDrawing(d_, source_, &w_.sourceWindow);
     // Only a file converted in place is compared with what it was when it was read.
     if (entry_.inPlace) read_ = source_.identity();
     sourceBits_ = source_.permissionBits();
@@ -120,7 +124,7 @@ class FileConversion {
   // The output is made in memory and written whole, so that the check compares the file with the
   // very bytes that were meant for it.
   bool Write() {
-    WrittenDrawing written = WriteDrawing(d_, e_.version);
+    WrittenDrawing written = WriteDrawing(d_, e_.version, std::move(w_.output));
     if (!written.result) {
       Fail(EntryFailure::kUnwritableDrawing, written.result.message);
       return false;

@@ -17,6 +17,7 @@
 #include "app/run_plan.h"
 #include "app/verify_output.h"
 #include "jww/model.h"
+#include "jww/window_storage.h"
 #include "platform/atomic_file.h"
 
 namespace quorrin {
@@ -26,6 +27,9 @@ namespace quorrin {
 struct ConversionWorkspace {
   TJwwData drawing;  // cleared after each file
   VerifyScratch check;
+  // The room of the reader's file window and of the output, kept from file to file.
+  WindowStorage sourceWindow;
+  std::string output;
 };
 
 struct ConvertFileHooks {

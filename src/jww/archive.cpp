@@ -24,7 +24,7 @@ void InArchive::Rewind(std::size_t pos) {
   }
   // Before the file window: an empty window there, filled by the next value.
   base_ = pos;
-  window_ = cur_ = end_ = buffer_.get();
+  window_ = cur_ = end_ = nullptr;
 }
 
 void InArchive::Refill(std::size_t n, const char* what) {
@@ -32,16 +32,13 @@ void InArchive::Refill(std::size_t n, const char* what) {
   constexpr std::size_t kWindow = 256 << 10;
   const std::size_t at = pos();
   const std::size_t want = std::min(std::max(n, kWindow), remaining());
-  if (capacity_ < want) {
-    buffer_.reset(new std::uint8_t[want]);  // left unfilled: the file's bytes go there
-    capacity_ = want;
-  }
+  std::uint8_t* const room = storage_->Room(want);
   std::size_t got = 0;
-  if (const SystemResult e = file_->ReadAt(at, buffer_.get(), want, got); !e)
+  if (const SystemResult e = file_->ReadAt(at, room, want, got); !e)
     throw DrawingError(DrawingFailure::kSystem, at, "cannot be read: " + e.text, e.kind);
   if (got < n) Fail(std::string("cut short in a ") + what + " (the file shrank while it was read)");
   base_ = at;
-  window_ = cur_ = buffer_.get();
+  window_ = cur_ = room;
   end_ = window_ + got;
 }
 

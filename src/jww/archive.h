@@ -18,6 +18,7 @@
 #include "jww/drawing_result.h"
 #include "jww/jww_string.h"
 #include "jww/model.h"
+#include "jww/window_storage.h"
 #include "platform/atomic_file.h"
 #include "platform/input_file.h"
 
@@ -66,9 +67,13 @@ class InArchive {
 
   // Reads bytes held in memory.
   InArchive(const std::uint8_t* data, std::size_t size) : window_(data), cur_(data), end_(data + size), size_(size) {}
-  // Reads an open file through a window of its own, so that a drawing is never held in memory
-  // twice (as bytes and as the model). A file that shrinks while it is read reads as cut short.
-  explicit InArchive(InputFile& file) : file_(&file), size_(static_cast<std::size_t>(file.size())) {}
+  // Reads an open file through a window, so that a drawing is never held in memory twice (as
+  // bytes and as the model): the window's own, or the one `storage` lends. A file that shrinks
+  // while it is read reads as cut short.
+  explicit InArchive(InputFile& file, WindowStorage* storage = nullptr)
+      : file_(&file), storage_(storage != nullptr ? storage : &ownStorage_), size_(static_cast<std::size_t>(file.size())) {}
+  InArchive(const InArchive&) = delete;
+  InArchive& operator=(const InArchive&) = delete;
 
   std::int32_t version = 0;
   // While set, Str checks and steps over a string without making it (a pass that only counts).
@@ -132,9 +137,8 @@ class InArchive {
   [[gnu::noinline]] void Refill(std::size_t n, const char* what);
 
   InputFile* file_ = nullptr;
-  // The file window's storage, never filled with anything but the file's bytes.
-  std::unique_ptr<std::uint8_t[]> buffer_;
-  std::size_t capacity_ = 0;
+  WindowStorage ownStorage_;
+  WindowStorage* storage_ = &ownStorage_;  // where the file window is
   // The window: the bytes from file position base_ on, read up to cur_, held up to end_.
   const std::uint8_t* window_ = nullptr;
   const std::uint8_t* cur_ = nullptr;
@@ -149,7 +153,12 @@ class OutArchive {
  public:
   static constexpr bool kReading = false;
 
-  explicit OutArchive(AtomicFile* file = nullptr) : file_(file), cur_(buffer_.data()), end_(cur_) {}
+  // `storage`: a string whose room the buffer may take (a caller that writes one drawing after
+  // another gives back the last output), so that it is allocated once.
+  explicit OutArchive(AtomicFile* file = nullptr, std::string storage = {}) : file_(file), buffer_(std::move(storage)) {
+    buffer_.clear();  // the room stays, unfilled until the buffer grows into it
+    cur_ = end_ = buffer_.data();
+  }
   OutArchive(const OutArchive&) = delete;
   OutArchive& operator=(const OutArchive&) = delete;
 
@@ -234,8 +243,8 @@ class OutArchive {
   // The bytes written and not yet handed to the file are [buffer_.data(), cur_); end_ is the end
   // of the buffer's room.
   std::string buffer_;
-  char* cur_;
-  char* end_;
+  char* cur_ = nullptr;
+  char* end_ = nullptr;
   SystemResult written_;  // the first failure of the file, which ends writing to it
   std::size_t nonFiniteWrittenAsZero_ = 0;
 };

@@ -120,16 +120,16 @@ DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t siz
   });
 }
 
-DrawingResult ReadDrawing(TJwwData& d, InputFile& file) {
-  InArchive in(file);
+DrawingResult ReadDrawing(TJwwData& d, InputFile& file, WindowStorage* window) {
+  InArchive in(file, window);
   return ReadFrom(d, in);
 }
 
-WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version) {
+WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string storage) {
   WrittenDrawing w;
   w.result = NothingEscapes("cannot be written: ", [&]() -> DrawingResult {
     try {
-      OutArchive out;
+      OutArchive out(nullptr, std::move(storage));
       WriteTo(out, d, version);
       w.valuesWrittenAsZero = out.nonFiniteWrittenAsZero();
       w.bytes = out.TakeBuffer();

@@ -7,6 +7,7 @@
 
 #include "jww/drawing_result.h"
 #include "jww/model.h"
+#include "jww/window_storage.h"
 #include "platform/input_file.h"
 
 namespace quorrin {
@@ -15,8 +16,9 @@ namespace quorrin {
 // stays in the drawing.
 DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size, RecordsKept kept = RecordsKept::kAll);
 // The same from a file open already, from its first byte: the handle tells what file was read
-// (InputFile::identity), so that a caller can know it again before replacing it.
-DrawingResult ReadDrawing(TJwwData& d, InputFile& file);
+// (InputFile::identity), so that a caller can know it again before replacing it. `window`: the
+// storage of the reader's file window, when the caller keeps one from drawing to drawing.
+DrawingResult ReadDrawing(TJwwData& d, InputFile& file, WindowStorage* window = nullptr);
 
 struct WrittenDrawing {
   DrawingResult result;
@@ -25,7 +27,8 @@ struct WrittenDrawing {
   std::size_t valuesWrittenAsZero = 0;
 };
 
-// The whole drawing in the form of `version`, in memory.
-WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version);
+// The whole drawing in the form of `version`, in memory; in the room of `storage` where that is
+// large enough (a caller that writes one drawing after another gives back the last bytes).
+WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string storage = {});
 
 }  // namespace quorrin

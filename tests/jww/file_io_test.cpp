@@ -233,6 +233,36 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
   EXPECT_NE(cutRead.message.find("bound image"), std::string::npos) << cutRead.message;
 }
 
+// A caller that converts one drawing after another lends the reader one window and gives the
+// writer the last output's room: a drawing read and written after a larger one comes out as if
+// alone, nothing of the larger one left in it.
+TEST(ReadAndWriteDrawing, StorageLentFromDrawingToDrawingKeepsNothingOfTheLastOne) {
+  TempFolder dir;
+  JwwFile large(700), small(700);
+  large.Entities(30000);
+  for (int i = 0; i < 30000; ++i) large.Line(i, 0, i, 1);
+  small.Entities(2);
+  small.Line(1, 2, 3, 4);
+  small.Line(5, 6, 7, 8);
+  for (JwwFile* f : {&large, &small}) f->BlockDefs(0).Images({});
+  WriteFileBytes(dir / "large.jww", large.b.data);
+  WriteFileBytes(dir / "small.jww", small.b.data);
+  WindowStorage window;
+  std::string room;
+  for (const auto& [name, bytes] : {std::pair{"large.jww", &large.b.data}, std::pair{"small.jww", &small.b.data}}) {
+    SCOPED_TRACE(name);
+    InputFile file;
+    ASSERT_TRUE(file.Open(dir / name).ok());
+    TJwwData d;
+    const DrawingResult read = ReadDrawing(d, file, &window);
+    ASSERT_TRUE(read.ok()) << read.message;
+    WrittenDrawing written = WriteDrawing(d, 700, std::move(room));
+    ASSERT_TRUE(written.result.ok()) << written.result.message;
+    EXPECT_TRUE(written.bytes == *bytes);
+    room = std::move(written.bytes);
+  }
+}
+
 // A list with more entities than a drawing-order entry can point at is refused as too large
 // before anything is made for it. The file is long enough for that many records, but holds them
 // as a hole: it takes no disk.
