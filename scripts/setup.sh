@@ -21,22 +21,10 @@ packages=(
   strace hyperfine time linux-perf
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
 # npm comes with some builds of Node; Debian's own Node has it as a package of its own.
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "scripts/setup.sh: installing packages needs root (apt-get)." >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+command -v npm >/dev/null || packages+=(npm)
+source "$(dirname "$0")/install-missing.sh"
+install_missing scripts/setup.sh "${packages[@]}"
 
 # The page's tests drive Chromium with puppeteer-core, at the versions of tests/web's lock file;
 # no browser is downloaded (Debian's is used). Installed again only when the lock file changes.
