@@ -304,7 +304,7 @@ EntryResult ConvertFile(const PlannedEntry& entry, ConversionWorkspace& workspac
     // Nothing of a file's may end the run: the entry says what happened instead.
     e.Refuse(EntryFailure::kUnexpected, std::string("an unexpected error: ") + x.what());
   }
-  workspace.drawing.Clear();
+  workspace.drawing.Reset();
   e.seconds = SecondsSince(started);
   return e;
 }

@@ -25,7 +25,7 @@ namespace quorrin {
 // What one job of a run keeps from file to file: the drawing converted and the check's
 // read-back drawing and buffers, so that a file does not ask the system for fresh memory.
 struct ConversionWorkspace {
-  TJwwData drawing;  // cleared after each file
+  TJwwData drawing;  // emptied after each file (its arrays keep their room)
   VerifyScratch check;
   // The room of the reader's file window and of the output, kept from file to file.
   WindowStorage sourceWindow;
@@ -46,7 +46,7 @@ struct ConvertFileHooks {
 };
 
 // Converts the planned entry. Never throws: whatever goes wrong with the file is its outcome.
-// The workspace's drawing and its bound images are cleared before it returns.
+// The workspace's drawing and its bound images are emptied before it returns.
 EntryResult ConvertFile(const PlannedEntry& entry, ConversionWorkspace& workspace, const ConvertFileHooks& hooks);
 
 }  // namespace quorrin

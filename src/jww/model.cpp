@@ -6,14 +6,31 @@ std::size_t TEntityArrays::RecordCount() const {
   return lines.size() + arcs.size() + points.size() + texts.size() + dimensions.size() + solids.size() + blockInserts.size();
 }
 
-void TEntityArrays::ShrinkToFit() {
-  lines.shrink_to_fit();
-  arcs.shrink_to_fit();
-  points.shrink_to_fit();
-  texts.shrink_to_fit();
-  dimensions.shrink_to_fit();
-  solids.shrink_to_fit();
-  blockInserts.shrink_to_fit();
+namespace {
+template <class T>
+void TrimSpare(std::vector<T>& v) {
+  if (v.capacity() / 2 > v.size()) v.shrink_to_fit();
+}
+}  // namespace
+
+void TEntityArrays::EmptyKeepingRoom() {
+  lines.clear();
+  arcs.clear();
+  points.clear();
+  texts.clear();
+  dimensions.clear();
+  solids.clear();
+  blockInserts.clear();
+}
+
+void TEntityArrays::TrimSpareRoom() {
+  TrimSpare(lines);
+  TrimSpare(arcs);
+  TrimSpare(points);
+  TrimSpare(texts);
+  TrimSpare(dimensions);
+  TrimSpare(solids);
+  TrimSpare(blockInserts);
 }
 
 void TEntJwwBlockDef::Empty() {
@@ -25,7 +42,7 @@ void TEntJwwBlockDef::Empty() {
 TJwwData::TJwwData() { Reset(); }
 
 void TJwwData::Reset() {
-  static_cast<TEntityArrays&>(*this) = TEntityArrays();
+  EmptyKeepingRoom();
   static_cast<THeaderTables&>(*this) = THeaderTables();
   entityIndex.clear();
   blockDefs.clear();
@@ -33,6 +50,7 @@ void TJwwData::Reset() {
 }
 
 void TJwwData::Clear() {
+  static_cast<TEntityArrays&>(*this) = TEntityArrays();
   std::vector<TEntJwwBlockDef>().swap(blockDefs);
   std::vector<TEntJwwRef>().swap(entityIndex);
   std::vector<TBindImageType>().swap(boundImages);

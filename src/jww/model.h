@@ -157,8 +157,11 @@ struct TEntityArrays {
 
   // Sum of the seven counts.
   std::size_t RecordCount() const;
-  // Trims every array to its count.
-  void ShrinkToFit();
+  // Empties every array; each keeps its room, for the records read into it next.
+  void EmptyKeepingRoom();
+  // Trims each array whose room is more than twice its count: room left from a larger drawing
+  // read into the same arrays before (an array grown record by record has no more spare room).
+  void TrimSpareRoom();
   bool operator==(const TEntityArrays&) const = default;
 };
 
@@ -225,7 +228,8 @@ class TJwwData : public TEntityArrays, public THeaderTables {
 
   std::size_t EntityCount() const { return entityIndex.size(); }
 
-  // Returns every member to its initial state.
+  // Returns every member to its initial state; the entity arrays keep their room, for a drawing
+  // read into the same model next (a job of a conversion run reads one after another).
   void Reset();
   // Releases the block definitions and everything else, then resets.
   void Clear();

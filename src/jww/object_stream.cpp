@@ -232,7 +232,7 @@ class StreamReader {
       runningIndex_++;
     }
     entity_ = 0;
-    arrays.ShrinkToFit();
+    arrays.TrimSpareRoom();
   }
 
   void ReadBlockDefinitions() {

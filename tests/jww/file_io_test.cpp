@@ -233,9 +233,10 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
   EXPECT_NE(cutRead.message.find("bound image"), std::string::npos) << cutRead.message;
 }
 
-// A caller that converts one drawing after another lends the reader one window and gives the
-// writer the last output's room: a drawing read and written after a larger one comes out as if
-// alone, nothing of the larger one left in it.
+// A caller that converts one drawing after another reads each into the same model, lends the
+// reader one window and gives the writer the last output's room: a drawing read and written after
+// a larger one comes out as if alone, nothing of the larger one left in it, and the model keeps no
+// more room than twice what the smaller drawing needs.
 TEST(ReadAndWriteDrawing, StorageLentFromDrawingToDrawingKeepsNothingOfTheLastOne) {
   TempFolder dir;
   JwwFile large(700), small(700);
@@ -247,18 +248,19 @@ TEST(ReadAndWriteDrawing, StorageLentFromDrawingToDrawingKeepsNothingOfTheLastOn
   for (JwwFile* f : {&large, &small}) f->BlockDefs(0).Images({});
   WriteFileBytes(dir / "large.jww", large.b.data);
   WriteFileBytes(dir / "small.jww", small.b.data);
+  TJwwData d;
   WindowStorage window;
   std::string room;
   for (const auto& [name, bytes] : {std::pair{"large.jww", &large.b.data}, std::pair{"small.jww", &small.b.data}}) {
     SCOPED_TRACE(name);
     InputFile file;
     ASSERT_TRUE(file.Open(dir / name).ok());
-    TJwwData d;
     const DrawingResult read = ReadDrawing(d, file, &window);
     ASSERT_TRUE(read.ok()) << read.message;
     WrittenDrawing written = WriteDrawing(d, 700, std::move(room));
     ASSERT_TRUE(written.result.ok()) << written.result.message;
     EXPECT_TRUE(written.bytes == *bytes);
+    EXPECT_LE(d.lines.capacity(), 2 * d.lines.size());
     room = std::move(written.bytes);
   }
 }
