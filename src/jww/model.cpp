@@ -7,9 +7,14 @@ std::size_t TEntityArrays::RecordCount() const {
 }
 
 namespace {
+// Spare room an array keeps whatever it holds: the room of drawings of the usual sizes, read one
+// after another into one model, is allocated once.
+constexpr std::size_t kSpareRoomKept = 4 << 20;
+
 template <class T>
 void TrimSpare(std::vector<T>& v) {
-  if (v.capacity() / 2 > v.size()) v.shrink_to_fit();
+  const std::size_t spare = (v.capacity() - v.size()) * sizeof(T);
+  if (spare > v.size() * sizeof(T) && spare > kSpareRoomKept) v.shrink_to_fit();
 }
 }  // namespace
 

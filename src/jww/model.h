@@ -159,8 +159,9 @@ struct TEntityArrays {
   std::size_t RecordCount() const;
   // Empties every array; each keeps its room, for the records read into it next.
   void EmptyKeepingRoom();
-  // Trims each array whose room is more than twice its count: room left from a larger drawing
-  // read into the same arrays before (an array grown record by record has no more spare room).
+  // Trims each array whose spare room is more than it holds and more than 4 MiB: room left from
+  // a much larger drawing read into the same arrays before (an array grown record by record has
+  // no more spare room than it holds).
   void TrimSpareRoom();
   bool operator==(const TEntityArrays&) const = default;
 };

@@ -235,13 +235,14 @@ TEST(LoadFromFile, ReadsLargeFilesThroughItsWindowAsFromMemory) {
 
 // A caller that converts one drawing after another reads each into the same model, lends the
 // reader one window and gives the writer the last output's room: a drawing read and written after
-// a larger one comes out as if alone, nothing of the larger one left in it, and the model keeps no
-// more room than twice what the smaller drawing needs.
+// a much larger one comes out as if alone, nothing of the larger one left in it, and the model
+// lets the larger one's room go (all but 4 MiB of an array).
 TEST(ReadAndWriteDrawing, StorageLentFromDrawingToDrawingKeepsNothingOfTheLastOne) {
   TempFolder dir;
   JwwFile large(700), small(700);
-  large.Entities(30000);
-  for (int i = 0; i < 30000; ++i) large.Line(i, 0, i, 1);
+  constexpr int kLines = 150000;  // more than 4 MiB of records
+  large.Entities(kLines);
+  for (int i = 0; i < kLines; ++i) large.Line(i, 0, i, 1);
   small.Entities(2);
   small.Line(1, 2, 3, 4);
   small.Line(5, 6, 7, 8);
@@ -260,7 +261,7 @@ TEST(ReadAndWriteDrawing, StorageLentFromDrawingToDrawingKeepsNothingOfTheLastOn
     WrittenDrawing written = WriteDrawing(d, 700, std::move(room));
     ASSERT_TRUE(written.result.ok()) << written.result.message;
     EXPECT_TRUE(written.bytes == *bytes);
-    EXPECT_LE(d.lines.capacity(), 2 * d.lines.size());
+    EXPECT_LE(d.lines.capacity() * sizeof(TEntJwwSen), std::max<std::size_t>(2 * d.lines.size() * sizeof(TEntJwwSen), 4 << 20));
     room = std::move(written.bytes);
   }
 }
