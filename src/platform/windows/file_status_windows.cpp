@@ -40,15 +40,20 @@ bool IsSymbolicLink(const std::wstring& path, DWORD attributes) {
 }  // namespace
 
 std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, SystemResult* failure) {
-  const auto failed = [&]() -> std::optional<FolderListing> {
-    if (failure != nullptr) *failure = LastSystemError();
+  const auto failed = [&](SystemResult why) -> std::optional<FolderListing> {
+    if (failure != nullptr) *failure = std::move(why);
     return std::nullopt;
   };
-  const std::wstring pattern = windows::SystemPath((folder.empty() ? std::filesystem::path(L".") : folder) / L"*");
+  const std::filesystem::path listed = folder.empty() ? std::filesystem::path(L".") : folder;
   WIN32_FIND_DATAW found;
-  const HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  // Nothing matches only in an empty folder that lists no "." either (a drive's root).
-  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? std::optional<FolderListing>(FolderListing{}) : failed();
+  const HANDLE h = FindFirstFileExW(windows::SystemPath(listed / L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                    FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) {
+    SystemResult why = LastSystemError();
+    // Nothing matches in a folder that lists no "." either: an empty drive's root.
+    if (why.code == ERROR_FILE_NOT_FOUND && KindOfPath(listed) == PathKind::kFolder) return FolderListing{};
+    return failed(std::move(why));
+  }
   // Closed however the listing ends, a lack of memory included.
   const std::unique_ptr<void, BOOL (*)(HANDLE)> search(h, FindClose);
   FolderListing listing;
@@ -67,7 +72,7 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, Sys
                                                                                      : ListedKind::kPlainFile;
     listing.emplace(std::wstring(name), kind);
   } while (FindNextFileW(h, &found));
-  if (GetLastError() != ERROR_NO_MORE_FILES) return failed();
+  if (GetLastError() != ERROR_NO_MORE_FILES) return failed(LastSystemError());
   return listing;
 }
 
