@@ -297,8 +297,11 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
   const SourceLooks looks(files);
   for (const std::string& f : files) {
     const fs::path path = PathFromUtf8(f);
+    constexpr std::string_view kFolderGiven = "not a file (a folder; give --recursive to convert the drawings in it)";
+    // A name Windows keeps for a device is refused before anything is asked about it.
     if (IsReservedPath(path)) {
-      skip(f, "not a file: " + DescribeSystemError(SystemErrorKind::kReservedName), EntryFailure::kSourceNotAFile, skipped.missing);
+      const RefusedName r = *RefusalOf(path, TargetStatus{}, kFolderGiven);
+      skip(f, r.reason, r.failure, skipped.missing);
       continue;
     }
     const TargetStatus standing = looks.Inspect(path);
@@ -314,14 +317,8 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
     } else if (!HasJwwExtension(path)) {
       skip(f, kind == PathKind::kFolder ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", EntryFailure::kNotJww,
            skipped.notJww);
-    } else if (kind == PathKind::kMissing) {
-      const SystemErrorKind link = standing.linkFault;
-      skip(f, link != SystemErrorKind::kNone ? DescribeSystemError(link) : std::string("no such file"), EntryFailure::kSourceMissing,
-           skipped.missing);
-    } else if (kind == PathKind::kFolder) {
-      skip(f, "not a file (a folder; give --recursive to convert the drawings in it)", EntryFailure::kSourceNotAFile, skipped.missing);
-    } else if (kind == PathKind::kOther) {
-      skip(f, "not a regular file (a device, a pipe or a socket)", EntryFailure::kSourceNotAFile, skipped.missing);
+    } else if (const std::optional<RefusedName> r = RefusalOf(path, standing, kFolderGiven)) {
+      skip(f, r->reason, r->failure, skipped.missing);
     } else {
       sources.push_back(f);
       plainSources.push_back(standing.linkedFile.empty());

@@ -6,6 +6,18 @@ namespace quorrin::cli {
 
 namespace fs = std::filesystem;
 
+std::optional<RefusedName> RefusalOf(const fs::path& path, const TargetStatus& standing, std::string_view folder) {
+  if (IsReservedPath(path)) return RefusedName{path, "not a file: " + DescribeSystemError(SystemErrorKind::kReservedName), EntryFailure::kSourceNotAFile};
+  if (standing.linkFault != SystemErrorKind::kNone) return RefusedName{path, DescribeSystemError(standing.linkFault), EntryFailure::kSourceMissing};
+  switch (standing.kind) {
+    case PathKind::kFile: return std::nullopt;
+    case PathKind::kMissing: return RefusedName{path, "no such file", EntryFailure::kSourceMissing};
+    case PathKind::kFolder: return RefusedName{path, std::string(folder), EntryFailure::kSourceNotAFile};
+    case PathKind::kOther: break;
+  }
+  return RefusedName{path, "not a regular file (a device, a pipe or a socket)", EntryFailure::kSourceNotAFile};
+}
+
 FolderWalk FindDrawings(const fs::path& folder, const FolderLister& list) {
   FolderWalk walk;
   std::vector<fs::path> folders = {folder};
@@ -25,26 +37,15 @@ FolderWalk FindDrawings(const fs::path& folder, const FolderLister& list) {
         continue;
       }
       if (!HasJwwExtension(path)) continue;
-      if (IsReservedPath(path)) {
-        walk.refused.push_back({path, "not a file: " + DescribeSystemError(SystemErrorKind::kReservedName), EntryFailure::kSourceNotAFile});
-      } else if (kind == ListedKind::kPlainFile) {
-        walk.drawings.push_back({path, true});
-      } else if (kind == ListedKind::kOther) {
-        walk.refused.push_back({path, "not a regular file (a device, a pipe or a socket)", EntryFailure::kSourceNotAFile});
-      } else {
-        // A link, or a name the listing could not tell: what it leads to.
-        const TargetStatus standing = InspectTarget(path);
-        if (standing.linkFault != SystemErrorKind::kNone)
-          walk.refused.push_back({path, DescribeSystemError(standing.linkFault), EntryFailure::kSourceMissing});
-        else if (standing.kind == PathKind::kFile)
-          walk.drawings.push_back({path, false});
-        else if (standing.kind == PathKind::kFolder)
-          walk.refused.push_back({path, "not a file (a link to a folder, which the walk does not follow)", EntryFailure::kSourceNotAFile});
-        else if (standing.kind == PathKind::kOther)
-          walk.refused.push_back({path, "not a regular file (a device, a pipe or a socket)", EntryFailure::kSourceNotAFile});
-        else
-          walk.refused.push_back({path, "no such file", EntryFailure::kSourceMissing});
-      }
+      // What the listing tells; a link, or a name it could not tell, is asked where it leads.
+      TargetStatus standing;
+      if (kind == ListedKind::kPlainFile) standing.kind = PathKind::kFile;
+      else if (kind == ListedKind::kOther) standing.kind = PathKind::kOther;
+      else standing = InspectTarget(path);
+      if (std::optional<RefusedName> refused = RefusalOf(path, standing, "not a file (a link to a folder, which the walk does not follow)"))
+        walk.refused.push_back(std::move(*refused));
+      else
+        walk.drawings.push_back({path, kind == ListedKind::kPlainFile});
     }
   }
   std::sort(walk.drawings.begin(), walk.drawings.end(), [](const FoundDrawing& a, const FoundDrawing& b) { return a.path < b.path; });

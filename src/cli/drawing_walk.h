@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/conversion_run.h"
@@ -25,6 +26,11 @@ struct RefusedName {
   std::string reason;
   EntryFailure failure = EntryFailure::kNone;
 };
+
+// Why a drawing at `path`, where `standing` stands (as InspectTarget tells), cannot be taken: a
+// name Windows keeps for a device, a link that leads nowhere, nothing there, a folder (said as
+// `folder` says it) or something that is no plain file. Nothing for a file.
+std::optional<RefusedName> RefusalOf(const std::filesystem::path& path, const TargetStatus& standing, std::string_view folder);
 
 struct FolderWalk {
   std::vector<FoundDrawing> drawings;  // in sorted order
