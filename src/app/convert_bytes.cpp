@@ -31,7 +31,7 @@ void Convert(std::string_view source, TJwwData& d, BytesWorkspace& w, ConvertedB
     return Fail(e, EntryFailure::kExpansionFailed, std::string("its part figures could not be dissolved: ") + x.what());
   }
 
-  WrittenDrawing written = WriteDrawing(d, e.version);
+  WrittenDrawing written = WriteDrawing(d, e.version, {}, ConvertedSizeHint(source.size()));
   if (!written.result) return Fail(e, EntryFailure::kUnwritableDrawing, written.result.message);
   e.valuesWrittenAsZero = written.valuesWrittenAsZero;
 

@@ -99,6 +99,7 @@ class FileConversion {
     // Only a file converted in place is compared with what it was when it was read.
     if (entry_.inPlace) read_ = source_.identity();
     sourceBits_ = source_.permissionBits();
+    sourceSize_ = source_.size();
     // Closed before anything may replace it: Windows replaces no file that is held open.
     source_.Close();
     if (!read) {
@@ -124,7 +125,7 @@ class FileConversion {
   // The output is made in memory and written whole, so that the check compares the file with the
   // very bytes that were meant for it.
   bool Write() {
-    WrittenDrawing written = WriteDrawing(d_, e_.version, std::move(w_.output));
+    WrittenDrawing written = WriteDrawing(d_, e_.version, std::move(w_.output), ConvertedSizeHint(sourceSize_));
     if (!written.result) {
       Fail(EntryFailure::kUnwritableDrawing, written.result.message);
       return false;
@@ -284,6 +285,7 @@ class FileConversion {
   InputFile source_;
   FileIdentity read_;            // the source as it was read
   std::uint32_t sourceBits_ = 0;  // its permission bits
+  std::uint64_t sourceSize_ = 0;
   // The file the output replaces: the target, or the file a link there leads to, in its own folder.
   const fs::path& file_ = entry_.replaces;
   std::array<FolderLock, 2> locks_;  // held from the decision to the replacement, let go at the end

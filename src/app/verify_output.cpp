@@ -107,6 +107,11 @@ class Checker {
   bool Simulate() {
     const TEntityArrays& r = before_.records;
     seq_.clear();
+    // Room for the source's order and the entities placed, taken once: the written order holds
+    // at least as many.
+    std::size_t placed = 0;
+    for (const FigureReport& f : report_.figures) placed += f.entitiesPlaced;
+    seq_.reserve(before_.order.size() + std::min(placed, written_.entityIndex.size()));
     for (std::size_t p = 0; p < before_.order.size(); ++p) {
       const TEntJwwRef& e = before_.order[p];
       Expected x;

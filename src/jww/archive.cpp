@@ -176,12 +176,19 @@ void OutArchive::Count(std::uint32_t n) {
 }
 
 void OutArchive::MakeRoom(std::size_t n) {
-  // The buffer doubles from a small start as the output grows, so that a small drawing never
-  // fills a large one; with a file, once it holds kFlushSize it is handed over whenever it is full.
+  // The buffer's room doubles from a small start as the output grows, so that a small drawing
+  // never takes a large one; with a file, once it holds kFlushSize it is handed over whenever it
+  // is full. A string cannot be lengthened without filling it, so it is lengthened a step at a
+  // time into its room: memory the output never reaches is never touched.
   constexpr std::size_t kFirstSize = 64 << 10;
+  constexpr std::size_t kStep = 256 << 10;
   if (file_ != nullptr && buffer_.size() >= kFlushSize) Flush();
   const std::size_t used = this->used();
-  if (buffer_.size() - used < n) buffer_.resize(std::max({kFirstSize, 2 * buffer_.size(), used + n}));
+  if (buffer_.size() - used < n) {
+    const std::size_t needed = used + n;
+    if (buffer_.capacity() < needed) buffer_.reserve(std::max({kFirstSize, 2 * buffer_.capacity(), needed}));
+    buffer_.resize(std::min(buffer_.capacity(), std::max(needed, used + kStep)));
+  }
   cur_ = buffer_.data() + used;
   end_ = buffer_.data() + buffer_.size();
 }

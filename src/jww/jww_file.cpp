@@ -1,6 +1,7 @@
 #include "jww/jww_file.h"
 
 #include <exception>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
@@ -125,9 +126,17 @@ DrawingResult ReadDrawing(TJwwData& d, InputFile& file, WindowStorage* window) {
   return ReadFrom(d, in);
 }
 
-WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string storage) {
+WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string storage, std::size_t expectedSize) {
   WrittenDrawing w;
   w.result = NothingEscapes("cannot be written: ", [&]() -> DrawingResult {
+    if (storage.capacity() < expectedSize) {
+      try {
+        storage.reserve(expectedSize);
+      } catch (const std::exception&) {
+        // Only a hint (too large to take, or more than a string can hold): the output grows as it
+        // is written instead.
+      }
+    }
     try {
       OutArchive out(nullptr, std::move(storage));
       WriteTo(out, d, version);
@@ -139,6 +148,11 @@ WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string
     return {};
   });
   return w;
+}
+
+std::size_t ConvertedSizeHint(std::uint64_t sourceSize) {
+  const std::uint64_t hint = sourceSize + sourceSize / 16;
+  return hint > std::numeric_limits<std::size_t>::max() / 2 ? 0 : static_cast<std::size_t>(hint);
 }
 
 DrawingResult TJwwData::LoadFromFile(const std::string& path, RecordsKept kept) {

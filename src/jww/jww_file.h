@@ -29,6 +29,12 @@ struct WrittenDrawing {
 
 // The whole drawing in the form of `version`, in memory; in the room of `storage` where that is
 // large enough (a caller that writes one drawing after another gives back the last bytes).
-WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string storage = {});
+// `expectedSize`: about how large the output will be (a converted drawing, about its source's
+// size), taken at once so that a large output is not moved as it grows; a hint, never a limit.
+WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string storage = {}, std::size_t expectedSize = 0);
+
+// Room for the output of a conversion of a source of `sourceSize` bytes: the source's size and a
+// little over, as dissolved inserts are replaced by their figures' entities.
+std::size_t ConvertedSizeHint(std::uint64_t sourceSize);
 
 }  // namespace quorrin

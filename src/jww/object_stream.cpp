@@ -49,14 +49,15 @@ std::size_t MinEntityObjectBytes(std::int32_t version) { return 2 + (version >= 
 // The smallest block definition: a class reference, its record, an empty name and a count.
 std::size_t MinBlockDefBytes(std::int32_t version) { return 2 + (version >= kPenWidthVersion ? 27 : 25) + 1 + 2; }
 
-// Room for n more records. A large array is backed by huge pages where the system offers them:
-// filling a drawing of a million entities then takes a few hundred page faults, not tens of
-// thousands.
+// Room for n more records. The room of a large list is asked of the system at once (huge pages
+// where it offers them): filling a drawing of a million entities then takes a few requests, not
+// tens of thousands of page faults. For a small one the request would cost what it saves.
 template <class T>
 void ReserveMore(std::vector<T>& v, std::size_t n) {
+  constexpr std::size_t kPrepareFrom = 1 << 20;
   if (n == 0) return;
   v.reserve(v.size() + n);
-  AdviseHugePages(v.data(), v.capacity() * sizeof(T));
+  if (n * sizeof(T) >= kPrepareFrom) PrepareForFilling(v.data() + v.size(), n * sizeof(T));
 }
 
 // Strings checked and stepped over, not made, while it lives.

@@ -13,9 +13,10 @@ namespace quorrin {
 // where the system has no such settings.
 void KeepFreedMemoryForReuse();
 
-// Asks for the whole huge pages inside [data, data + bytes) to be backed by huge pages, where the
-// system offers them: filling a drawing of a million entities then takes a few hundred page faults,
-// not tens of thousands.
-void AdviseHugePages(void* data, std::size_t bytes);
+// Memory about to be filled, [data, data + bytes): asks for its pages now, in one request, and for
+// the whole huge pages inside it to be huge pages, where the system offers either. Filling a
+// drawing of a million entities then takes a few requests, not tens of thousands of page faults.
+// Contents are unchanged; where the system cannot, the pages come as they are first written.
+void PrepareForFilling(void* data, std::size_t bytes);
 
 }  // namespace quorrin

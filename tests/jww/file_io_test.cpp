@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <limits>
 
 #include "jww/image_section.h"
 #include "jww/jww_file.h"
@@ -263,6 +264,29 @@ TEST(ReadAndWriteDrawing, StorageLentFromDrawingToDrawingKeepsNothingOfTheLastOn
     EXPECT_TRUE(written.bytes == *bytes);
     EXPECT_LE(d.lines.capacity() * sizeof(TEntJwwSen), std::max<std::size_t>(2 * d.lines.size() * sizeof(TEntJwwSen), 4 << 20));
     room = std::move(written.bytes);
+  }
+}
+
+// The room a caller expects the output to take is a hint: short of the output, right, far beyond
+// it or more than a string can hold, the bytes are the same, with or without room of their own.
+TEST(WriteDrawing, ExpectedSizeIsOnlyAHint) {
+  JwwFile f(700);
+  constexpr int kLines = 20000;  // some 1.2 MB: the buffer grows several times past its first room
+  f.Entities(kLines);
+  for (int i = 0; i < kLines; ++i) f.Line(i, 0, i, 1);
+  f.BlockDefs(0).Images({});
+  TJwwData d;
+  ASSERT_TRUE(ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(f.b.data.data()), f.b.data.size()).ok());
+  const std::size_t size = f.b.data.size();
+  for (const std::size_t hint : {std::size_t{0}, std::size_t{1}, size / 3, size - 1, size, 4 * size, std::numeric_limits<std::size_t>::max()}) {
+    for (const bool withRoom : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "hint " << hint << (withRoom ? ", with room" : ""));
+      std::string room;
+      if (withRoom) room.assign(size / 2, 'x');  // stale bytes of a last output
+      const WrittenDrawing written = WriteDrawing(d, 700, std::move(room), hint);
+      ASSERT_TRUE(written.result.ok()) << written.result.message;
+      EXPECT_TRUE(written.bytes == f.b.data);
+    }
   }
 }
 

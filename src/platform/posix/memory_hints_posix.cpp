@@ -1,6 +1,7 @@
 // The C library's allocator settings (glibc's mallopt).
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -23,17 +24,21 @@ void KeepFreedMemoryForReuse() {
 #endif
 }
 
-void AdviseHugePages(void* data, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::size_t kHugePage = 2 << 20;
+void PrepareForFilling(void* data, std::size_t bytes) {
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t from = (begin + kHugePage - 1) / kHugePage * kHugePage;
-  const std::uintptr_t to = (begin + bytes) / kHugePage * kHugePage;
-  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
+  const auto within = [&](std::uintptr_t page, int advice) {
+    const std::uintptr_t from = (begin + page - 1) / page * page;
+    const std::uintptr_t to = (begin + bytes) / page * page;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, advice);
+  };
+#ifdef MADV_HUGEPAGE
+  within(2 << 20, MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+  // Linux 5.14 and later; an older kernel refuses the advice, and nothing else happens.
+  within(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)), MADV_POPULATE_WRITE);
+#endif
+  (void)within;
 }
 
 }  // namespace quorrin

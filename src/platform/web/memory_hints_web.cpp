@@ -4,6 +4,6 @@
 namespace quorrin {
 
 void KeepFreedMemoryForReuse() {}
-void AdviseHugePages(void*, std::size_t) {}
+void PrepareForFilling(void*, std::size_t) {}
 
 }  // namespace quorrin

@@ -7,6 +7,6 @@ namespace quorrin {
 
 void KeepFreedMemoryForReuse() {}
 
-void AdviseHugePages(void*, std::size_t) {}
+void PrepareForFilling(void*, std::size_t) {}
 
 }  // namespace quorrin
