@@ -116,7 +116,7 @@ class Checker {
       const TEntJwwRef& e = before_.order[p];
       Expected x;
       x.kind = e.kind;
-      x.sourcePosition = p;
+      x.sourcePosition = static_cast<std::uint32_t>(p);
       x.removed = !IsLive(e);
       if (e.kind == kBlockInsert) {
         const TEntJwwBlock* insert = RecordAt<TEntJwwBlock>(r, e.index);
@@ -169,7 +169,7 @@ class Checker {
           Expected x;
           x.kind = e.kind;
           x.placed = true;
-          x.figure = k;
+          x.figure = static_cast<std::uint32_t>(k);
           x.group = group;
           x.layer = keepOwn ? e.layer : insertLayer;
           x.penStyle = e.penStyle;

@@ -46,18 +46,20 @@ struct SourceSnapshot {
 
 SourceSnapshot TakeSnapshot(const TJwwData& d);
 
-// One entity of the output as the source and the report say it must be.
+// One entity of the output as the source and the report say it must be. One per entity of a
+// drawing, so kept small: a drawing order and the list of part figures count in 32 bits.
 struct ExpectedEntity {
   std::uint32_t kind = kRemoved;
+  std::uint32_t sourcePosition = 0;  // kept: its position in the source's drawing order
+  std::uint32_t figure = 0;          // placed: which figure (position in the report)
+  std::uint32_t blockNumber = 0;     // block inserts: the definition shown, as numbered in the source
+  std::uint16_t group = 0;           // placed: the figure's layer group
+  std::uint16_t layer = 0;           // placed: the layer it must be on
+  std::uint8_t penStyle = 0;         // block inserts: decides whether their entities keep their layers
   bool placed = false;
   bool removed = false;
-  std::size_t sourcePosition = 0;  // kept: its position in the source's drawing order
-  std::size_t figure = 0;          // placed: which figure (position in the report)
-  std::uint16_t group = 0;         // placed: the figure's layer group
-  std::uint16_t layer = 0;         // placed: the layer it must be on
-  std::uint8_t penStyle = 0;       // block inserts: decides whether their entities keep their layers
-  std::uint32_t blockNumber = 0;   // block inserts: the definition shown, as numbered in the source
 };
+static_assert(sizeof(ExpectedEntity) == 24);
 
 // What a job keeps from one check to the next: the drawing read back and the buffers, so that a
 // check does not ask the system for fresh memory (and fault it in) for every file.
