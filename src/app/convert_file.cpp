@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jww/jww_file.h"
+#include "platform/compare_to_end.h"
 #include "platform/file_copy.h"
 #include "platform/file_status.h"
 #include "platform/folder_lock.h"
@@ -48,11 +49,11 @@ EntryFailure RefusedReplacement(SystemErrorKind kind) {
 }
 
 // True when the open file holds exactly `bytes`; `scratch` keeps its storage between calls.
-bool Holds(InputFile& file, std::string_view bytes, std::string& scratch) {
+bool Holds(InputFile& file, std::string_view bytes, std::string& chunk) {
   if (file.size() != bytes.size()) return false;
-  scratch.resize(bytes.size());
-  std::size_t got = 0;
-  return file.ReadAt(0, scratch.data(), scratch.size(), got) && got == bytes.size() && scratch == bytes;
+  const auto readAt = [&](std::uint64_t offset, void* data, std::size_t n, std::size_t& got) { return file.ReadAt(offset, data, n, got); };
+  FileComparison compared;
+  return CompareToEnd(readAt, bytes, chunk, compared, CompareUntil::kFirstDifference) && compared.same;
 }
 
 // On a disk that tells letter case apart, another drawing beside `target` whose name differs from
@@ -139,7 +140,7 @@ class FileConversion {
     if (AlreadyConverted()) {
       // Converted before: the file at the target is the output. It is checked where it stands,
       // and neither it nor its backup is touched.
-      if (!Check(w_.check.fileBytes)) return;
+      if (!Check(bytes_)) return;  // the file holds these very bytes
       e_.unchanged = true;
       e_.outcome = EntryOutcome::kConverted;
       return;
@@ -153,12 +154,18 @@ class FileConversion {
     out.TakePermissionBits(sourceBits_);
     out.StartFlush();
     if (hooks_.beforeVerify) hooks_.beforeVerify(e_.target, PathToUtf8(out.TempPath()));
-    // Read back through the handle that wrote it: the bytes the disk now holds for the file.
-    if (const SystemResult back = out.ReadBack(w_.check.fileBytes); !back) {
-      CheckFailed("the output cannot be read again: " + back.text);
+    // Read back through the handle that wrote it and compared: the bytes the disk now holds for
+    // the file are the bytes checked.
+    FileComparison back;
+    if (const SystemResult read = out.CompareBack(bytes_, w_.check.fileChunk, back); !read) {
+      CheckFailed("the output cannot be read again: " + read.text);
       return;
     }
-    if (!Check(w_.check.fileBytes)) return;
+    if (!back.same) {
+      CheckFailed(OutputDiffers(back.size, bytes_.size(), back.firstDifference));
+      return;
+    }
+    if (!Check(bytes_)) return;
 
     // Deciding, copying aside and replacing, under the folders' locks: another run of the program
     // at work on the same file waits for this one, and finds the file as this one left it.
@@ -184,7 +191,7 @@ class FileConversion {
       return Fail(opened.kind == SystemErrorKind::kIsFolder || opened.kind == SystemErrorKind::kNotAFile ? EntryFailure::kTargetNotAFile
                                                                                                          : EntryFailure::kBackupFailed,
                   "the existing " + e_.target + " cannot be opened (" + opened.text + "); it was not replaced");
-    if (exists && Holds(standing, bytes_, w_.check.fileBytes)) {
+    if (exists && Holds(standing, bytes_, w_.check.fileChunk)) {
       // Another run converted it meanwhile, to this very output (which passed its check above).
       e_.unchanged = true;
       e_.outcome = EntryOutcome::kConverted;
@@ -209,7 +216,7 @@ class FileConversion {
     if (entry_.targetFree) return false;  // nothing stood there: whatever does now is checked under the lock
     if (entry_.inPlace && read_.size != bytes_.size()) return false;
     InputFile standing;
-    return standing.Open(entry_.target) && Holds(standing, bytes_, w_.check.fileBytes);
+    return standing.Open(entry_.target) && Holds(standing, bytes_, w_.check.fileChunk);
   }
 
   // The folders whose locks the entry takes: the target's, where its backup goes, and, for a link,

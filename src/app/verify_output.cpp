@@ -287,14 +287,19 @@ SourceSnapshot TakeSnapshot(const TJwwData& d) {
   return s;
 }
 
+std::string OutputDiffers(std::uint64_t onDisk, std::uint64_t written, std::uint64_t firstDifference) {
+  return "the output on the disk is not what was written (" + std::to_string(onDisk) + " bytes, " + std::to_string(written) +
+         " written; they differ from byte " + std::to_string(firstDifference) + ")";
+}
+
 VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, const TJwwData& written,
                                const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch) {
   VerifyResult r;
-  if (onDisk != bytes) {
+  // Compared already by a caller that gives the very bytes written as the file's.
+  const bool same = onDisk.size() == bytes.size() && (onDisk.data() == bytes.data() || onDisk == bytes);
+  if (!same) {
     const auto diff = std::mismatch(onDisk.begin(), onDisk.end(), bytes.begin(), bytes.end());
-    r.problem = "the output on the disk is not what was written (" + std::to_string(onDisk.size()) + " bytes, " +
-                std::to_string(bytes.size()) + " written; they differ from byte " +
-                std::to_string(diff.first - onDisk.begin()) + ")";
+    r.problem = OutputDiffers(onDisk.size(), bytes.size(), static_cast<std::uint64_t>(diff.first - onDisk.begin()));
     return r;
   }
 

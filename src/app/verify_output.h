@@ -2,7 +2,8 @@
 //
 // After a drawing is written, the file is read back whole and checked on three counts:
 //  - it is byte for byte what the writer made of the expanded drawing (nothing was lost or
-//    changed on the way to the disk), and it reads as a drawing of the same version;
+//    changed on the way to the disk; a caller compares the file with those bytes a piece at a
+//    time), and it reads as a drawing of the same version;
 //  - every top-level entity of the source that was not a dissolved insert is there, unchanged
 //    and in its order; each dissolved insert is replaced by its figure's entities, of the
 //    figure's kinds and order, on the figure's layer group (and on the insert's layer unless the
@@ -65,7 +66,7 @@ static_assert(sizeof(ExpectedEntity) == 24);
 // check does not ask the system for fresh memory (and fault it in) for every file.
 struct VerifyScratch {
   TJwwData readBack;
-  std::string fileBytes;
+  std::string fileChunk;  // a piece of a file read back, compared with the bytes meant for it
   std::vector<ExpectedEntity> expected;
 };
 
@@ -75,8 +76,12 @@ struct VerifyResult {
   std::size_t entitiesAfter = 0;  // top-level entities of the file read back
 };
 
-// Checks `onDisk`, the bytes that a file just written with `bytes` holds (read back by the caller,
-// into scratch.fileBytes where it likes), which the writer made of `written` (the expanded
+// What the check says of an output whose file on the disk holds other bytes than were written:
+// `onDisk` bytes there, `written` written, differing from byte `firstDifference`.
+std::string OutputDiffers(std::uint64_t onDisk, std::uint64_t written, std::uint64_t firstDifference);
+
+// Checks `onDisk`, the bytes that a file just written with `bytes` holds (or `bytes` itself, where
+// the caller has compared the file with them), which the writer made of `written` (the expanded
 // drawing) in the source's version. The drawing read back stays in `scratch` until the next check.
 VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, const TJwwData& written,
                                const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch);

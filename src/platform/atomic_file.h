@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/compare_to_end.h"
 #include "platform/file_time.h"
 #include "platform/system_error.h"
 
@@ -57,9 +58,10 @@ class AtomicFile {
   // A path that reaches the temporary file now, for a test that changes it behind the writer's
   // back; for a file without a name, its entry among the process's open files.
   const std::filesystem::path& TempPath() const { return temp_; }
-  // The whole content of the temporary file as it now stands on the disk (through the handle
-  // that wrote it, without opening it again), into `bytes`, whose storage is reused.
-  SystemResult ReadBack(std::string& bytes);
+  // The temporary file as it now stands on the disk (read through the handle that wrote it,
+  // without opening it again, a piece at a time into `chunk`, whose storage is reused), compared
+  // with `expected`: the whole file is read, so that `result` tells its size.
+  SystemResult CompareBack(std::string_view expected, std::string& chunk, FileComparison& result);
   // Flushes the file to the disk and puts it in the target's place. A target that is not a plain
   // file is never replaced, nor, under kKeepTarget, one marked read-only. A failure's words name
   // the file ("cannot replace /a/b.jww: the file is read-only").

@@ -40,8 +40,9 @@ void Write(WrittenOutput& w, const std::string& bytes, const fs::path& path,
 
 VerifyResult Check(WrittenOutput& w) {
   VerifyScratch scratch;
-  EXPECT_TRUE(ReadWholeFile(w.path, scratch.fileBytes));
-  return VerifyOutputBytes(scratch.fileBytes, w.bytes, w.d, w.before, w.report, scratch);
+  std::string onDisk;
+  EXPECT_TRUE(ReadWholeFile(w.path, onDisk));
+  return VerifyOutputBytes(onDisk, w.bytes, w.d, w.before, w.report, scratch);
 }
 
 const Attr kPart{.penColor = 5, .layer = 2};

@@ -116,25 +116,44 @@ TEST(AtomicFile, ALeftoverIsRemovedOnlyWhenNoLiveWriteHoldsIt) {
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"a.jww"});
 }
 
-// The check reads an output back through the handle that wrote it: what it gets is what the disk
-// holds for the file, changed behind the writer's back or not.
-TEST(AtomicFile, ReadBackGivesWhatTheFileHoldsNow) {
+// The check reads an output back through the handle that wrote it and compares it with the bytes
+// meant for it: what it finds is what the disk holds for the file, changed behind the writer's back
+// or not, however long, and where the first difference lies.
+TEST(AtomicFile, CompareBackFindsWhatTheFileHoldsNow) {
   TempFolder dir;
   AtomicFile f;
   ASSERT_TRUE(f.Open(dir / "a.jww"));
-  ASSERT_TRUE(f.Write("the whole drawing", 17));
-  std::string back = "storage from before";
-  ASSERT_TRUE(f.ReadBack(back));
-  EXPECT_EQ(back, "the whole drawing");
-
-  fs::resize_file(f.TempPath(), 9);
-  ASSERT_TRUE(f.ReadBack(back));
-  EXPECT_EQ(back, "the whole") << "cut short by another hand";
-
-  const std::string longer = "the whole drawing and more" + std::string(10000, '!');
-  WriteFileBytes(f.TempPath(), longer);
-  ASSERT_TRUE(f.ReadBack(back));
-  EXPECT_EQ(back, longer) << "grown past what was written";
+  const std::string meant = "the whole drawing" + std::string(600000, '.') + "end";  // more than two pieces
+  ASSERT_TRUE(f.Write(meant.data(), meant.size()));
+  struct Case {
+    const char* what;
+    std::string onDisk;
+    bool same;
+    std::uint64_t firstDifference;
+  };
+  std::string changedLate = meant;
+  changedLate[meant.size() - 2] = 'N';
+  const Case cases[] = {
+      {"as written", meant, true, 0},
+      {"cut short by another hand", meant.substr(0, 9), false, 9},
+      {"cut at a piece's end", meant.substr(0, 256 << 10), false, 256 << 10},
+      {"grown past what was written", meant + "and more", false, meant.size()},
+      {"changed in its last piece", changedLate, false, meant.size() - 2},
+      {"changed at its first byte", "T" + meant.substr(1), false, 0},
+      {"emptied", "", false, 0},
+  };
+  std::string chunk = "storage from before";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(f.TempPath(), c.onDisk);
+    FileComparison back;
+    ASSERT_TRUE(f.CompareBack(meant, chunk, back));
+    EXPECT_EQ(back.same, c.same);
+    EXPECT_EQ(back.size, c.onDisk.size());
+    if (!c.same) {
+      EXPECT_EQ(back.firstDifference, c.firstDifference);
+    }
+  }
 }
 
 // CommitNew puts a new file where its caller expects nothing, and never over what stands there:
@@ -202,9 +221,10 @@ TEST(AtomicFile, AFileBeingWrittenHasNoNameUntilItIsCommitted) {
   AtomicFile fresh;
   ASSERT_TRUE(fresh.Open(dir / "a.jww"));
   ASSERT_TRUE(fresh.Write("new", 3));
-  std::string back;
-  ASSERT_TRUE(fresh.ReadBack(back));
-  EXPECT_EQ(back, "new");
+  std::string chunk;
+  FileComparison back;
+  ASSERT_TRUE(fresh.CompareBack("new", chunk, back));
+  EXPECT_TRUE(back.same);
   const SystemResult made = fresh.CommitNew();
   ASSERT_TRUE(made) << made.message;
   EXPECT_EQ(ReadFileBytes(dir / "a.jww"), "new");

@@ -14,7 +14,6 @@
 #include "platform/path_text.h"
 #include "platform/posix/read_at_descriptor.h"
 #include "platform/posix/read_only.h"
-#include "platform/read_to_end.h"
 
 namespace quorrin {
 
@@ -132,12 +131,12 @@ SystemResult AtomicFile::Write(const void* data, std::size_t size) {
   return {};
 }
 
-SystemResult AtomicFile::ReadBack(std::string& bytes) {
+SystemResult AtomicFile::CompareBack(std::string_view expected, std::string& chunk, FileComparison& result) {
   const auto readAt = [&](std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
     if (SystemResult read = ReadAtDescriptor(fd_, offset, data, n, got); !read) return FailedWith("cannot read " + TempText(), temp_, std::move(read));
     return SystemResult{};
   };
-  return ReadToEnd(readAt, written_, bytes);
+  return CompareToEnd(readAt, expected, chunk, result);
 }
 
 void AtomicFile::StartFlush() {

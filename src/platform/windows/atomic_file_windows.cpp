@@ -6,7 +6,6 @@
 
 #include "platform/atomic_file.h"
 #include "platform/path_text.h"
-#include "platform/read_to_end.h"
 #include "platform/windows/windows_util.h"
 
 namespace quorrin {
@@ -54,7 +53,7 @@ SystemResult AtomicFile::Open(const std::filesystem::path& target) {
   const std::string targetName = PathToUtf8(target.filename());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, windows::RandomLetters(kSuffixLength)));
-    // Shared for reading and writing, as a file on Linux is: it is the check (ReadBack), not a
+    // Shared for reading and writing, as a file on Linux is: it is the check (CompareBack), not a
     // lock, that stands between a damaged output and its target. Its deletion is not shared:
     // while this handle lives, no one else (another run looking for leftovers) can delete it.
     const HANDLE h = CreateFileW(windows::SystemPath(temp).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -87,14 +86,14 @@ SystemResult AtomicFile::Write(const void* data, std::size_t size) {
   return {};
 }
 
-SystemResult AtomicFile::ReadBack(std::string& bytes) {
+SystemResult AtomicFile::CompareBack(std::string_view expected, std::string& chunk, FileComparison& result) {
   // Written from the start, one write after another: the file pointer stands at the end.
   std::uint64_t position = written_;
   const auto readAt = [&](std::uint64_t offset, void* data, std::size_t n, std::size_t& got) {
     if (SystemResult read = windows::ReadAtHandle(handle_, offset, data, n, got, position); !read) return FailedWith("cannot read " + PathToUtf8(temp_), temp_, std::move(read));
     return SystemResult{};
   };
-  return ReadToEnd(readAt, written_, bytes);
+  return CompareToEnd(readAt, expected, chunk, result);
 }
 
 // Windows has no way to start writing a file to the disk without waiting for it; Commit flushes.
