@@ -18,6 +18,7 @@ constexpr std::size_t kMinImageEntryBytes = 1 + 4;  // an empty name and a size
 // The images that some text of the drawing, or of a definition written with it, refers to.
 std::vector<bool> ReferencedImages(const TJwwData& d) {
   std::vector<bool> referenced(d.boundImages.size(), false);
+  if (referenced.empty()) return referenced;  // most drawings bind none: their texts need no look
   const auto mark = [&](const std::vector<TEntJwwRef>& order, const TEntityArrays& a) {
     for (const TEntJwwRef& e : order) {
       if (e.kind != kText) continue;
