@@ -48,7 +48,8 @@ EntryFailure RefusedReplacement(SystemErrorKind kind) {
   }
 }
 
-// True when the open file holds exactly `bytes`; `scratch` keeps its storage between calls.
+// True when the open file holds exactly `bytes`, read a piece at a time into `chunk` (whose storage
+// is kept between calls) up to the first piece that differs.
 bool Holds(InputFile& file, std::string_view bytes, std::string& chunk) {
   if (file.size() != bytes.size()) return false;
   const auto readAt = [&](std::uint64_t offset, void* data, std::size_t n, std::size_t& got) { return file.ReadAt(offset, data, n, got); };
