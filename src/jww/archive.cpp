@@ -149,7 +149,8 @@ void WriteStringLength(OutArchive& out, std::uint32_t n) {
 void OutArchive::Str(const JwwString& s, StrRule rule) {
   const bool sanitize = rule == StrRule::kEntityName || rule == StrRule::kEntityText;
   if (s.unicodeForm()) {
-    const std::u16string text = UnicodeToWrite(sanitize ? SanitizeString(s) : s);
+    std::u16string storage;
+    const std::u16string_view text = UnicodeToWrite(s, sanitize, storage);
     u8(0xFF);
     u16(kUnicodeMarker);
     WriteStringLength(*this, static_cast<std::uint32_t>(text.size()));

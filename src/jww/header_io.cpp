@@ -29,8 +29,8 @@ void NormalizeForWriting(THeaderTables& c, std::int32_t version) {
 
   if (version <= kWord8UnclampedAbove && c.header.word8 < kWord8Floor) c.header.word8 = kWord8Floor;
 
-  for (auto& layer : c.layers) layer.name = SanitizeString(layer.name);
-  for (auto& group : c.layerGroups) group.name = SanitizeString(group.name);
+  for (auto& layer : c.layers) SanitizeInPlace(layer.name);
+  for (auto& group : c.layerGroups) SanitizeInPlace(group.name);
 
   for (std::size_t p = 0; p < c.penTable.size(); ++p) {
     TPenRow& pen = c.penTable[p];
@@ -44,7 +44,7 @@ void NormalizeForWriting(THeaderTables& c, std::int32_t version) {
 
   for (std::size_t k = 0; k < c.sxfColors.size(); ++k) {
     TEntJwwColorExNo& color = c.sxfColors[k];
-    color.name = SanitizeString(color.name);
+    SanitizeInPlace(color.name);
     if (IsBlank(color.name)) color.name = "Color_" + std::to_string(k);
     if (k > 16) color.word3 = color.word1;
   }
@@ -54,7 +54,7 @@ void NormalizeForWriting(THeaderTables& c, std::int32_t version) {
     const std::uint32_t n = type.segmentCount;
     const bool replaced = k > 16 && n != 2 && n != 4 && n != 6 && n != 8;
     if (type.pattern == 0) type.pattern = kDefaultLinePattern;
-    type.name = SanitizeString(type.name);
+    SanitizeInPlace(type.name);
     if (replaced || IsBlank(type.name)) type.name = "LType_" + std::to_string(k);
     if (replaced) {
       type.pattern = kReplacementLinePattern;

@@ -14,6 +14,13 @@ std::u16string UnicodeToWrite(const JwwString& s) {
 
 namespace {
 
+// True when SanitizeUtf16 gives the text back as it is.
+bool IsSanitizedUtf16(std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (text[i] < 0x20 || (text[i] == u'^' && i + 1 < text.size() && text[i + 1] == u'm')) return false;
+  return true;
+}
+
 std::u16string SanitizeUtf16(std::u16string_view text) {
   if (text.empty()) return {};
   std::u16string out;
@@ -55,15 +62,28 @@ JwwString RewrittenAfterFirstComma(const JwwString& s, std::string_view text) {
   return r;
 }
 
-JwwString SanitizeString(const JwwString& s) {
+std::u16string_view UnicodeToWrite(const JwwString& s, bool sanitize, std::u16string& storage) {
   if (KeepsOriginal(s)) {
-    std::u16string clean = SanitizeUtf16(s.original());
-    return clean == s.original() ? s : FromUnicode(std::move(clean));
+    if (!sanitize || IsSanitizedUtf16(s.original())) return s.original();
+    storage = SanitizeUtf16(s.original());
+    return storage;
   }
+  storage = UnicodeToWrite(sanitize ? SanitizeString(s) : s);
+  return storage;
+}
+
+bool IsSanitizedString(const JwwString& s) { return KeepsOriginal(s) ? IsSanitizedUtf16(s.original()) : IsSanitized(s.bytes); }
+
+JwwString SanitizeString(const JwwString& s) {
+  if (KeepsOriginal(s)) return IsSanitizedUtf16(s.original()) ? s : FromUnicode(SanitizeUtf16(s.original()));
   if (IsSanitized(s.bytes)) return s;
   JwwString out = s;
   out.bytes = SanitizeText(s.bytes);
   return out;
+}
+
+void SanitizeInPlace(JwwString& s) {
+  if (!IsSanitizedString(s)) s = SanitizeString(s);
 }
 
 void DropControlCharsInPlace(JwwString& s) {

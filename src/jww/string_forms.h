@@ -15,8 +15,16 @@ bool KeepsOriginal(const JwwString& s);
 // did not change the string, else its code page 932 bytes converted.
 std::u16string UnicodeToWrite(const JwwString& s);
 
+// The same, sanitized (SanitizeString) when `sanitize`, without copying the original where it
+// is written as it stands; `storage` holds the text otherwise.
+std::u16string_view UnicodeToWrite(const JwwString& s, bool sanitize, std::u16string& storage);
+
 // SanitizeText on either form: control characters and "^m" pairs removed, " " when nothing is left.
 JwwString SanitizeString(const JwwString& s);
+// True only when SanitizeString would give `s` back unchanged (exactly so for a string as read in
+// Unicode form; of a byte string, as IsSanitized tells); SanitizeInPlace changes it only where not.
+bool IsSanitizedString(const JwwString& s);
+void SanitizeInPlace(JwwString& s);
 
 // Control characters removed from either form (the reader's clean strings).
 void DropControlCharsInPlace(JwwString& s);

@@ -6,6 +6,7 @@
 #include "jww/string_forms.h"
 #include "jww_test_util.h"
 #include "layout_fields.h"
+#include "platform/text_encoding.h"
 #include "support/jww_bytes.h"
 #include "util/sjis.h"
 
@@ -110,6 +111,45 @@ TEST(UnicodeStrings, TheRealDrawingReadsAndShows) {
   EXPECT_EQ(DisplayText(d.blockDefs[0].name), "2lines@@SfigorgFlag@@4");
   EXPECT_TRUE(d.blockDefs[0].name.unicodeForm());
   EXPECT_EQ(d.blockDefs[0].lines.size(), 2u);
+}
+
+// The writer's quick forms give what the rules they stand in for give: the text written for a
+// Unicode-form string, sanitized or not, and whether sanitizing would change it.
+TEST(UnicodeStrings, QuickFormsAgreeWithTheRulesTheyStandFor) {
+  const std::u16string originals[] = {u"", u"plain 表", u"\U00020BB7 rare", u"a^mb", u"ends with ^", u"^", u"^^m", u"^m",
+                                      u"tab\tinside", u"\u0001", u"m^ m"};
+  std::vector<std::pair<std::string, JwwString>> strings;
+  for (const std::u16string& o : originals) {
+    strings.emplace_back("as read", FromUnicode(o));
+    JwwString changed = FromUnicode(o);
+    changed.bytes += "x";  // changed by the program: written from its bytes
+    strings.emplace_back("changed", changed);
+    JwwString controls = FromUnicode(o);
+    controls.bytes = "a\x01^mb";
+    strings.emplace_back("changed to control characters", controls);
+  }
+  for (const auto& [how, s] : strings) {
+    SCOPED_TRACE(testing::Message() << how << ": \"" << s.bytes << "\"");
+    for (const bool sanitize : {false, true}) {
+      std::u16string storage;
+      EXPECT_EQ(std::u16string(UnicodeToWrite(s, sanitize, storage)), UnicodeToWrite(sanitize ? SanitizeString(s) : s)) << "sanitize " << sanitize;
+    }
+    // Exact for a string as read, and the text rule of its byte form; of bytes, as cautious as
+    // IsSanitized (a '^' is left to the rule).
+    if (how == "as read") {
+      EXPECT_EQ(IsSanitizedString(s), SanitizeString(s) == s);
+      if (!s.bytes.empty()) {
+        EXPECT_EQ(IsSanitizedString(s), SanitizeText(s.bytes) == s.bytes);
+        std::u16string storage;
+        EXPECT_EQ(Utf16ToCp932(UnicodeToWrite(s, true, storage)), SanitizeText(s.bytes));
+      }
+    } else if (IsSanitizedString(s)) {
+      EXPECT_TRUE(SanitizeString(s) == s);
+    }
+    JwwString inPlace = s;
+    SanitizeInPlace(inPlace);
+    EXPECT_TRUE(inPlace == SanitizeString(s));
+  }
 }
 
 }  // namespace
