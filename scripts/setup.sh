@@ -10,6 +10,8 @@ packages=(
   # patch and xz-utils for scripts/make-portable-math.sh, which generates it from SLEEF's source.
   libsleef-dev patch xz-utils
   qt6-base-dev
+  # The command line's option parser (headers only).
+  libcli11-dev
   fonts-ipafont-gothic
   appstream desktop-file-utils dpkg-dev help2man libglib2.0-bin librsvg2-bin man-db shared-mime-info
   # The Windows programs: cross-built with MinGW-w64 (the posix thread model), tested under Wine.

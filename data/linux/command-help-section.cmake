@@ -1,13 +1,30 @@
 # Turns "PROGRAM COMMAND --help" into a help2man include section, so that the manual page of
-# quorrin-cli carries the options of the commands that have their own, made from the program
-# itself rather than written again by hand.
-#   cmake -DPROGRAM=... "-DCOMMANDS=convert render" -DOUTPUT=... -P command-help-section.cmake
-foreach(var PROGRAM COMMANDS OUTPUT)
+# quorrin-cli carries every command's help, made from the program itself rather than written again
+# by hand. The commands are those "PROGRAM --help" lists under "Commands:", or those COMMANDS names.
+#   cmake -DPROGRAM=... [-DCOMMANDS="convert render"] -DOUTPUT=... -P command-help-section.cmake
+foreach(var PROGRAM OUTPUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "command-help-section.cmake: ${var} is not given")
   endif()
 endforeach()
 
+if(NOT DEFINED COMMANDS)
+  execute_process(COMMAND "${PROGRAM}" --help OUTPUT_VARIABLE help RESULT_VARIABLE rc ERROR_VARIABLE err)
+  string(FIND "${help}" "\nCommands:\n" start)
+  if(NOT rc EQUAL 0 OR start EQUAL -1)
+    message(FATAL_ERROR "\"${PROGRAM} --help\" lists no commands (${rc}): ${err}")
+  endif()
+  string(SUBSTRING "${help}" ${start} -1 help)
+  string(FIND "${help}" "\n\n" end)
+  string(SUBSTRING "${help}" 0 ${end} help)
+  # Each command's line: its name two spaces in, then its usage; the summary under it is indented further.
+  string(REGEX MATCHALL "\n  [a-z][a-z0-9-]*" names "${help}")
+  set(COMMANDS "")
+  foreach(name IN LISTS names)
+    string(STRIP "${name}" name)
+    string(APPEND COMMANDS " ${name}")
+  endforeach()
+endif()
 separate_arguments(COMMANDS UNIX_COMMAND "${COMMANDS}")
 set(text "")
 foreach(command IN LISTS COMMANDS)

@@ -2,7 +2,6 @@
 #include "cli/command_convert.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <ostream>
 
@@ -24,59 +23,6 @@ namespace quorrin::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kHelp =
-    "Usage: quorrin-cli convert [--dest desktop|documents|source|FOLDER] [--jobs N] [--recursive]\n"
-    "                           [--report FILE.json] FILE...\n"
-    "Dissolves the SXF part figures of each JWW drawing and writes it, in the version it was read\n"
-    "in, under its own name into the destination. A file that the output would replace is first\n"
-    "copied aside with the extension \"._JWW\", keeping its last-write time and its permissions; a\n"
-    "drawing converted in place whose ._JWW exists already keeps that one, which holds the drawing\n"
-    "from before its first conversion. Each output is read back and checked before it replaces\n"
-    "anything: every entity of the source must be there, each dissolved insert replaced by its\n"
-    "figure's entities on the figure's layer group. An output that fails the check is reported,\n"
-    "and what stood at its target is left as it was. A drawing changed by another program while it\n"
-    "was converted in place is left as it is. Two runs at once never work on one file together.\n"
-    "\n"
-#ifdef _WIN32
-    "  --dest desktop    your desktop folder (Windows' own)\n"
-    "  --dest documents  your documents folder (Windows' own)\n"
-#else
-    "  --dest desktop    your desktop folder (XDG_DESKTOP_DIR, else ~/Desktop)\n"
-    "  --dest documents  your documents folder (XDG_DOCUMENTS_DIR, else ~/Documents)\n"
-#endif
-    "  --dest source     each drawing's own folder: the drawing is replaced, its backup beside it\n"
-    "  --dest FOLDER     a folder that exists (write ./source for a folder named \"source\")\n"
-    "  --jobs N          convert N files at once (default: the number of processors); the files\n"
-    "                    written and the lines printed are the same as with --jobs 1\n"
-    "  --recursive       walk the folders given, in sorted order, for files ending in .jww (not\n"
-    "                    through links to folders); a folder that cannot be listed is skipped\n"
-    "                    with a note\n"
-    "  --report FILE     write a JSON record per file: source, target, backup, version, part\n"
-    "                    figures with their groups and inserts, entities before and after,\n"
-    "                    warnings, seconds taken\n"
-    "\n"
-    "Without --dest the destination chosen last in the window is used, as kept in the settings file\n"
-#ifdef _WIN32
-    "(quorrin.dat beside the executable when that folder is writable, else\n"
-    "%APPDATA%\\Quorrin\\quorrin.dat). --dest applies to this run only and does not change that\n"
-#else
-    "(quorrin.dat beside the executable when that folder is writable, else\n"
-    "$XDG_CONFIG_HOME/quorrin/quorrin.dat). --dest applies to this run only and does not change that\n"
-#endif
-    "choice. When the desktop or documents folder is the destination and does not exist, nothing is\n"
-    "converted (exit 1). When the saved folder does not exist, each drawing is written over its\n"
-    "source instead (the source first copied aside as ._JWW), and a line says so.\n"
-    "\n"
-    "Files that do not end in \".jww\" (any case), files that do not exist and, without --recursive,\n"
-    "folders are skipped with a note.\n"
-    "Ctrl-C stops the run once the files under way are finished; a second Ctrl-C ends the program at\n"
-    "once (a target is only ever replaced whole: at worst a hidden temporary file \".NAME.XXXXXX\"\n"
-    "stays beside it).\n"
-    "\n"
-    "Exit codes: 0 every drawing converted, 1 a drawing could not be converted, a file given does\n"
-    "not exist, the desktop or documents folder chosen does not exist or the report could not be\n"
-    "written, 2 usage error, 130 stopped by Ctrl-C.\n";
 
 // Said at the first Ctrl-C; the second ends the process at once.
 constexpr const char* kInterruptNote = "\nquorrin-cli: stopping once the files under way are finished (Ctrl-C again to quit at once)\n";
@@ -132,9 +78,6 @@ std::string Summary(const RunResult& r, const Skipped& skipped) {
   if (figures > 0) s += " (" + Plural(inserts, "insert", "inserts") + ")";
   return s + ".";
 }
-
-// The most files converted at once: far beyond any machine's use, and no thread storm on a typo.
-constexpr unsigned kMaxJobs = 256;
 
 // What stands at each file named on the command line. Many named in one folder (a shell's
 // "*.jww") are looked up in one listing of it: a name it shows as a plain file needs no question
@@ -211,60 +154,13 @@ class TerminalObserver : public RunObserver {
   Streams io_;
 };
 
-}  // namespace
-
-int RunConvertWith(const std::vector<std::string>& args, Streams io, const ConvertSetup& setup) {
-  std::optional<std::string> dest;
-  std::optional<std::string> reportPath;
-  std::vector<std::string> files;
-  bool optionsDone = false;
-  bool recursive = false;
-  unsigned jobs = DefaultJobs();
-  const auto parseJobs = [&](const std::string& text) {
-    unsigned n = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < 1 || n > kMaxJobs) return false;
-    jobs = n;
-    return true;
-  };
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!optionsDone && (a == "--help" || a == "-h")) {
-      io.out << kHelp;
-      return kExitOk;
-    }
-    if (!optionsDone && a == "--") {
-      optionsDone = true;
-    } else if (!optionsDone && a == "--dest") {
-      if (i + 1 == args.size()) return UsageError(io, "--dest needs a destination: desktop, documents, source or a folder");
-      dest = args[++i];
-    } else if (!optionsDone && a.rfind("--dest=", 0) == 0) {
-      dest = a.substr(7);
-    } else if (!optionsDone && (a == "--jobs" || a.rfind("--jobs=", 0) == 0)) {
-      std::string n;
-      if (a == "--jobs") {
-        if (i + 1 == args.size()) return UsageError(io, "--jobs needs a number of files to convert at once");
-        n = args[++i];
-      } else {
-        n = a.substr(7);
-      }
-      if (!parseJobs(n)) return UsageError(io, "--jobs takes a whole number from 1 to " + std::to_string(kMaxJobs) + ", not \"" + n + "\"");
-    } else if (!optionsDone && a == "--recursive") {
-      recursive = true;
-    } else if (!optionsDone && (a == "--report" || a.rfind("--report=", 0) == 0)) {
-      if (a == "--report") {
-        if (i + 1 == args.size()) return UsageError(io, "--report needs the name of a file to write");
-        reportPath = args[++i];
-      } else {
-        reportPath = a.substr(9);
-      }
-      if (reportPath->empty()) return UsageError(io, "--report needs the name of a file to write");
-    } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-      return UsageError(io, "unknown option \"" + a + "\" for convert");
-    } else {
-      files.push_back(a);
-    }
-  }
+// The run, with the arguments parsed by convert's declaration.
+int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
+  const std::string* dest = args.Value("dest");
+  const std::string* reportPath = args.Value("report");
+  const bool recursive = args.Has("recursive");
+  const unsigned jobs = static_cast<unsigned>(args.NumberOr("jobs", DefaultJobs()));
+  const std::vector<std::string>& files = args.operands;
   if (files.empty()) return UsageError(io, "convert needs at least one drawing");
 
   Destination destination;
@@ -272,7 +168,6 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
     if (*dest == "desktop") destination.kind = DestinationKind::kDesktop;
     else if (*dest == "documents") destination.kind = DestinationKind::kDocuments;
     else if (*dest == "source") destination.kind = DestinationKind::kSourceFolder;
-    else if (dest->empty()) return UsageError(io, "--dest needs a destination: desktop, documents, source or a folder");
     else if (const PathKind kind = KindOfPath(PathFromUtf8(*dest)); kind != PathKind::kFolder)
       return UsageError(io, "the destination \"" + *dest + "\" " +
                                 (kind == PathKind::kMissing ? "does not exist" : kind == PathKind::kFile ? "is a file, not a folder" : "is not a folder"));
@@ -357,14 +252,20 @@ int RunConvertWith(const std::vector<std::string>& args, Streams io, const Conve
   return code;
 }
 
-int RunConvert(const std::vector<std::string>& args, Streams io) {
+}  // namespace
+
+int RunConvertWith(const std::vector<std::string>& args, Streams io, const ConvertSetup& setup) {
+  return RunParsed(*FindCommand("convert"), args, io, [&](const Arguments& parsed) { return Convert(parsed, io, setup); });
+}
+
+int RunConvert(const Arguments& args, Streams io) {
   const fs::path exe = ExecutablePath();
   // Named after the program rather than this executable, so that the window and the command line
   // installed side by side share one settings file.
   ConvertSetup setup;
   setup.exeFolder = exe.empty() ? std::string() : PathToUtf8(exe.parent_path()) + "/";
   setup.settingsPath = SettingsPath(exe.empty() ? fs::path() : exe.parent_path() / PathFromUtf8("quorrin"));
-  return RunConvertWith(args, io, setup);
+  return Convert(args, io, setup);
 }
 
 }  // namespace quorrin::cli

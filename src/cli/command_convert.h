@@ -1,4 +1,4 @@
-// convert [--dest desktop|documents|source|FOLDER] FILE...: the conversion run from a terminal.
+// convert: the conversion run from a terminal.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +17,7 @@ struct ConvertSetup {
   std::string exeFolder;               // the open dialog's folder when there is no settings file
 };
 
+// convert with the arguments after its name, read by its declaration, and the given surroundings.
 int RunConvertWith(const std::vector<std::string>& args, Streams io, const ConvertSetup& setup);
 
 }  // namespace quorrin::cli

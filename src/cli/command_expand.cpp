@@ -9,13 +9,14 @@
 
 namespace quorrin::cli {
 
-int RunExpand(const std::vector<std::string>& args, Streams io) {
-  if (args.size() != 2) return UsageError(io, "expand takes two files: IN OUT");
+int RunExpand(const Arguments& args, Streams io) {
+  const std::vector<std::string>& files = args.operands;
+  if (files.size() != 2) return UsageError(io, "expand takes two files: IN OUT");
   TJwwData d;
-  if (!LoadOrComplain(args[0], d, io)) return kExitFailed;
+  if (!LoadOrComplain(files[0], d, io)) return kExitFailed;
   const ExpansionReport report = ExpandPartFigures(d);
-  if (!SaveOrComplain(args[1], d, io)) return kExitFailed;
-  io.out << args[0] << " -> " << args[1] << '\n';
+  if (!SaveOrComplain(files[1], d, io)) return kExitFailed;
+  io.out << files[0] << " -> " << files[1] << '\n';
   PrintPartFigures(io.out, report, ReportTense::kDone, "  ");
   return kExitOk;
 }

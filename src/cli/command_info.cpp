@@ -74,14 +74,9 @@ void PrintJson(JsonWriter& json, const std::string& path, const TJwwData& d) {
 
 }  // namespace
 
-int RunInfo(const std::vector<std::string>& args, Streams io) {
-  bool asJson = false;
-  std::vector<std::string> files;
-  for (const std::string& a : args) {
-    if (a == "--json") asJson = true;
-    else if (a.starts_with("--")) return UsageError(io, "info does not know the option " + a);
-    else files.push_back(a);
-  }
+int RunInfo(const Arguments& args, Streams io) {
+  const bool asJson = args.Has("json");
+  const std::vector<std::string>& files = args.operands;
   if (files.empty()) return UsageError(io, "info needs at least one FILE");
 
   int code = kExitOk;

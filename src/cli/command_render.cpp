@@ -1,5 +1,4 @@
 // render [--expand] [--width N] FILE OUT.svg|OUT.png: a picture of a drawing.
-#include <charconv>
 #include <ostream>
 
 #include "cli/cli_command.h"
@@ -15,23 +14,7 @@ namespace quorrin::cli {
 
 namespace {
 
-constexpr const char* kHelp =
-    "Usage: quorrin-cli render [--expand] [--width N] FILE OUT.svg|OUT.png\n"
-    "Draws the drawing: lines, arcs and ellipses, points, texts, dimensions, solids, and the\n"
-    "blocks its inserts show, each in its pen colour, on a white page.\n"
-    "\n"
-    "  --expand    draw it as a conversion writes it: its part figures dissolved (in memory only)\n"
-    "  --width N   the picture's width in pixels (default 1200); its height follows the drawing\n"
-    "\n"
-    "Blocks that insert one another can show more than one picture draws: drawing then stops after\n"
-    "2000000 entities, and says so.\n"
-    "\n"
-    "The picture is SVG or PNG by the name's extension. Exit codes: 0 drawn, 1 the drawing cannot\n"
-    "be read or the picture cannot be written, 2 usage error.\n";
-
-static_assert(render::kDrawingBudget == 2'000'000, "the help names the most one picture draws");
-
-constexpr int kMaxWidth = 20000;
+constexpr int kDefaultWidth = 1200;  // as render's help in commands.cpp says
 
 bool EndsWith(std::string s, const std::string& tail) {
   for (char& c : s)
@@ -41,30 +24,10 @@ bool EndsWith(std::string s, const std::string& tail) {
 
 }  // namespace
 
-int RunRender(const std::vector<std::string>& args, Streams io) {
-  bool expand = false;
-  int width = 1200;
-  std::vector<std::string> files;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      io.out << kHelp;
-      return kExitOk;
-    }
-    if (a == "--expand") {
-      expand = true;
-    } else if (a == "--width") {
-      if (i + 1 == args.size()) return UsageError(io, "--width needs a number of pixels");
-      const std::string& n = args[++i];
-      const auto r = std::from_chars(n.data(), n.data() + n.size(), width);
-      if (r.ec != std::errc() || r.ptr != n.data() + n.size() || width < 1 || width > kMaxWidth)
-        return UsageError(io, "--width takes a whole number of pixels from 1 to " + std::to_string(kMaxWidth) + ", not \"" + n + "\"");
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError(io, "unknown option \"" + a + "\" for render");
-    } else {
-      files.push_back(a);
-    }
-  }
+int RunRender(const Arguments& args, Streams io) {
+  const bool expand = args.Has("expand");
+  const int width = static_cast<int>(args.NumberOr("width", kDefaultWidth));
+  const std::vector<std::string>& files = args.operands;
   if (files.size() != 2) return UsageError(io, "render takes a drawing and a picture to write: FILE OUT.svg or FILE OUT.png");
   const std::string& out = files[1];
   const bool png = EndsWith(out, ".png");

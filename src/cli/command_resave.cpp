@@ -5,11 +5,12 @@
 
 namespace quorrin::cli {
 
-int RunResave(const std::vector<std::string>& args, Streams io) {
-  if (args.size() != 2) return UsageError(io, "resave takes two files: IN OUT");
+int RunResave(const Arguments& args, Streams io) {
+  const std::vector<std::string>& files = args.operands;
+  if (files.size() != 2) return UsageError(io, "resave takes two files: IN OUT");
   TJwwData d;
-  if (!LoadOrComplain(args[0], d, io)) return kExitFailed;
-  return SaveOrComplain(args[1], d, io) ? kExitOk : kExitFailed;
+  if (!LoadOrComplain(files[0], d, io)) return kExitFailed;
+  return SaveOrComplain(files[1], d, io) ? kExitOk : kExitFailed;
 }
 
 }  // namespace quorrin::cli

@@ -84,7 +84,7 @@ TEST(Cli, ExitCodesAndReasons) {
       {{}, 2, "no command given"},
       {{"frobnicate"}, 2, "unknown command \"frobnicate\""},
       {{"info"}, 2, "info needs at least one FILE"},
-      {{"info", "--xml", a}, 2, "does not know the option --xml"},
+      {{"info", "--xml", a}, 2, "unknown option \"--xml\" for info"},
       {{"resave", a}, 2, "resave takes two files"},
       {{"info", Utf8(dir / "missing.jww")}, 1, "missing.jww: no such file"},
       {{"info", Utf8(dir.path())}, 1, "is a folder"},
