@@ -6,10 +6,14 @@
 #include <exception>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "jww/block_usage.h"
 #include "jww/entity_kinds.h"
+#include "jww/image_section.h"
 #include "jww/jww_file.h"
+#include "jww/string_forms.h"
+#include "util/sjis.h"
 
 namespace quorrin {
 
@@ -78,6 +82,27 @@ bool SameRecord(const TEntityArrays& a, const TEntJwwRef& ea, const TEntityArray
 
 bool IsLive(const TEntJwwRef& e) { return IsEntityKind(e.kind); }
 
+// FNV-1a over 64 bits: enough to tell an image's bytes from those of any image put in its place
+// by a fault, without keeping a copy of them.
+std::uint64_t Fingerprint(std::string_view bytes) {
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3u;
+  }
+  return h;
+}
+
+// The image references of the texts among `order`.
+void GatherImageReferences(const std::vector<TEntJwwRef>& order, const TEntityArrays& a, std::vector<std::string>& out) {
+  for (const TEntJwwRef& e : order) {
+    if (e.kind != kText) continue;
+    const TEntJwwMoji* text = RecordAt<TEntJwwMoji>(a, e.index);
+    if (!text) continue;
+    if (std::string ref = ImageReference(text->text.bytes); !ref.empty()) out.push_back(std::move(ref));
+  }
+}
+
 using Expected = ExpectedEntity;
 
 class Checker {
@@ -86,7 +111,7 @@ class Checker {
           std::vector<Expected>& seq)
       : written_(written), before_(before), report_(report), back_(back), seq_(seq) {}
 
-  bool Run() { return Simulate() && CompareEntities() && CompareDefinitions(); }
+  bool Run() { return Simulate() && CompareEntities() && CompareDefinitions() && CompareImages(); }
   std::string problem;
 
  private:
@@ -226,13 +251,13 @@ class Checker {
     return true;
   }
 
+  static bool Emptied(const FigureReport* f) { return f && (f->fate == FigureFate::kEmptied || f->fate == FigureFate::kEmptiedShadowed); }
+
   bool CompareDefinitions() {
     std::size_t b = 0;
     for (std::size_t k = 0; k < before_.definitions.size(); ++k) {
       const SourceSnapshot::Definition& def = before_.definitions[k];
-      const FigureReport* f = ReportFor(k);
-      const bool emptied = f && (f->fate == FigureFate::kEmptied || f->fate == FigureFate::kEmptiedShadowed);
-      if (def.empty || emptied) {
+      if (def.empty || Emptied(ReportFor(k))) {
         if (k < written_.blockDefs.size() && !written_.blockDefs[k].IsEmpty())
           return Fail("block definition " + std::to_string(k + 1) + " was reported emptied but is still written");
         continue;
@@ -247,6 +272,63 @@ class Checker {
     }
     if (b != back_.blockDefs.size())
       return Fail("the output holds " + std::to_string(back_.blockDefs.size()) + " block definitions, the source accounts for " + std::to_string(b));
+    return true;
+  }
+
+  // The images the output must hold, worked out from the source's list going the other way from
+  // the writer: from each image to the references that would name it. An image is named by a
+  // reference equal to its name or, for a name that ends in ".gz", to its name without that
+  // (letters compared upper-cased); of the images whose names are equal so, only the first. Its
+  // bytes are those of the last image of its very name that has bytes of its own. The references
+  // are those of the texts the output holds: the source's top-level texts, and those of every
+  // definition that is still written or whose entities were placed.
+  struct WantedImage {
+    std::size_t source = 0;  // its position in the source's list
+    const SourceSnapshot::Image* bytes = nullptr;
+  };
+  std::vector<WantedImage> WantedImages() const {
+    std::unordered_set<std::string_view> refs(before_.imageReferences.begin(), before_.imageReferences.end());
+    for (std::size_t k = 0; k < before_.definitions.size(); ++k) {
+      const SourceSnapshot::Definition& def = before_.definitions[k];
+      const FigureReport* f = ReportFor(k);
+      const bool written = !def.empty && !Emptied(f);
+      const bool placed = f && f->insertsDissolved > 0;
+      if (written || placed) refs.insert(def.imageReferences.begin(), def.imageReferences.end());
+    }
+    std::unordered_map<std::string_view, const SourceSnapshot::Image*> bytesByName;
+    for (const SourceSnapshot::Image& image : before_.images)
+      if (image.hasBytes) bytesByName[image.name] = &image;
+    std::unordered_set<std::string> namesTaken;
+    std::vector<WantedImage> wanted;
+    for (std::size_t i = 0; i < before_.images.size(); ++i) {
+      std::string upper = SjisUpperLatin(before_.images[i].name);
+      std::string_view stem = upper;
+      if (stem.ends_with(".GZ")) stem.remove_suffix(3);
+      const bool named = refs.contains(upper) || (stem.size() < upper.size() && refs.contains(stem));
+      if (!namesTaken.insert(std::move(upper)).second || !named) continue;
+      const auto b = bytesByName.find(before_.images[i].name);
+      if (b != bytesByName.end()) wanted.push_back({i, b->second});
+    }
+    return wanted;
+  }
+
+  bool CompareImages() {
+    const std::vector<TBindImageType>& got = back_.boundImages;
+    if (before_.images.empty() && got.empty()) return true;
+    const std::vector<WantedImage> wanted = WantedImages();
+    const auto image = [&](std::size_t i) { return "the bound image " + std::to_string(i + 1) + " of the source (\"" + DisplayText(before_.images[i].name) + "\")"; };
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+      const WantedImage& w = wanted[k];
+      if (k >= got.size() || got[k].name.bytes != before_.images[w.source].name)
+        return Fail(image(w.source) + " is not in the output, though a text refers to it");
+      const std::string_view bytes = got[k].data;
+      if (got[k].size != w.bytes->size || bytes.size() != w.bytes->size || Fingerprint(bytes) != w.bytes->fingerprint)
+        return Fail(image(w.source) + " is not written as it was (" + std::to_string(got[k].size) + " bytes, " +
+                    std::to_string(w.bytes->size) + " in the source)");
+    }
+    if (got.size() != wanted.size())
+      return Fail("the output holds " + std::to_string(got.size()) + " bound images, the source's texts refer to " + std::to_string(wanted.size()) +
+                  " (the first too many: \"" + DisplayText(got[wanted.size()].name) + "\")");
     return true;
   }
 
@@ -282,6 +364,13 @@ SourceSnapshot TakeSnapshot(const TJwwData& d) {
       if (e.kind == kBlockInsert) x.blockNumber = def.blockInserts[static_cast<std::size_t>(e.index)].blockNumber;
       out.entries.push_back(x);
     }
+  }
+  if (!d.boundImages.empty()) {  // most drawings bind none: their texts need no look
+    s.images.reserve(d.boundImages.size());
+    for (const TBindImageType& image : d.boundImages)
+      s.images.push_back({image.name.bytes, !image.data.empty(), image.data.size(), Fingerprint(image.data)});
+    GatherImageReferences(d.entityIndex, d, s.imageReferences);
+    for (std::size_t i = 0; i < d.blockDefs.size(); ++i) GatherImageReferences(d.blockDefs[i].entities, d.blockDefs[i], s.definitions[i].imageReferences);
   }
   s.figures = FindPartFigures(d);
   return s;

@@ -8,7 +8,9 @@
 //    and in its order; each dissolved insert is replaced by its figure's entities, of the
 //    figure's kinds and order, on the figure's layer group (and on the insert's layer unless the
 //    insert keeps the entities' own layers); so many per figure as its entities times its inserts;
-//  - the block definitions written are those of the source less the ones reported emptied.
+//  - the block definitions written are those of the source less the ones reported emptied;
+//  - the bound images written are, in the source's order, those that a text of the output refers
+//    to, each with the bytes that stand under its name in the source (names, sizes and bytes).
 // The expected output is worked out from a snapshot taken before the expansion and from the
 // expansion's report, not from the expanded drawing, so a fault in the expansion shows too.
 #pragma once
@@ -36,6 +38,15 @@ struct SourceSnapshot {
     bool empty = true;
     JwwString name;
     std::vector<Entry> entries;  // the entries that name a record, kinds 1..7, in order
+    std::vector<std::string> imageReferences;  // of its texts, as ImageReference gives them
+  };
+  // A bound image as read: its bytes are known by their number and a fingerprint, so that the
+  // snapshot holds no copy of them.
+  struct Image {
+    std::string name;
+    bool hasBytes = false;  // bytes of its own were kept (a plain file name, not empty)
+    std::uint64_t size = 0;
+    std::uint64_t fingerprint = 0;
   };
 
   std::int32_t version = 0;
@@ -43,6 +54,10 @@ struct SourceSnapshot {
   TEntityArrays records;          // the top-level records as read (definitions not included)
   std::vector<Definition> definitions;
   std::vector<PartFigure> figures;  // the part figures the expansion will take up
+  // Gathered only for a drawing that binds images: those images, and the image references of
+  // the top-level texts.
+  std::vector<Image> images;
+  std::vector<std::string> imageReferences;
 };
 
 SourceSnapshot TakeSnapshot(const TJwwData& d);

@@ -13,25 +13,35 @@ namespace quorrin {
 namespace {
 
 constexpr std::string_view kImageReferencePrefix = "^@BM%temp%";
+constexpr std::string_view kCompressedSuffix = ".GZ";  // upper-cased, as references are
 constexpr std::size_t kMinImageEntryBytes = 1 + 4;  // an empty name and a size
 
-// The images that some text of the drawing, or of a definition written with it, refers to.
+// The images that some text of the drawing, or of a definition written with it, refers to. A
+// reference names one image file: the image stored under that very name, or its compressed form,
+// stored under the name followed by ".gz" (the program that shows the drawing unpacks it under
+// the name referred to); both are kept where both are bound. Names are compared with their Latin
+// letters upper-cased, as file names are on the system that shows drawings, so of two images whose
+// names differ only in case the first in list order is the one that stands under the name. A name
+// that merely begins with the reference is another file and is never taken for it.
 std::vector<bool> ReferencedImages(const TJwwData& d) {
   std::vector<bool> referenced(d.boundImages.size(), false);
   if (referenced.empty()) return referenced;  // most drawings bind none: their texts need no look
+  std::unordered_map<std::string, std::size_t> firstWithName;
+  for (std::size_t i = 0; i < d.boundImages.size(); ++i) firstWithName.emplace(SjisUpperLatin(d.boundImages[i].name.bytes), i);
+  const auto markNamed = [&](const std::string& name) {
+    if (const auto it = firstWithName.find(name); it != firstWithName.end()) referenced[it->second] = true;
+  };
+  std::string ref;
   const auto mark = [&](const std::vector<TEntJwwRef>& order, const TEntityArrays& a) {
     for (const TEntJwwRef& e : order) {
       if (e.kind != kText) continue;
       const TEntJwwMoji* text = RecordAt<TEntJwwMoji>(a, e.index);
       if (!text) continue;
-      const std::string ref = ImageReference(text->text.bytes);
+      ref = ImageReference(text->text.bytes);
       if (ref.empty()) continue;
-      for (std::size_t i = 0; i < referenced.size(); ++i) {
-        if (SjisUpperLatin(d.boundImages[i].name.bytes).starts_with(ref)) {
-          referenced[i] = true;
-          break;
-        }
-      }
+      markNamed(ref);
+      ref += kCompressedSuffix;
+      markNamed(ref);
     }
   };
   mark(d.entityIndex, d);

@@ -22,7 +22,8 @@ void SerializeImageEntry(Io& io, I& image) {
 // DrawingError when an image is cut short.
 void ReadImageSection(InArchive& in, std::vector<TBindImageType>& images);
 
-// Writes the images that some written text refers to.
+// Writes the images that some written text refers to: by their very name or, for an image stored
+// compressed, by its name less ".gz" (Latin letters in either case).
 void WriteImageSection(OutArchive& out, const TJwwData& d);
 
 // The image name a text refers to ("^@BM%temp%" + name + "," ...), upper-cased; empty when

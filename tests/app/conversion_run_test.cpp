@@ -7,6 +7,7 @@
 #endif
 
 #include "app/conversion_run.h"
+#include "app/convert_bytes.h"
 #include "run_fixtures.h"
 
 namespace quorrin::test {
@@ -461,6 +462,38 @@ TEST(ConversionRun, BoundImagesGoWithTheirDrawingOnly) {
   EXPECT_EQ(back.boundImages[0].data, "BM-image-bytes");
   ASSERT_TRUE(back.LoadFromFile(Utf8(f.out / "b.jww")));
   EXPECT_TRUE(back.boundImages.empty()) << "the first drawing's image did not reach the second";
+}
+
+// An image whose name begins with another's is not taken for it: with pic.bmp2 bound before
+// pic.bmp and a text naming each, both images reach the output, each with its own bytes, whether
+// the drawing is converted as a file or as bytes.
+TEST(ConversionRun, ImagesWhoseNamesBeginAlikeBothSurvive) {
+  Folders f;
+  std::string second(3000, '\0'), first(5000, '\0');
+  for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<char>(i * 7);
+  for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>(i * 13 + 1);
+  JwwFile a(700);
+  a.Entities(3).Text(TextSpec{.text = "^@BM%temp%pic.bmp,100,100,0,0,1,0"}).Text(TextSpec{.text = "^@BM%temp%pic.bmp2,50,50"}).Insert(1, 0, 0);
+  a.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 1).Line(0, 0, 5, 5);
+  a.Images({{"pic.bmp2", second}, {"pic.bmp", first}});
+  WriteFileBytes(f.in / "a.jww", a.b.data);
+
+  RecordingObserver observer;
+  const RunResult r = RunConversion({Utf8(f.in / "a.jww")}, Named(f.out), observer);
+  ASSERT_EQ(r.entries.size(), 1u);
+  ASSERT_EQ(r.entries[0].outcome, EntryOutcome::kConverted) << r.entries[0].reason;
+  TJwwData back;
+  ASSERT_TRUE(back.LoadFromFile(Utf8(f.out / "a.jww")));
+  ASSERT_EQ(back.boundImages.size(), 2u);
+  EXPECT_EQ(back.boundImages[0].name.bytes, "pic.bmp2");
+  EXPECT_TRUE(back.boundImages[0].data == second);
+  EXPECT_EQ(back.boundImages[1].name.bytes, "pic.bmp");
+  EXPECT_TRUE(back.boundImages[1].data == first);
+
+  BytesWorkspace workspace;
+  const ConvertedBytes bytes = ConvertBytes(a.b.data, workspace);
+  EXPECT_EQ(bytes.entry.outcome, EntryOutcome::kConverted) << bytes.entry.reason;
+  EXPECT_TRUE(bytes.output == ReadFileBytes(f.out / "a.jww")) << "the page's conversion writes the same bytes";
 }
 
 // Names that code page 932 cannot hold, and a path longer than Windows' old limit of 260

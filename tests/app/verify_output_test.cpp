@@ -101,6 +101,22 @@ std::string OldNarrow() {
   return f.b.data;
 }
 
+// Images named from the top level (one by its compressed form, beside an image whose name only
+// begins with the reference), from a part figure whose text is placed, from an ordinary definition
+// that is written though nothing inserts it, and from a shadowed figure whose definition is
+// emptied, so that its image goes with its text.
+std::string FiguresAndImages() {
+  JwwFile f(700);
+  f.Entities(3).Text(TextSpec{.text = "^@BM%temp%pic.bmp,100,50"}).Insert(1, 10, 10, 2, 2, 0).Line(0, 0, 1, 1);
+  f.BlockDefs(3);
+  f.BlockDef(1, "F@@SFIGORGFLAG@@1", 1).Text(TextSpec{.text = "^@BM%temp%FIG.BMP,10,10"});
+  f.BlockDef(2, "ordinary", 1).Text(TextSpec{.text = "^@BM%temp%kept.jpg,10,10"});
+  f.BlockDef(1, "S@@SFIGORGFLAG@@1", 1).Text(TextSpec{.text = "^@BM%temp%gone.bmp,10,10"});
+  f.Images({{"pic.bmp2.gz", std::string(3000, 'b')}, {"pic.bmp.gz", std::string(5000, 'a')}, {"fig.bmp", "BMfig"},
+            {"kept.jpg", "jpeg"}, {"gone.bmp", "BMgone"}});
+  return f.b.data;
+}
+
 TEST(VerifyOutput, GoodConversionsPass) {
   TempFolder dir;
   const struct {
@@ -115,6 +131,7 @@ TEST(VerifyOutput, GoodConversionsPass) {
       {"a shadowed figure", ShadowedFigure(), 2},
       {"version 350", OldNarrow(), 1 + 2},
       {"the bundled sample", sample::PartFiguresSampleBytes(), 0},
+      {"bound images named from the top level, a placed figure and a definition", FiguresAndImages(), 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -189,6 +206,66 @@ TEST(VerifyOutput, FaultsOfTheExpansionAreCaughtAndNamed) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
   }
+}
+
+TEST(VerifyOutput, TheImagesWrittenAreTheOnesTheSourceNames) {
+  TempFolder dir;
+  WrittenOutput w;
+  Write(w, FiguresAndImages(), dir / "out.jww");
+  ASSERT_TRUE(Check(w).ok) << Check(w).problem;
+  TJwwData back;
+  ASSERT_TRUE(Reads(back, w.bytes));
+  std::vector<std::string> names;
+  for (const TBindImageType& image : back.boundImages) names.push_back(image.name.bytes);
+  EXPECT_EQ(names, (std::vector<std::string>{"pic.bmp.gz", "fig.bmp", "kept.jpg"}));
+}
+
+// A writer that chose, dropped or changed an image: the output on the disk is what was written,
+// yet not what the source's texts call for.
+TEST(VerifyOutput, AnImageDroppedChangedOrAddedIsCaught) {
+  TempFolder dir;
+  using Meddle = std::function<void(TJwwData&, ExpansionReport&)>;
+  const struct {
+    const char* what;
+    Meddle meddle;  // on the model the writer takes, after the snapshot
+    const char* problem;
+  } cases[] = {
+      {"an image dropped", [](TJwwData& d, ExpansionReport&) { d.boundImages.erase(d.boundImages.begin() + 3); },
+       "the bound image 4 of the source (\"kept.jpg\") is not in the output"},
+      {"the image whose name begins alike written instead",
+       [](TJwwData& d, ExpansionReport&) { std::swap(d.boundImages[0].name, d.boundImages[1].name); },
+       "the bound image 2 of the source (\"pic.bmp.gz\") is not written as it was (3000 bytes, 5000 in the source)"},
+      {"a byte of an image changed", [](TJwwData& d, ExpansionReport&) { d.boundImages[2].data[2] ^= 1; },
+       "the bound image 3 of the source (\"fig.bmp\") is not written as it was (5 bytes, 5 in the source)"},
+      {"an image cut short", [](TJwwData& d, ExpansionReport&) { d.boundImages[1].data.pop_back(); },
+       "(4999 bytes, 5000 in the source)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WrittenOutput w;
+    Write(w, FiguresAndImages(), dir / "out.jww", c.meddle);
+    const VerifyResult r = Check(w);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+  }
+
+  // An output with an image more than the texts name, handed over as both the file and the bytes
+  // written: its image section is the last thing in it, one image of known size.
+  JwwFile one(700);
+  one.Entities(1).Text(TextSpec{.text = "^@BM%temp%a.bmp,1,1"}).BlockDefs(0).Images({{"a.bmp", "AAAA"}, {"b.bmp", "BBBB"}});
+  WrittenOutput w;
+  Write(w, one.b.data, dir / "out.jww");
+  ASSERT_TRUE(Check(w).ok);
+  const std::size_t section = 4 + (1 + 5 + 4 + 4);  // count, then a.bmp's name, size and bytes
+  ASSERT_EQ(w.bytes.substr(w.bytes.size() - section), std::string("\x01\0\0\0\x05" "a.bmp\x04\0\0\0AAAA", section));
+  std::string more = w.bytes;
+  more[more.size() - section] = 2;
+  more += std::string("\x05" "b.bmp\x04\0\0\0BBBB", 14);
+  VerifyScratch scratch;
+  const VerifyResult r = VerifyOutputBytes(more, more, w.d, w.before, w.report, scratch);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.problem.find("the output holds 2 bound images, the source's texts refer to 1 (the first too many: \"b.bmp\")"), std::string::npos)
+      << r.problem;
 }
 
 TEST(VerifyOutput, AFileDamagedOnTheDiskIsCaught) {

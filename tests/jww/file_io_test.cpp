@@ -49,19 +49,51 @@ Images ImagesOf(const TJwwData& d) {
   return images;
 }
 
-TEST(BoundImages, ImagesThatTextsReferToAreKeptAndWrittenBack) {
+TEST(BoundImages, ImagesAreReadWithTheirNamesSizesAndBytes) {
   TJwwData d;
   const std::string big(5000, 'x');
-  ASSERT_TRUE(Reads(d, WithImages({{"pic.bmp2.gz", "first"}, {"pic.bmp.gz", big}, {"unused.png", "u"}, {"empty.bmp", ""}},
-                                   {"pic.bmp", "PIC.BMP", "empty.bmp"})));
+  ASSERT_TRUE(Reads(d, WithImages({{"pic.bmp2.gz", "first"}, {"pic.bmp.gz", big}, {"unused.png", "u"}, {"empty.bmp", ""}}, {"pic.bmp"})));
   EXPECT_EQ(ImagesOf(d), (Images{{"pic.bmp2.gz", "first"}, {"pic.bmp.gz", big}, {"unused.png", "u"}, {"empty.bmp", "-"}}));
   EXPECT_EQ(d.boundImages[1].size, 5000u);
+  EXPECT_EQ(d.boundImages[3].size, 0u);
+}
 
-  TJwwData back;
-  ASSERT_TRUE(Reads(back, Written(d, 700)));
-  // Both references name the first image whose name begins with them; the unused and the
-  // empty image are left out.
-  EXPECT_EQ(ImagesOf(back), (Images{{"pic.bmp2.gz", "first"}}));
+// A text names one image file: the image of that very name, or the compressed image stored under
+// the name followed by ".gz" (letters in either case). A name that only begins with the reference
+// is another file, whichever comes first in the list; an image no text names is left out.
+TEST(BoundImages, AReferenceChoosesTheImageOfItsNameOrItsCompressedForm) {
+  const std::string big(5000, 'x');
+  const struct {
+    const char* what;
+    std::vector<JwwFile::Image> images;
+    std::vector<std::string> refs;
+    Images written;
+  } cases[] = {
+      {"the very name", {{"pic.bmp", "raw"}}, {"pic.bmp"}, {{"pic.bmp", "raw"}}},
+      {"the compressed form", {{"pic.bmp.gz", "zip"}}, {"pic.bmp"}, {{"pic.bmp.gz", "zip"}}},
+      {"the compressed form by its own name", {{"pic.bmp.gz", "zip"}}, {"pic.bmp.gz"}, {{"pic.bmp.gz", "zip"}}},
+      {"a reference to the compressed name does not take the unpacked one", {{"pic.bmp", "raw"}}, {"pic.bmp.gz"}, {}},
+      {"letters in other cases", {{"Pic.BMP.Gz", "zip"}, {"MAP.jpg", "map"}}, {"PIC.bmp", "map.JPG"}, {{"Pic.BMP.Gz", "zip"}, {"MAP.jpg", "map"}}},
+      {"a longer name first", {{"pic.bmp2", "two"}, {"pic.bmp", "one"}}, {"pic.bmp"}, {{"pic.bmp", "one"}}},
+      {"a longer name second", {{"pic.bmp", "one"}, {"pic.bmp2", "two"}}, {"pic.bmp"}, {{"pic.bmp", "one"}}},
+      {"a longer compressed name first", {{"pic.bmp2.gz", "two"}, {"pic.bmp.gz", big}}, {"pic.bmp"}, {{"pic.bmp.gz", big}}},
+      {"both names referred to", {{"pic.bmp2", "two"}, {"pic.bmp", "one"}}, {"pic.bmp", "pic.bmp2"}, {{"pic.bmp2", "two"}, {"pic.bmp", "one"}}},
+      {"a reference that is only the start of a name", {{"pic.bmp", "one"}}, {"pic"}, {}},
+      {"both forms bound", {{"pic.bmp", "raw"}, {"pic.bmp.gz", "zip"}}, {"pic.bmp"}, {{"pic.bmp", "raw"}, {"pic.bmp.gz", "zip"}}},
+      {"two texts, one image", {{"a.bmp", "A"}}, {"a.bmp", "A.BMP"}, {{"a.bmp", "A"}}},
+      {"an image no text refers to", {{"a.bmp", "A"}, {"unused.png", "u"}}, {"a.bmp"}, {{"a.bmp", "A"}}},
+      {"an empty reference", {{".gz", "z"}, {"a.bmp", "A"}}, {""}, {}},
+      {"an entry of size 0", {{"empty.bmp", ""}, {"a.bmp", "A"}}, {"empty.bmp", "a.bmp"}, {{"a.bmp", "A"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TJwwData d;
+    ASSERT_TRUE(Reads(d, WithImages(c.images, c.refs)));
+    TJwwData back;
+    ASSERT_TRUE(Reads(back, Written(d, 700)));
+    EXPECT_EQ(ImagesOf(back), c.written);
+    for (const TBindImageType& image : back.boundImages) EXPECT_EQ(image.size, image.data.size()) << image.name.bytes;
+  }
 }
 
 TEST(BoundImages, ReferenceRules) {
