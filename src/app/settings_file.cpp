@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/atomic_file.h"
+#include "platform/file_status.h"
 #include "platform/text_encoding.h"
 #include "util/text_values.h"
 #include "util/utf8.h"
@@ -100,8 +101,13 @@ SystemResult SaveSettings(const std::filesystem::path& path, const TSettings& s)
   line(s.namedFolder);
   line(s.openFolder);
 
+  // A settings file that is a link (kept elsewhere by its user) stays one: the file it leads to is
+  // replaced, in its own folder. A link that leads nowhere or loops is left as it is rather than
+  // replaced by a file of its own: where the user meant the settings to go is not known.
+  const TargetStatus standing = InspectTarget(path);
+  if (standing.linkFault != SystemErrorKind::kNone) return FailedWith("cannot write the settings", path, MakeSystemError(standing.linkFault));
   // A settings file made read-only is one its user wants kept as it is: the write refuses it.
-  return WriteFileAtomically(path, FileBytes(text));
+  return WriteFileAtomically(standing.linkedFile.empty() ? path : standing.linkedFile, FileBytes(text));
 }
 
 }  // namespace quorrin

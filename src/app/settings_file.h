@@ -49,8 +49,10 @@ struct TSettings {
 TSettings LoadSettings(const std::filesystem::path& path, const std::string& defaultOpenFolder);
 
 // Writes the settings file; the folder is made when it is missing. The old file is replaced only
-// once the new one is wholly on the disk. A failure, and nothing written, when the file cannot be
-// written (no folder, a read-only folder, or a read-only settings file, which is left as it is).
+// once the new one is wholly on the disk. A settings file that is a symbolic link stays one: the
+// file it leads to is written. A failure, and nothing written, when the file cannot be written (no
+// folder, a read-only folder, a read-only settings file, or a link that leads nowhere or loops,
+// each of which is left as it is).
 // Callers go on either way: a settings file that cannot be written never stops the program.
 SystemResult SaveSettings(const std::filesystem::path& path, const TSettings& settings);
 

@@ -196,5 +196,48 @@ TEST(Settings, AFileThatCannotBeWrittenIsLeftAlone) {
   EXPECT_EQ(LoadSettings(dir / "config" / "quorrin" / "quorrin.dat", "").namedFolder, "/new");
 }
 
+// A settings file its user keeps elsewhere, through a symbolic link, stays a link: the file it
+// leads to is replaced, in its own folder. A link that leads nowhere or loops is left as it is,
+// and the settings are not saved, as when any other write fails; so is a link to a read-only file.
+TEST(Settings, ASettingsFileThatIsALinkStaysALink) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    const char* linkText;  // from the settings folder
+    bool readOnly;         // the file it leads to
+    bool saved;
+  } cases[] = {
+      {"a link to a file in another folder", "../elsewhere/real.dat", false, true},
+      {"a link to a link to a file", "second.dat", false, true},
+      {"a link to a read-only file", "../elsewhere/real.dat", true, false},
+      {"a link that leads nowhere", "../elsewhere/gone.dat", false, false},
+      {"a link that loops", "quorrin.dat", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder dir;
+    fs::create_directory(dir / "settings");
+    fs::create_directory(dir / "elsewhere");
+    const fs::path link = dir / "settings" / "quorrin.dat";
+    if (const auto why = MakeSymbolicLink(c.linkText, link)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+    ASSERT_FALSE(MakeSymbolicLink("../elsewhere/real.dat", dir / "settings" / "second.dat"));
+    WriteFileBytes(dir / "elsewhere" / "real.dat", "old\r\n");
+    if (c.readOnly) MakeReadOnly(dir / "elsewhere" / "real.dat");
+    TSettings s;
+    s.namedFolder = "/saved/through/the/link";
+
+    EXPECT_EQ(static_cast<bool>(SaveSettings(link, s)), c.saved);
+    EXPECT_TRUE(fs::is_symlink(link)) << "still a link";
+    EXPECT_EQ(fs::read_symlink(link), fs::path(c.linkText)) << "leading where it led";
+    EXPECT_EQ(Names(dir / "settings"), (std::vector<std::string>{"quorrin.dat", "second.dat"})) << "nothing made beside the link";
+    EXPECT_EQ(Names(dir / "elsewhere"), std::vector<std::string>{"real.dat"}) << "no temporary file stays, and no file where the link led nowhere";
+    if (c.saved) {
+      EXPECT_EQ(LoadSettings(link, "").namedFolder, "/saved/through/the/link");
+    } else {
+      EXPECT_EQ(ReadFileBytes(dir / "elsewhere" / "real.dat"), "old\r\n");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorrin::test
