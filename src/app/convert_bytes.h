@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/conversion_run.h"
+#include "app/entry_result.h"
 #include "app/verify_output.h"
 #include "jww/model.h"
 

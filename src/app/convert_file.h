@@ -13,7 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "app/conversion_run.h"
+#include "app/entry_result.h"
+#include "app/run_observer.h"
 #include "app/run_plan.h"
 #include "app/verify_output.h"
 #include "jww/model.h"

@@ -4,6 +4,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/drawing_names.h"
 #include "platform/file_status.h"
 #include "platform/path_text.h"
 

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/conversion_run.h"
+#include "app/destination.h"
+#include "app/entry_result.h"
 
 namespace quorrin {
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/convert_file.h"
+#include "app/run_texts.h"
 #include "platform/atomic_file.h"
 #include "platform/path_text.h"
 

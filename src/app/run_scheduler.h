@@ -8,7 +8,8 @@
 // the other, so that every file comes out as with one job.
 #pragma once
 
-#include "app/conversion_run.h"
+#include "app/entry_result.h"
+#include "app/run_observer.h"
 #include "app/run_plan.h"
 
 namespace quorrin {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/conversion_run.h"
+#include "app/drawing_names.h"
 #include "platform/path_text.h"
 
 namespace quorrin {

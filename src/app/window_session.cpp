@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "app/conversion_run.h"
-#include "app/outcome_texts.h"
+#include "app/run_texts.h"
 #include "app/pause.h"
 #include "platform/path_text.h"
 
@@ -36,7 +36,7 @@ class WindowRunObserver : public RunObserver {
   void AfterFile(const EntryResult& entry) override {
     if (entry.Failed()) {
       ++failures_;
-      face_.AppendProgressLine(FailureLine(entry.outcome));
+      face_.AppendProgressLine(FailureLine(entry.failure));
     }
     face_.ProcessMessages();
   }

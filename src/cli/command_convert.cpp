@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/conversion_run.h"
+#include "app/drawing_names.h"
 #include "app/settings_file.h"
 #include "cli/drawing_walk.h"
 #include "cli/run_report.h"

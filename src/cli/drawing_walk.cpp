@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/drawing_names.h"
+
 namespace quorrin::cli {
 
 namespace fs = std::filesystem;

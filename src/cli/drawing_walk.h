@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/conversion_run.h"
+#include "app/entry_failure.h"
 #include "platform/file_status.h"
 #include "platform/system_error.h"
 

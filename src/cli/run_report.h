@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/conversion_run.h"
+#include "app/entry_result.h"
 
 namespace quorrin::cli {
 

@@ -13,7 +13,7 @@
 
 #include "app/conversion_run.h"
 #include "app/convert_bytes.h"
-#include "app/outcome_texts.h"
+#include "app/run_texts.h"
 #include "app/window_rules.h"
 #include "cli/json_writer.h"
 #include "cli/run_report.h"
@@ -51,7 +51,7 @@ const char* Keep(std::string& slot, std::string text) {
 void EntryJson(cli::JsonWriter& json, const EntryResult& e) {
   json.BeginObject();
   json.Field("outcome", OutcomeName(e.outcome)).Field("failed", e.Failed());
-  json.Field("reason", e.reason).Field("reasonJa", e.Failed() ? OutcomeText(e.outcome) : "");
+  json.Field("reason", e.reason).Field("reasonJa", e.Failed() ? FailureText(e.failure) : "");
   json.Field("version", e.version).Field("insertsDissolved", e.expansion.InsertsDissolved());
   json.Field("entitiesBefore", e.entitiesBefore).Field("entitiesAfter", e.entitiesAfter);
   json.Key("warnings").BeginArray();

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/conversion_run.h"
+#include "app/drawing_names.h"
+#include "app/run_texts.h"
 #include "jww_test_util.h"
 #include "support/jww_bytes.h"
 

@@ -336,16 +336,15 @@ TEST(WindowSession, EachDrawingNotConvertedIsShownWithItsReasonAndTheProgressWin
   const Case cases[] = {
       {"not a drawing", [](Session& w) { return w.d.Drawing("x.jww", "not a drawing"); }, "JWWの図面ではありません"},
       {"a damaged drawing", [](Session& w) { return w.d.Drawing("x.jww", PartFigureDrawing().substr(0, 40)); },
-       "図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)"},
-      {"a listed drawing gone since", [](Session& w) { return U(w.d.in / "x.jww"); },
-       "図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)"},
+       "図面が壊れています(途中で切れているなど)"},
+      {"a listed drawing gone since", [](Session& w) { return U(w.d.in / "x.jww"); }, "図面のファイルがありません"},
       {"a read-only target",
        [](Session& w) {
          WriteFileBytes(w.d.out / "x.jww", "what stood there");
          MakeReadOnly(w.d.out / "x.jww");
          return w.d.Drawing("x.jww");
        },
-       "保存先が読み取り専用か使用中のため、置き換えていません"},
+       "保存先が読み取り専用のため、置き換えていません"},
       {"a backup that cannot be made",
        [](Session& w) {
          WriteFileBytes(w.d.out / "x.jww", "what stood there");

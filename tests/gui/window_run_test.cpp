@@ -115,8 +115,8 @@ TEST(WindowRun, DrawingsNotConvertedAreCountedAndTheirReasonsShown) {
   MakeWritable(d.out / "locked.jww");
 
   EXPECT_EQ(f.StatusText(), "変換完了(3) 失敗(2)");
-  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{locked, "　失敗：保存先が読み取り専用か使用中のため、置き換えていません", a,
-                                                   Q(d.in / "cut.jww"), "　失敗：図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)"}));
+  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{locked, "　失敗：保存先が読み取り専用のため、置き換えていません", a,
+                                                   Q(d.in / "cut.jww"), "　失敗：図面が壊れています(途中で切れているなど)"}));
   EXPECT_TRUE(f.Form2->isVisible());
   EXPECT_EQ(ReadFileBytes(d.out / "locked.jww"), "what stood there");
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));

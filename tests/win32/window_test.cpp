@@ -580,7 +580,7 @@ TEST(Win32Run, BadEntriesAndADisappearingFolderLeaveTheRunGoingAndTheWindowUsabl
   EXPECT_FALSE(fs::exists(w.out / "bad.jww")) << "a drawing cut short is not written";
   EXPECT_TRUE(IsConvertedDrawing(w.out / U8Path("Ελληνικά_\xF0\x9F\x98\x80.jww"))) << "a name outside code page 932";
   EXPECT_TRUE(IsConvertedDrawing(w.out / "c.jww")) << "the run goes on after the failed drawing";
-  const std::wstring unreadable = L"　失敗：図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)";
+  const std::wstring unreadable = L"　失敗：図面が壊れています(途中で切れているなど)";
   EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, bad, unreadable, wide, c}));
   EXPECT_EQ(f.StatusText(), L"変換完了(4) 失敗(1)");
 
@@ -615,9 +615,9 @@ TEST(Win32Run, ATargetHeldOpenOrReadOnlyIsShownWithItsReason) {
     const wchar_t* reason;
   };
   const Case cases[] = {
-      {"held open, reads shared", HeldOpen::Sharing::kRead, L"　失敗：保存先が読み取り専用か使用中のため、置き換えていません"},
+      {"held open, reads shared", HeldOpen::Sharing::kRead, L"　失敗：保存先を別のプログラムが使用中のため、置き換えていません"},
       {"held open, nothing shared", HeldOpen::Sharing::kNone, L"　失敗：保存先のバックアップ(._JWW)を作れないため、置き換えていません"},
-      {"read-only", std::nullopt, L"　失敗：保存先が読み取り専用か使用中のため、置き換えていません"},
+      {"read-only", std::nullopt, L"　失敗：保存先が読み取り専用のため、置き換えていません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,37 @@
+#include "app/run_texts.h"
+
+#include "platform/path_text.h"
+
+namespace quorrin {
+
+const char* const kStoppedStatus = "変換を中断しました(ESC)";
+
+namespace {
+
+std::string Counter(std::size_t n, std::size_t count) { return "(" + std::to_string(n) + "/" + std::to_string(count) + ") "; }
+
+}  // namespace
+
+std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target) {
+  return "バックアップ中" + Counter(n, count) + target;
+}
+
+std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& source) {
+  return "変換中" + Counter(n, count) + source;
+}
+
+std::string DoneStatus(std::size_t count, std::size_t failed) {
+  std::string s = "変換完了(" + std::to_string(count) + ")";
+  if (failed > 0) s += " 失敗(" + std::to_string(failed) + ")";
+  return s;
+}
+
+std::string MissingFolderStatus(const MissingFolder& missing) {
+  const std::string what = missing.kind == DestinationKind::kDocuments ? "マイドキュメント" : "デスクトップ";
+  if (missing.folder.empty()) return "変換しませんでした: " + what + "のフォルダの場所がわかりません";
+  return "変換しませんでした: " + what + "のフォルダがありません(" + PathToUtf8(missing.folder) + ")";
+}
+
+std::string FailureLine(EntryFailure failure) { return std::string("　失敗：") + FailureText(failure); }
+
+}  // namespace quorrin

@@ -1,0 +1,26 @@
+// The run's words for the windows and the page, UTF-8: the status line as the run goes and at its
+// end, and the progress list's line under a drawing that was not converted.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "app/destination.h"
+#include "app/entry_failure.h"
+
+namespace quorrin {
+
+// "バックアップ中(n/N) target" and "変換中(n/N) source".
+std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target);
+std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& source);
+// "変換完了(N)", and " 失敗(k)" after it when k entries failed.
+std::string DoneStatus(std::size_t count, std::size_t failed = 0);
+extern const char* const kStoppedStatus;  // "変換を中断しました(ESC)"
+// The end text of a run that converted nothing because its desktop or documents folder is missing.
+std::string MissingFolderStatus(const MissingFolder& missing);
+
+// The progress list's line under a drawing that was not converted: "　失敗：" and the words of its
+// failure's row.
+std::string FailureLine(EntryFailure failure);
+
+}  // namespace quorrin
