@@ -10,8 +10,9 @@
 # and the core (every folder above but platform) includes, of the headers in angle brackets, only
 # the C and C++ standard libraries': the system's and the toolkits' headers are for the platform
 # layer and the faces. The libraries vendored in third_party/ compile with the core; util may
-# include them by name. Every other folder of src/ is a face (the command line, the windows, the painters),
-# standing on all of these, and may include anything.
+# include them by name. On top stand the faces (the command line, the windows, the page), which may
+# include anything of these and the painters' headers but never another face's, and the painters
+# (Qt, GDI+), which include no face. A folder that is none of these is a fault.
 cmake_minimum_required(VERSION 3.22)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<the project's src folder> -P check-layers.cmake")
@@ -24,6 +25,10 @@ set(may_include_expand expand jww util platform)
 set(may_include_app app expand jww util platform)
 set(may_include_render render expand jww util platform)
 set(core util jww expand app render)
+# On top: the faces (the command line, the windows, the page), side by side, and the painters the
+# faces draw with.
+set(faces cli gui win32 web)
+set(painters render_qt render_gdiplus)
 
 set(standard_headers
   algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono cinttypes
@@ -45,8 +50,25 @@ set(faults "")
 set(checked 0)
 foreach(source IN LISTS sources)
   string(REGEX MATCH "^[^/]+" folder "${source}")
+  if(folder IN_LIST faces OR folder IN_LIST painters)
+    # A face stands on the core, the platform layer and the painters, never on another face; a
+    # painter stands on the core and the platform layer alone.
+    file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      if(line MATCHES "#[ \t]*include[ \t]*\"([^/\"]+)/")
+        set(header_folder "${CMAKE_MATCH_1}")
+        if(header_folder IN_LIST faces AND NOT header_folder STREQUAL folder)
+          list(APPEND faults "src/${source}: ${folder} includes a header of ${header_folder}, another face")
+        endif()
+      endif()
+    endforeach()
+    continue()
+  endif()
   if(NOT DEFINED may_include_${folder})
-    continue()  # a face
+    if(source MATCHES "/")
+      list(APPEND faults "src/${source}: src/${folder} is not a known layer (a floor of the core, the platform layer, a face or a painter)")
+    endif()
+    continue()
   endif()
   math(EXPR checked "${checked} + 1")
   file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include")
@@ -80,4 +102,4 @@ if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR "Includes across the layers of src/:\n  ${text}")
 endif()
-message(STATUS "${checked} sources of the core and the platform layer include only what stands below them")
+message(STATUS "${checked} sources of the core and the platform layer include only what stands below them; no face includes another")

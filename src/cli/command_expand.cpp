@@ -4,7 +4,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/drawing_io.h"
-#include "cli/part_figure_report.h"
+#include "app/part_figure_report.h"
 #include "expand/expand_part_figures.h"
 
 namespace quorrin::cli {

@@ -4,8 +4,8 @@
 
 #include "cli/cli_command.h"
 #include "cli/drawing_io.h"
-#include "cli/json_writer.h"
-#include "cli/part_figure_report.h"
+#include "app/json_writer.h"
+#include "app/part_figure_report.h"
 #include "expand/expand_part_figures.h"
 #include "expand/part_figure_name.h"
 #include "jww/block_usage.h"

@@ -15,8 +15,8 @@
 #include "app/convert_bytes.h"
 #include "app/run_texts.h"
 #include "app/window_rules.h"
-#include "cli/json_writer.h"
-#include "cli/run_report.h"
+#include "app/json_writer.h"
+#include "app/run_report.h"
 #include "jww/jww_file.h"
 #include "platform/path_text.h"
 #include "render/before_after.h"
@@ -48,14 +48,14 @@ const char* Keep(std::string& slot, std::string text) {
   return slot.c_str();
 }
 
-void EntryJson(cli::JsonWriter& json, const EntryResult& e) {
+void EntryJson(JsonWriter& json, const EntryResult& e) {
   json.BeginObject();
   json.Field("outcome", OutcomeName(e.outcome)).Field("failed", e.Failed());
   json.Field("reason", e.reason).Field("reasonJa", e.Failed() ? FailureText(e.failure) : "");
   json.Field("version", e.version).Field("insertsDissolved", e.expansion.InsertsDissolved());
   json.Field("entitiesBefore", e.entitiesBefore).Field("entitiesAfter", e.entitiesAfter);
   json.Key("warnings").BeginArray();
-  for (const std::string& w : cli::EntryWarnings(e)) json.Value(w);
+  for (const std::string& w : EntryWarnings(e)) json.Value(w);
   json.EndArray();
   json.EndObject();
 }
@@ -123,7 +123,7 @@ EMSCRIPTEN_KEEPALIVE void quorrin_amend_last(int outcome, const char* reason, co
 EMSCRIPTEN_KEEPALIVE const char* quorrin_last_entry_json() {
   WebRun& s = State();
   std::ostringstream out;
-  cli::JsonWriter json(out);
+  JsonWriter json(out);
   if (s.run.entries.empty()) json.BeginObject().EndObject();
   else EntryJson(json, s.run.entries.back());
   return Keep(s.json, out.str());
@@ -136,7 +136,7 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_run_end(int stopped) {
   r.stopped = stopped != 0;
   CountOutcomes(r);
   r.finalStatus = r.stopped ? kStoppedStatus : DoneStatus(r.entries.size(), r.failed);
-  return Keep(s.json, cli::RunReportJson(r, {}, 1));
+  return Keep(s.json, RunReportJson(r, {}, 1));
 }
 
 EMSCRIPTEN_KEEPALIVE int quorrin_run_failed() { return static_cast<int>(State().run.failed); }

@@ -1,5 +1,5 @@
 // The walk of convert --recursive: what it finds, in what order, and a folder it cannot list.
-#include "cli/drawing_walk.h"
+#include "app/drawing_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A listing that fails for one folder, as the system fails for a folder this user may not list.
-cli::FolderLister FailingFor(const fs::path& refused) {
+FolderLister FailingFor(const fs::path& refused) {
   return [refused](const fs::path& folder, SystemResult* failure) -> std::optional<FolderListing> {
     if (folder == refused) {
       *failure = MakeSystemError(SystemErrorKind::kPermissionDenied);
@@ -39,9 +39,9 @@ TEST(FindDrawings, NamesEachFolderItCannotListAndGoesOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unlistable.string());
-    const cli::FolderWalk walk = cli::FindDrawings(in, FailingFor(c.unlistable));
+    const FolderWalk walk = FindDrawings(in, FailingFor(c.unlistable));
     std::vector<fs::path> found;
-    for (const cli::FoundDrawing& d : walk.drawings) {
+    for (const FoundDrawing& d : walk.drawings) {
       found.push_back(d.path);
       EXPECT_TRUE(d.plain) << d.path;
     }

@@ -1,4 +1,4 @@
-#include "cli/json_writer.h"
+#include "app/json_writer.h"
 
 #include <cmath>
 #include <string>
@@ -6,7 +6,7 @@
 #include "util/float_text.h"
 #include "util/utf8.h"
 
-namespace quorrin::cli {
+namespace quorrin {
 
 JsonWriter& JsonWriter::Value(double d) {
   Separate();
@@ -72,4 +72,4 @@ void JsonWriter::String(std::string_view s) {
   out_ << '"';
 }
 
-}  // namespace quorrin::cli
+}  // namespace quorrin

@@ -4,10 +4,10 @@
 
 #include <ostream>
 
-#include "cli/json_writer.h"
+#include "app/json_writer.h"
 #include "expand/expand_part_figures.h"
 
-namespace quorrin::cli {
+namespace quorrin {
 
 enum class ReportTense { kPlanned, kDone };
 
@@ -17,4 +17,4 @@ void PrintPartFigures(std::ostream& out, const ExpansionReport& report, ReportTe
 // An array of objects, one per part figure.
 void WritePartFiguresJson(JsonWriter& json, const ExpansionReport& report);
 
-}  // namespace quorrin::cli
+}  // namespace quorrin

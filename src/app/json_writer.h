@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-namespace quorrin::cli {
+namespace quorrin {
 
 class JsonWriter {
  public:
@@ -91,4 +91,4 @@ class JsonWriter {
   bool afterKey_ = false;
 };
 
-}  // namespace quorrin::cli
+}  // namespace quorrin

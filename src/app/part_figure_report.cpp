@@ -1,8 +1,8 @@
-#include "cli/part_figure_report.h"
+#include "app/part_figure_report.h"
 
 #include "jww/string_forms.h"
 
-namespace quorrin::cli {
+namespace quorrin {
 
 namespace {
 
@@ -76,4 +76,4 @@ void WritePartFiguresJson(JsonWriter& json, const ExpansionReport& report) {
   json.EndArray();
 }
 
-}  // namespace quorrin::cli
+}  // namespace quorrin

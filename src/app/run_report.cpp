@@ -1,13 +1,13 @@
-#include "cli/run_report.h"
+#include "app/run_report.h"
 
 #include <sstream>
 
-#include "cli/json_writer.h"
-#include "cli/part_figure_report.h"
+#include "app/json_writer.h"
+#include "app/part_figure_report.h"
 #include "jww/string_forms.h"
 #include "platform/path_text.h"
 
-namespace quorrin::cli {
+namespace quorrin {
 
 std::string NotNumbersNote(std::size_t valuesWrittenAsZero) {
   return std::to_string(valuesWrittenAsZero) + (valuesWrittenAsZero == 1 ? " value that was not a number" : " values that were not numbers") +
@@ -84,4 +84,4 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
   return out.str();
 }
 
-}  // namespace quorrin::cli
+}  // namespace quorrin

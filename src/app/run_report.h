@@ -6,7 +6,7 @@
 
 #include "app/entry_result.h"
 
-namespace quorrin::cli {
+namespace quorrin {
 
 // A file given on the command line that never reached the run, and why.
 struct SkippedFile {
@@ -30,4 +30,4 @@ inline constexpr const char* kBackupKeptDetail = "backup kept from an earlier ru
 // "3 values that were not numbers written as 0"
 std::string NotNumbersNote(std::size_t valuesWrittenAsZero);
 
-}  // namespace quorrin::cli
+}  // namespace quorrin

@@ -14,7 +14,7 @@
 #include "platform/file_status.h"
 #include "platform/system_error.h"
 
-namespace quorrin::cli {
+namespace quorrin {
 
 struct FoundDrawing {
   std::filesystem::path path;
@@ -44,4 +44,4 @@ using FolderLister = std::function<std::optional<FolderListing>(const std::files
 // most names are; a link is asked about alone. `list` is ListFolder but in tests.
 FolderWalk FindDrawings(const std::filesystem::path& folder, const FolderLister& list = ListFolder);
 
-}  // namespace quorrin::cli
+}  // namespace quorrin

@@ -1,10 +1,10 @@
-#include "cli/drawing_walk.h"
+#include "app/drawing_walk.h"
 
 #include <algorithm>
 
 #include "app/drawing_names.h"
 
-namespace quorrin::cli {
+namespace quorrin {
 
 namespace fs = std::filesystem;
 
@@ -55,4 +55,4 @@ FolderWalk FindDrawings(const fs::path& folder, const FolderLister& list) {
   return walk;
 }
 
-}  // namespace quorrin::cli
+}  // namespace quorrin
