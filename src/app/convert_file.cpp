@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "jww/jww_file.h"
 #include "platform/compare_to_end.h"
 #include "platform/file_copy.h"
 #include "platform/file_status.h"
@@ -22,8 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Why a source that cannot be opened is not converted.
 std::pair<EntryFailure, std::string> UnreadableSource(const SystemResult& why) {
@@ -76,10 +73,8 @@ std::optional<std::string> AnotherDrawingWithTheBackup(const fs::path& target) {
 // The steps of one file, each ending the entry with its outcome when it fails.
 class FileConversion {
  public:
-  FileConversion(const PlannedEntry& entry, ConversionWorkspace& workspace, const ConvertFileHooks& hooks, EntryResult& e)
-      : entry_(entry), w_(workspace), d_(workspace.drawing), hooks_(hooks), e_(e) {}
-  // The output's room goes back to the workspace, for the next file's.
-  ~FileConversion() { w_.output = std::move(bytes_); }
+  FileConversion(const PlannedEntry& entry, DrawingConverter& drawing, std::string& chunk, const ConvertFileHooks& hooks, EntryResult& e)
+      : entry_(entry), drawing_(drawing), chunk_(chunk), hooks_(hooks), e_(e) {}
   FileConversion(const FileConversion&) = delete;
   FileConversion& operator=(const FileConversion&) = delete;
 
@@ -89,61 +84,25 @@ class FileConversion {
       return Fail(failure, reason);
     }
     if (entry_.targetRefusal) return Fail(entry_.targetRefusal->failure, entry_.targetRefusal->reason);
-    if (!Read() || !Expand() || !Write()) return;
+    drawing_.Convert(source_, e_);
+    // Only a file converted in place is compared with what it was when it was read.
+    if (entry_.inPlace) read_ = source_.identity();
+    sourceBits_ = source_.permissionBits();
+    // Closed before anything may replace it: Windows replaces no file that is held open.
+    source_.Close();
+    if (e_.failure == EntryFailure::kCheckFailed) e_.reason += "; " + e_.target + " was left as it was";
+    if (e_.outcome != EntryOutcome::kConverted) return;
     PutInPlace();
   }
 
  private:
   void Fail(EntryFailure failure, std::string reason) { e_.Refuse(failure, std::move(reason)); }
 
-  bool Read() {
-    const DrawingResult read = ReadDrawing(d_, source_, &w_.sourceWindow);
-    // Only a file converted in place is compared with what it was when it was read.
-    if (entry_.inPlace) read_ = source_.identity();
-    sourceBits_ = source_.permissionBits();
-    sourceSize_ = source_.size();
-    // Closed before anything may replace it: Windows replaces no file that is held open.
-    source_.Close();
-    if (!read) {
-      Fail(ReadingFailure(read.failure), read.message);
-      return false;
-    }
-    e_.version = d_.header.version;
-    before_ = TakeSnapshot(d_);
-    e_.entitiesBefore = before_.order.size();
-    return true;
-  }
-
-  bool Expand() {
-    try {
-      e_.expansion = ExpandPartFigures(d_);
-    } catch (const std::exception& x) {
-      Fail(EntryFailure::kExpansionFailed, std::string("its part figures could not be dissolved: ") + x.what());
-      return false;
-    }
-    return true;
-  }
-
-  // The output is made in memory and written whole, so that the check compares the file with the
-  // very bytes that were meant for it.
-  bool Write() {
-    WrittenDrawing written = WriteDrawing(d_, e_.version, std::move(w_.output), ConvertedSizeHint(sourceSize_));
-    if (!written.result) {
-      Fail(EntryFailure::kUnwritableDrawing, written.result.message);
-      return false;
-    }
-    bytes_ = std::move(written.bytes);
-    e_.valuesWrittenAsZero = written.valuesWrittenAsZero;
-    return true;
-  }
-
   void PutInPlace() {
     if (AlreadyConverted()) {
-      // Converted before: the file at the target is the output. It is checked where it stands,
-      // and neither it nor its backup is touched.
-      if (!Check(bytes_)) return;  // the file holds these very bytes
+      // Converted before: the file at the target holds the checked output, and neither it nor its
+      // backup is touched.
       e_.unchanged = true;
-      e_.outcome = EntryOutcome::kConverted;
       return;
     }
 
@@ -158,15 +117,8 @@ class FileConversion {
     // Read back through the handle that wrote it and compared: the bytes the disk now holds for
     // the file are the bytes checked.
     FileComparison back;
-    if (const SystemResult read = out.CompareBack(bytes_, w_.check.fileChunk, back); !read) {
-      CheckFailed("the output cannot be read again: " + read.text);
-      return;
-    }
-    if (!back.same) {
-      CheckFailed(OutputDiffers(back.size, bytes_.size(), back.firstDifference));
-      return;
-    }
-    if (!Check(bytes_)) return;
+    if (const SystemResult read = out.CompareBack(bytes_, chunk_, back); !read) return CheckFailed("the output cannot be read again: " + read.text);
+    if (!back.same) return CheckFailed(OutputDiffers(back.size, bytes_.size(), back.firstDifference));
 
     // Deciding, copying aside and replacing, under the folders' locks: another run of the program
     // at work on the same file waits for this one, and finds the file as this one left it.
@@ -181,7 +133,6 @@ class FileConversion {
       const SystemResult committed = out.CommitNew();
       if (committed.kind != SystemErrorKind::kExists) {
         if (!committed) return Fail(RefusedReplacement(committed.kind), "cannot be written: " + committed.message + "; " + e_.target + " was left as it was");
-        e_.outcome = EntryOutcome::kConverted;
         return;
       }
     }
@@ -192,10 +143,9 @@ class FileConversion {
       return Fail(opened.kind == SystemErrorKind::kIsFolder || opened.kind == SystemErrorKind::kNotAFile ? EntryFailure::kTargetNotAFile
                                                                                                          : EntryFailure::kBackupFailed,
                   "the existing " + e_.target + " cannot be opened (" + opened.text + "); it was not replaced");
-    if (exists && Holds(standing, bytes_, w_.check.fileChunk)) {
-      // Another run converted it meanwhile, to this very output (which passed its check above).
+    if (exists && Holds(standing, bytes_, chunk_)) {
+      // Another run converted it meanwhile, to this very output (which passed its check).
       e_.unchanged = true;
-      e_.outcome = EntryOutcome::kConverted;
       return;
     }
     if (entry_.inPlace && (!exists || standing.identity() != read_))
@@ -208,7 +158,6 @@ class FileConversion {
     // The run flushes the targets' folders at its end; the folder of a file a link leads to is
     // not among them.
     if (file_ != entry_.target) SyncFolder(file_.parent_path());
-    e_.outcome = EntryOutcome::kConverted;
   }
 
   // True when the file at the target holds this output already. Converted in place, the file is
@@ -217,7 +166,7 @@ class FileConversion {
     if (entry_.targetFree) return false;  // nothing stood there: whatever does now is checked under the lock
     if (entry_.inPlace && read_.size != bytes_.size()) return false;
     InputFile standing;
-    return standing.Open(entry_.target) && Holds(standing, bytes_, w_.check.fileChunk);
+    return standing.Open(entry_.target) && Holds(standing, bytes_, chunk_);
   }
 
   // The folders whose locks the entry takes: the target's, where its backup goes, and, for a link,
@@ -264,58 +213,39 @@ class FileConversion {
     return true;
   }
 
-  // Checks `onDisk`, the bytes read back from the file written, against the source; false, with
-  // the outcome set, when it fails.
-  bool Check(std::string_view onDisk) {
-    const auto started = Clock::now();
-    VerifyResult check;
-    try {
-      check = VerifyOutputBytes(onDisk, bytes_, d_, before_, e_.expansion, w_.check);
-    } catch (const std::exception& x) {
-      check.problem = std::string("the check itself failed: ") + x.what();
-    }
-    e_.verifySeconds = SecondsSince(started);
-    if (!check.ok) return CheckFailed(check.problem);
-    e_.entitiesAfter = check.entitiesAfter;
-    return true;
-  }
-
-  bool CheckFailed(const std::string& problem) {
+  void CheckFailed(const std::string& problem) {
     Fail(EntryFailure::kCheckFailed, "the output failed its check: " + problem + "; " + e_.target + " was left as it was");
-    return false;
   }
 
   const PlannedEntry& entry_;
-  ConversionWorkspace& w_;
-  TJwwData& d_;
+  DrawingConverter& drawing_;
+  std::string& chunk_;
   const ConvertFileHooks& hooks_;
   EntryResult& e_;
   InputFile source_;
   FileIdentity read_;            // the source as it was read
   std::uint32_t sourceBits_ = 0;  // its permission bits
-  std::uint64_t sourceSize_ = 0;
   // The file the output replaces: the target, or the file a link there leads to, in its own folder.
   const fs::path& file_ = entry_.replaces;
   std::array<FolderLock, 2> locks_;  // held from the decision to the replacement, let go at the end
-  SourceSnapshot before_;
-  std::string bytes_;
+  // The checked output.
+  const std::string& bytes_ = drawing_.Output();
 };
 
 }  // namespace
 
-EntryResult ConvertFile(const PlannedEntry& entry, ConversionWorkspace& workspace, const ConvertFileHooks& hooks) {
+EntryResult FileConverter::Convert(const PlannedEntry& entry, const ConvertFileHooks& hooks) {
   const auto started = Clock::now();
   EntryResult e;
   e.source = entry.source;
   e.target = PathToUtf8(entry.target);
   try {
-    FileConversion(entry, workspace, hooks, e).Run();
+    FileConversion(entry, drawing_, chunk_, hooks, e).Run();
   } catch (const std::exception& x) {
     // Nothing of a file's may end the run: the entry says what happened instead.
     e.Refuse(EntryFailure::kUnexpected, std::string("an unexpected error: ") + x.what());
   }
-  workspace.drawing.Reset();
-  e.seconds = SecondsSince(started);
+  e.seconds = std::chrono::duration<double>(Clock::now() - started).count();
   return e;
 }
 

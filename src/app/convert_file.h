@@ -1,6 +1,6 @@
-// The conversion of one drawing of a run: read, dissolve its part figures, write the output
-// beside its target and check it there, copy what stands at the target aside, and put the output
-// in its place. An output that equals what stands at its target already (a drawing converted
+// The conversion of one drawing of a run: converted on the road (convert_drawing.h), the checked
+// output written beside its target and compared there with the bytes checked, what stands at the
+// target copied aside, and the output put in its place. An output that equals what stands at its target already (a drawing converted
 // before) replaces nothing and copies nothing aside.
 //
 // The decision about the target, the copy aside and the replacement happen under the lock of the
@@ -13,31 +13,19 @@
 #include <functional>
 #include <string>
 
+#include "app/convert_drawing.h"
 #include "app/entry_result.h"
 #include "app/run_observer.h"
 #include "app/run_plan.h"
-#include "app/verify_output.h"
-#include "jww/model.h"
-#include "jww/window_storage.h"
 #include "platform/atomic_file.h"
 
 namespace quorrin {
 
-// What one job of a run keeps from file to file: the drawing converted and the check's
-// read-back drawing and buffers, so that a file does not ask the system for fresh memory.
-struct ConversionWorkspace {
-  TJwwData drawing;  // emptied after each file (its arrays keep their room)
-  VerifyScratch check;
-  // The room of the reader's file window and of the output, kept from file to file.
-  WindowStorage sourceWindow;
-  std::string output;
-};
-
 struct ConvertFileHooks {
   // Called when what stands at the target is about to be copied aside (a status line).
   std::function<void()> backingUp;
-  // Called after the output is written and before it is checked, with its target and a path that
-  // reaches it now: lets a test damage the output.
+  // Called after the output is written beside the target and before it is compared there, with the
+  // target and a path that reaches the output now: lets a test damage it.
   std::function<void(const std::string& target, const std::string& output)> beforeVerify;
   // Temporary files that an earlier run, cut off, left beside the targets; removed before the
   // target is written. May be null.
@@ -46,8 +34,17 @@ struct ConvertFileHooks {
   std::chrono::milliseconds lockWait = kFolderLockWait;
 };
 
-// Converts the planned entry. Never throws: whatever goes wrong with the file is its outcome.
-// The workspace's drawing and its bound images are emptied before it returns.
-EntryResult ConvertFile(const PlannedEntry& entry, ConversionWorkspace& workspace, const ConvertFileHooks& hooks);
+// The conversion of the files of a run, one job's: each planned entry converted on the road
+// (convert_drawing.h), and its output put in place. A job keeps one and converts its drawings with
+// it one after another, so that a file does not ask the system for fresh memory.
+class FileConverter {
+ public:
+  // Converts the planned entry. Never throws: whatever goes wrong with the file is its outcome.
+  EntryResult Convert(const PlannedEntry& entry, const ConvertFileHooks& hooks);
+
+ private:
+  DrawingConverter drawing_;
+  std::string chunk_;  // a piece of a file read back, compared with the bytes meant for it
+};
 
 }  // namespace quorrin

@@ -17,9 +17,9 @@ namespace quorrin {
 
 namespace {
 
-// The drawing a job converts, with the check's scratch, kept from file to file.
+// What a job keeps from file to file.
 struct Job {
-  ConversionWorkspace workspace;
+  FileConverter converter;
 };
 
 class Scheduler {
@@ -66,7 +66,7 @@ class Scheduler {
     hooks.beforeVerify = options_.beforeVerify;
     hooks.leftovers = &leftovers_;
     hooks.lockWait = options_.lockWait;
-    e = ConvertFile(plan_.entries[i], job.workspace, hooks);
+    e = job.converter.Convert(plan_.entries[i], hooks);
     ledger.Record(plan_, i, e);
   }
 

@@ -81,7 +81,6 @@ static_assert(sizeof(ExpectedEntity) == 24);
 // check does not ask the system for fresh memory (and fault it in) for every file.
 struct VerifyScratch {
   TJwwData readBack;
-  std::string fileChunk;  // a piece of a file read back, compared with the bytes meant for it
   std::vector<ExpectedEntity> expected;
 };
 

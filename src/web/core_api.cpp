@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/conversion_run.h"
-#include "app/convert_bytes.h"
+#include "app/convert_drawing.h"
 #include "app/run_texts.h"
 #include "app/window_rules.h"
 #include "app/json_writer.h"
@@ -26,12 +26,10 @@ namespace quorrin::web {
 
 namespace {
 
-// What a run keeps: the workspace of its checks (reused from file to file), its entries, and the
-// last output, report, text and preview handed out.
+// What a run keeps: the converter, its entries, and the last report, text and preview handed out.
 struct WebRun {
-  BytesWorkspace workspace;
+  DrawingConverter converter;
   RunResult run;
-  std::string output;
   std::string json;
   std::string text;
   std::string preview;
@@ -83,18 +81,17 @@ EMSCRIPTEN_KEEPALIVE void quorrin_run_begin(int sourceFolderMode, const char* de
 // (EntryOutcome's number). A converted drawing's output waits in quorrin_output_*.
 EMSCRIPTEN_KEEPALIVE int quorrin_convert(const std::uint8_t* data, std::size_t size, const char* source, const char* target) {
   WebRun& s = State();
-  ConvertedBytes c = ConvertBytes(std::string_view(reinterpret_cast<const char*>(data), size), s.workspace);
-  c.entry.source = source;
-  c.entry.target = target;
-  s.output = std::move(c.output);
-  s.run.entries.push_back(std::move(c.entry));
-  return static_cast<int>(s.run.entries.back().outcome);
+  EntryResult& e = s.run.entries.emplace_back();
+  e.source = source;
+  e.target = target;
+  s.converter.Convert(std::string_view(reinterpret_cast<const char*>(data), size), e);
+  return static_cast<int>(e.outcome);
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* quorrin_output_data() { return reinterpret_cast<const std::uint8_t*>(State().output.data()); }
-EMSCRIPTEN_KEEPALIVE std::size_t quorrin_output_size() { return State().output.size(); }
-// The output is copied out by then: its memory goes back.
-EMSCRIPTEN_KEEPALIVE void quorrin_output_release() { std::string().swap(State().output); }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* quorrin_output_data() { return reinterpret_cast<const std::uint8_t*>(State().converter.Output().data()); }
+EMSCRIPTEN_KEEPALIVE std::size_t quorrin_output_size() { return State().converter.Output().size(); }
+// The output is copied out by then: the memory of the drawing goes back.
+EMSCRIPTEN_KEEPALIVE void quorrin_output_release() { State().converter.Release(); }
 
 // An entry that the page decided on without converting it: a name that is not ".jww", a file
 // listed twice, an entry not reached after a stop.

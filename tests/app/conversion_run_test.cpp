@@ -7,7 +7,7 @@
 #endif
 
 #include "app/conversion_run.h"
-#include "app/convert_bytes.h"
+#include "app/convert_drawing.h"
 #include "run_fixtures.h"
 
 namespace quorrin::test {
@@ -490,10 +490,11 @@ TEST(ConversionRun, ImagesWhoseNamesBeginAlikeBothSurvive) {
   EXPECT_EQ(back.boundImages[1].name.bytes, "pic.bmp");
   EXPECT_TRUE(back.boundImages[1].data == first);
 
-  BytesWorkspace workspace;
-  const ConvertedBytes bytes = ConvertBytes(a.b.data, workspace);
-  EXPECT_EQ(bytes.entry.outcome, EntryOutcome::kConverted) << bytes.entry.reason;
-  EXPECT_TRUE(bytes.output == ReadFileBytes(f.out / "a.jww")) << "the page's conversion writes the same bytes";
+  DrawingConverter converter;
+  EntryResult bytes;
+  converter.Convert(a.b.data, bytes);
+  EXPECT_EQ(bytes.outcome, EntryOutcome::kConverted) << bytes.reason;
+  EXPECT_TRUE(converter.Output() == ReadFileBytes(f.out / "a.jww")) << "the page's conversion writes the same bytes";
 }
 
 // Names that code page 932 cannot hold, and a path longer than Windows' old limit of 260

@@ -1,7 +1,6 @@
-// The conversion of a drawing held in memory: the bytes it hands back are the bytes the run writes
-// to a file for the same drawing, and a drawing that cannot be converted hands back nothing and
-// says why.
-#include "app/convert_bytes.h"
+// The road of one drawing: from bytes, the output it hands back is the one the run writes to a
+// file for the same drawing, and a drawing that cannot be converted hands back nothing and says why.
+#include "app/convert_drawing.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +31,7 @@ std::string FiguresAndImage(int version) {
 }
 
 // Converts each drawing as files through the run, then as bytes: the same output, byte for byte.
-TEST(ConvertBytes, GivesTheBytesTheRunWritesForTheSameDrawing) {
+TEST(DrawingConverter, GivesFromBytesTheBytesTheRunWritesForTheSameDrawing) {
   struct Case {
     std::string name;
     std::string bytes;
@@ -57,22 +56,22 @@ TEST(ConvertBytes, GivesTheBytesTheRunWritesForTheSameDrawing) {
   const RunResult run = RunConversion(sources, {DestinationKind::kNamedFolder, Utf8(dir / "out")}, observer);
   ASSERT_EQ(run.converted, cases.size());
 
-  BytesWorkspace workspace;  // one for all, as a page keeps it
+  DrawingConverter converter;  // one for all, as a page keeps it
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
-    const ConvertedBytes got = ConvertBytes(c.bytes, workspace);
-    EXPECT_EQ(got.entry.outcome, EntryOutcome::kConverted) << c.name << ": " << got.entry.reason;
-    EXPECT_TRUE(got.output == ReadFileBytes(dir / "out" / c.name)) << c.name << ": not the bytes the run wrote";
-    EXPECT_EQ(got.entry.version, run.entries[i].version) << c.name;
-    EXPECT_EQ(got.entry.entitiesBefore, run.entries[i].entitiesBefore) << c.name;
-    EXPECT_EQ(got.entry.entitiesAfter, run.entries[i].entitiesAfter) << c.name;
-    EXPECT_EQ(got.entry.expansion.InsertsDissolved(), run.entries[i].expansion.InsertsDissolved()) << c.name;
-    EXPECT_TRUE(workspace.check.readBack.entityIndex.empty() && workspace.check.readBack.boundImages.empty())
-        << c.name << ": the drawing read back is left empty";
+    EntryResult got;
+    converter.Convert(c.bytes, got);
+    EXPECT_EQ(got.outcome, EntryOutcome::kConverted) << c.name << ": " << got.reason;
+    EXPECT_TRUE(converter.Output() == ReadFileBytes(dir / "out" / c.name)) << c.name << ": not the bytes the run wrote";
+    EXPECT_EQ(got.version, run.entries[i].version) << c.name;
+    EXPECT_EQ(got.entitiesBefore, run.entries[i].entitiesBefore) << c.name;
+    EXPECT_EQ(got.entitiesAfter, run.entries[i].entitiesAfter) << c.name;
+    EXPECT_EQ(got.expansion.InsertsDissolved(), run.entries[i].expansion.InsertsDissolved()) << c.name;
+    if (i % 2 == 1) converter.Release();  // what it lets go of is made again for the next
   }
 }
 
-TEST(ConvertBytes, ADrawingThatCannotBeReadGivesNoOutputAndSaysWhy) {
+TEST(DrawingConverter, ADrawingThatCannotBeReadGivesNoOutputAndSaysWhy) {
   const std::string good = FiguresAndImage(600);
   struct Case {
     const char* what;
@@ -87,16 +86,23 @@ TEST(ConvertBytes, ADrawingThatCannotBeReadGivesNoOutputAndSaysWhy) {
       {"a version before 220", tooOld.b.data, EntryOutcome::kLoadFailed, "200"},
       {"cut short in its entities", good.substr(0, good.size() - 40), EntryOutcome::kLoadFailed, "at byte"},
   };
-  BytesWorkspace workspace;
+  DrawingConverter converter;
+  EntryResult first;
+  converter.Convert(good, first);
+  ASSERT_EQ(first.outcome, EntryOutcome::kConverted) << first.reason;
+  const std::string converted = converter.Output();
   for (const Case& c : cases) {
-    const ConvertedBytes got = ConvertBytes(c.bytes, workspace);
-    EXPECT_EQ(got.entry.outcome, c.outcome) << c.what << ": " << got.entry.reason;
-    EXPECT_TRUE(got.output.empty()) << c.what;
-    EXPECT_FALSE(got.entry.reason.empty()) << c.what;
-    EXPECT_NE(got.entry.reason.find(c.reasonHolds), std::string::npos) << c.what << ": " << got.entry.reason;
+    EntryResult got;
+    converter.Convert(c.bytes, got);
+    EXPECT_EQ(got.outcome, c.outcome) << c.what << ": " << got.reason;
+    EXPECT_TRUE(converter.Output().empty()) << c.what << ": the last drawing's output is not handed on as this one's";
+    EXPECT_FALSE(got.reason.empty()) << c.what;
+    EXPECT_NE(got.reason.find(c.reasonHolds), std::string::npos) << c.what << ": " << got.reason;
     // A failed drawing leaves nothing behind for the next one.
-    const ConvertedBytes next = ConvertBytes(good, workspace);
-    EXPECT_EQ(next.entry.outcome, EntryOutcome::kConverted) << "after " << c.what;
+    EntryResult next;
+    converter.Convert(good, next);
+    EXPECT_EQ(next.outcome, EntryOutcome::kConverted) << "after " << c.what;
+    EXPECT_TRUE(converter.Output() == converted) << "after " << c.what;
   }
 }
 

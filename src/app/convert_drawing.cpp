@@ -1,0 +1,94 @@
+#include "app/convert_drawing.h"
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+#include "jww/jww_file.h"
+
+namespace quorrin {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The steps, each ending the entry with its failure when it fails.
+class Road {
+ public:
+  Road(TJwwData& d, VerifyScratch& check, std::string& output, EntryResult& e) : d_(d), check_(check), output_(output), e_(e) {}
+
+  template <class Read>
+  void Run(Read read, std::uint64_t sourceSize) {
+    if (const DrawingResult r = read(d_); !r) return e_.Refuse(ReadingFailure(r.failure), r.message);
+    e_.version = d_.header.version;
+    const SourceSnapshot before = TakeSnapshot(d_);
+    e_.entitiesBefore = before.order.size();
+
+    try {
+      e_.expansion = ExpandPartFigures(d_);
+    } catch (const std::exception& x) {
+      return e_.Refuse(EntryFailure::kExpansionFailed, std::string("its part figures could not be dissolved: ") + x.what());
+    }
+
+    // The last output's room, and about the source's size taken at once: a large output is then
+    // not moved as it grows.
+    WrittenDrawing written = WriteDrawing(d_, e_.version, std::move(output_), ConvertedSizeHint(sourceSize));
+    output_ = std::move(written.bytes);
+    if (!written.result) return e_.Refuse(EntryFailure::kUnwritableDrawing, written.result.message);
+    e_.valuesWrittenAsZero = written.valuesWrittenAsZero;
+
+    // The bytes handed on are the bytes checked: read back as a drawing and compared with the source.
+    const auto started = Clock::now();
+    VerifyResult check;
+    try {
+      check = VerifyOutputBytes(output_, output_, d_, before, e_.expansion, check_);
+    } catch (const std::exception& x) {
+      check.problem = std::string("the check itself failed: ") + x.what();
+    }
+    e_.verifySeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    if (!check.ok) return e_.Refuse(EntryFailure::kCheckFailed, "the output failed its check: " + check.problem);
+    e_.entitiesAfter = check.entitiesAfter;
+    e_.outcome = EntryOutcome::kConverted;
+  }
+
+ private:
+  TJwwData& d_;
+  VerifyScratch& check_;
+  std::string& output_;
+  EntryResult& e_;
+};
+
+}  // namespace
+
+template <class Read>
+void DrawingConverter::Run(Read read, std::uint64_t sourceSize, EntryResult& entry) {
+  try {
+    Road(drawing_, check_, output_, entry).Run(read, sourceSize);
+  } catch (const std::exception& x) {
+    // Nothing of a drawing's may end a run: the entry says what happened instead.
+    entry.Refuse(EntryFailure::kUnexpected, std::string("an unexpected error: ") + x.what());
+  }
+  // Only a checked output is handed on; the room stays for the next drawing's.
+  if (entry.outcome != EntryOutcome::kConverted) output_.clear();
+  drawing_.Reset();
+}
+
+void DrawingConverter::Convert(std::string_view source, EntryResult& entry) {
+  const auto read = [&](TJwwData& d) { return ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(source.data()), source.size()); };
+  Run(read, source.size(), entry);
+}
+
+void DrawingConverter::Convert(InputFile& source, EntryResult& entry) {
+  const auto read = [&](TJwwData& d) { return ReadDrawing(d, source, &window_); };
+  Run(read, source.size(), entry);
+}
+
+void DrawingConverter::Release() {
+  drawing_.Clear();
+  check_ = VerifyScratch();
+  window_ = WindowStorage();
+  std::string().swap(output_);
+}
+
+}  // namespace quorrin
