@@ -40,6 +40,12 @@ const char* OutcomeName(EntryOutcome outcome) {
     case EntryOutcome::kWriteFailed: return "write failed";
     case EntryOutcome::kVerifyFailed: return "check failed";
     case EntryOutcome::kSourceChanged: return "changed while converted";
+    case EntryOutcome::kRestored: return "restored";
+    case EntryOutcome::kRestorable: return "would be restored";
+    case EntryOutcome::kNoBackup: return "no backup";
+    case EntryOutcome::kBackupUnusable: return "backup unusable";
+    case EntryOutcome::kChangedSinceConversion: return "changed since its conversion";
+    case EntryOutcome::kChangedWhileRestored: return "changed while restored";
   }
   return "?";
 }
@@ -73,6 +79,12 @@ const char* FailureName(EntryFailure failure) {
     case EntryFailure::kBackupFailed: return "backup-failed";
     case EntryFailure::kSourceChanged: return "source-changed";
     case EntryFailure::kUnexpected: return "unexpected-error";
+    case EntryFailure::kNoBackup: return "no-backup";
+    case EntryFailure::kBackupNotADrawing: return "backup-not-a-drawing";
+    case EntryFailure::kBackupDamaged: return "backup-damaged";
+    case EntryFailure::kBackupUnreadable: return "backup-unreadable";
+    case EntryFailure::kChangedSinceConversion: return "changed-since-conversion";
+    case EntryFailure::kChangedWhileRestored: return "changed-while-restored";
   }
   return "?";
 }
@@ -106,6 +118,12 @@ EntryOutcome OutcomeOf(EntryFailure failure) {
     case EntryFailure::kBackupOfAnotherDrawing:
     case EntryFailure::kBackupFailed: return EntryOutcome::kBackupFailed;
     case EntryFailure::kSourceChanged: return EntryOutcome::kSourceChanged;
+    case EntryFailure::kNoBackup: return EntryOutcome::kNoBackup;
+    case EntryFailure::kBackupNotADrawing:
+    case EntryFailure::kBackupDamaged:
+    case EntryFailure::kBackupUnreadable: return EntryOutcome::kBackupUnusable;
+    case EntryFailure::kChangedSinceConversion: return EntryOutcome::kChangedSinceConversion;
+    case EntryFailure::kChangedWhileRestored: return EntryOutcome::kChangedWhileRestored;
   }
   return EntryOutcome::kLoadFailed;
 }
@@ -134,6 +152,8 @@ bool EntryResult::Failed() const {
     case EntryOutcome::kNotReached:
     case EntryOutcome::kConverted:
     case EntryOutcome::kDuplicate:
+    case EntryOutcome::kRestored:
+    case EntryOutcome::kRestorable:
       return false;
     default:
       return true;

@@ -81,6 +81,13 @@ enum class EntryOutcome {
   kWriteFailed,   // the output could not be written; whatever stood at the target is unchanged
   kVerifyFailed,  // the output was written but failed its check; the target was left as it was
   kSourceChanged,  // converted in place, but the file was replaced or rewritten meanwhile: nothing written
+  // Putting back what a conversion in place replaced (restore_run.h):
+  kRestored,                // the drawing holds its backup's bytes again, and the backup is gone
+  kRestorable,              // a dry run: it would be put back
+  kNoBackup,                // no "._JWW" beside the drawing: nothing to put back
+  kBackupUnusable,          // the backup cannot be read as a drawing: nothing was put back
+  kChangedSinceConversion,  // not what converting its backup writes (edited since, or not converted from it): left as it is
+  kChangedWhileRestored,    // the drawing or its backup was replaced or rewritten while it was restored: left as it is
 };
 
 const char* OutcomeName(EntryOutcome outcome);  // "converted", "not a drawing", ...
@@ -115,6 +122,13 @@ enum class EntryFailure {
   kBackupFailed,           // what stands at the target could not be opened or copied aside
   kSourceChanged,          // converted in place, the file was replaced or rewritten meanwhile
   kUnexpected,             // anything else
+  // Why a drawing was not put back as it was before its conversion in place:
+  kNoBackup,                // no "._JWW" beside it
+  kBackupNotADrawing,       // the backup is not a drawing this program reads (not "JwwData.", too old, a folder)
+  kBackupDamaged,           // the backup is cut short or damaged
+  kBackupUnreadable,        // the system would not open or read the backup
+  kChangedSinceConversion,  // the drawing is not what converting its backup writes
+  kChangedWhileRestored,    // the drawing or its backup was replaced or rewritten while it was restored
 };
 
 // "read-only-target", "damaged-drawing", "source-changed", ...: stable, for the report.

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/conversion_run.h"
 #include "app/run_plan.h"
@@ -44,6 +46,16 @@ struct ConvertFileHooks {
   // How long to wait for the folder of the target while another run replaces files there.
   std::chrono::milliseconds lockWait = kFolderLockWait;
 };
+
+// Why a drawing that cannot be opened is not taken up: a missing file or a link that leads
+// nowhere, something that is not a plain file, or what the system answered.
+std::pair<EntryFailure, std::string> UnreadableSource(const SystemResult& why);
+// What the system's refusal to put a new file in a drawing's place means for the entry.
+EntryFailure RefusedReplacement(SystemErrorKind kind);
+// The folders whose locks an entry takes before it replaces anything: the target's, where its
+// backup goes, and, for a link, the folder of the file it leads to. Two at once are taken in this
+// order by every run.
+std::vector<std::filesystem::path> FoldersToLock(const PlannedEntry& entry);
 
 // Converts the planned entry. Never throws: whatever goes wrong with the file is its outcome.
 // The workspace's drawing and its bound images are emptied before it returns.

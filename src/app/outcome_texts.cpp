@@ -19,6 +19,12 @@ const char* OutcomeText(EntryOutcome outcome) {
     case EntryOutcome::kWriteFailed: return "書き込めませんでした(保存先はそのままです)";
     case EntryOutcome::kSourceChanged: return "変換中に図面が書き換えられたため、置き換えていません";
     case EntryOutcome::kVerifyFailed: return "書き出した図面が確認に通らないため、置き換えていません";
+    case EntryOutcome::kRestored: return "元に戻しました";
+    case EntryOutcome::kRestorable: return "元に戻せます";
+    case EntryOutcome::kNoBackup: return "バックアップ(._JWW)が無いため、元に戻していません";
+    case EntryOutcome::kBackupUnusable: return "バックアップ(._JWW)が壊れているか図面ではないため、元に戻していません";
+    case EntryOutcome::kChangedSinceConversion: return "変換した後に図面が変更されているため、元に戻していません";
+    case EntryOutcome::kChangedWhileRestored: return "元に戻す間に図面が書き換えられたため、置き換えていません";
   }
   return "?";
 }
