@@ -122,6 +122,7 @@ class TForm1::Face final : public WindowFace {
   }
 
   bool ConfirmRun() override { return f_.dialogs_->ConfirmRun(&f_); }
+  bool ConfirmRestore() override { return f_.dialogs_->ConfirmRestore(&f_); }
   std::optional<std::string> ChooseFolderFile(const std::string& startFolder) override {
     const std::optional<QString> chosen = f_.dialogs_->ChooseFolderFile(&f_, Text(startFolder));
     if (!chosen) return std::nullopt;
@@ -221,6 +222,10 @@ void TForm1::BuildControls() {
   ListBox1->addAction(preview);
   ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(preview, &QAction::triggered, this, &TForm1::ShowPreview);
+  auto* restore = new QAction(QString::fromUtf8(kRestoreCommand), ListBox1);
+  restore->setObjectName(QStringLiteral("RestoreAction"));
+  ListBox1->addAction(restore);
+  connect(restore, &QAction::triggered, this, [this] { session_->RestoreSelected(); });
   connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { UpdatePreview(); });
 
   StatusBar1->setSizeGripEnabled(false);

@@ -56,6 +56,8 @@ class FakeFace : public WindowFace {
   // Answers of the dialogs, and what they were asked.
   bool confirmAnswer = true;
   int confirmAsked = 0;
+  bool restoreAnswer = true;
+  int restoreAsked = 0;
   std::optional<std::string> folderAnswer;
   std::vector<std::string> folderStarts;
   std::vector<std::string> drawingsAnswer;
@@ -132,6 +134,10 @@ class FakeFace : public WindowFace {
   bool ConfirmRun() override {
     ++confirmAsked;
     return confirmAnswer;
+  }
+  bool ConfirmRestore() override {
+    ++restoreAsked;
+    return restoreAnswer;
   }
   std::optional<std::string> ChooseFolderFile(const std::string& start) override {
     folderStarts.push_back(start);

@@ -47,6 +47,8 @@ class FakeDialogs : public win32::TDialogs {
   std::vector<std::wstring> drawingsStarts;
   bool confirmAnswer = true;
   int confirmAsked = 0;
+  bool restoreAnswer = true;
+  int restoreAsked = 0;
   std::vector<std::wstring> opened;
   std::vector<std::wstring> errors;
 
@@ -61,6 +63,10 @@ class FakeDialogs : public win32::TDialogs {
   bool ConfirmRun(HWND) override {
     ++confirmAsked;
     return confirmAnswer;
+  }
+  bool ConfirmRestore(HWND) override {
+    ++restoreAsked;
+    return restoreAnswer;
   }
   void OpenInRegisteredProgram(HWND, const std::wstring& path) override { opened.push_back(path); }
   void ShowError(HWND, const std::wstring& text) override { errors.push_back(text); }
