@@ -83,7 +83,7 @@ TEST(RestoreRun, PutsBackOnlyADrawingThatIsStillWhatItsConversionWrote) {
   const Case cases[] = {
       {"untouched since its conversion", [](Converted&) {}, EntryOutcome::kRestored, EntryFailure::kNone, ""},
       {"its bytes untouched, its permissions changed since: the backup's are put back",
-       [](Converted& c) {
+       []([[maybe_unused]] Converted& c) {
 #ifndef _WIN32
          ::chmod(c.drawing.c_str(), 0600);
 #endif

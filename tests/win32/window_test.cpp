@@ -648,6 +648,40 @@ TEST(Win32Run, ATargetHeldOpenOrReadOnlyIsShownWithItsReason) {
   }
 }
 
+// 元に戻す in the list's menu: after the question, the selected drawings converted in place are put
+// back; one edited since, and one the drafting program holds open, stay with their reasons.
+TEST(Win32Run, RestoreFromTheListsMenuPutsTheSelectedDrawingsBack) {
+  Window w;
+  WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "1", "0", "", ""}));
+  w.Make();
+  TForm1& f = w.Shown();
+  const std::wstring a = w.Drawing("a.jww", PartFigureDrawing(600, 1)), b = w.Drawing("b.jww", PartFigureDrawing(600, 2));
+  const std::wstring c = w.Drawing("c.jww", PartFigureDrawing(600, 3));
+  w.List({a, b, c});
+  Click(f.Button4);
+  ASSERT_EQ(f.StatusText(), L"変換完了(3)");
+  WriteFileBytes(w.in / "b.jww", PartFigureDrawing(600, 9));  // edited since
+  const std::string heldBytes = ReadFileBytes(w.in / "c.jww");
+
+  SendMessageW(f.ListBox1, LB_SETSEL, TRUE, -1);
+  {
+    HeldOpen held(w.in / "c.jww", HeldOpen::Sharing::kRead);
+    ASSERT_TRUE(held.ok());
+    SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(win32::kRestoreCommandId, BN_CLICKED), 0);
+  }
+  EXPECT_EQ(w.dialogs.restoreAsked, 1);
+  EXPECT_TRUE(ReadFileBytes(w.in / "a.jww") == PartFigureDrawing(600, 1));
+  EXPECT_FALSE(fs::exists(w.in / "a._JWW"));
+  EXPECT_TRUE(ReadFileBytes(w.in / "b.jww") == PartFigureDrawing(600, 9)) << "the edit is kept";
+  EXPECT_TRUE(ReadFileBytes(w.in / "c.jww") == heldBytes);
+  EXPECT_TRUE(fs::exists(w.in / "c._JWW"));
+  EXPECT_EQ(f.StatusText(), L"元に戻しました(1) 失敗(2)");
+  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, b, L"　失敗：変換した後に図面が変更されているため、元に戻していません", c,
+                                                         L"　失敗：保存先が読み取り専用か使用中のため、置き換えていません"}));
+  EXPECT_TRUE(f.Form2->Visible());
+  EXPECT_TRUE(IsWindowEnabled(f.Button4));
+}
+
 // The shell's desktop folder pointed elsewhere for the life of the object, in the registry of the
 // window tests' own Wine prefix, where the shell reads it at each request.
 class DesktopElsewhere {
