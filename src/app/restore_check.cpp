@@ -69,4 +69,31 @@ RestoreCheck CheckAgainstBackup(std::string_view drawing, std::string_view backu
   return c;
 }
 
+RestoreCheck NoBackup(const std::string& backupName) {
+  RestoreCheck c;
+  c.failure = EntryFailure::kNoBackup;
+  c.reason = "no backup: " + backupName + " is not there; nothing to put back";
+  return c;
+}
+
+RestoreCheck BackupNotAFile(const std::string& backupName, const std::string& what) {
+  RestoreCheck c;
+  c.failure = EntryFailure::kBackupNotADrawing;
+  c.reason = "its backup " + backupName + " is " + what + ", not a drawing; the drawing was left as it is";
+  return c;
+}
+
+RestoreCheck CheckFoundAgainstBackup(FoundAt drawing, std::string_view drawingBytes, const std::string& drawingName, FoundAt backup,
+                                     std::string_view backupBytes, const std::string& backupName, BytesWorkspace& workspace) {
+  if (drawing != FoundAt::kFile) {
+    RestoreCheck c;
+    c.failure = drawing == FoundAt::kNothing ? EntryFailure::kSourceMissing : EntryFailure::kSourceNotAFile;
+    c.reason = drawingName + (drawing == FoundAt::kNothing ? " is not there" : " is not a file") + "; nothing was put back";
+    return c;
+  }
+  if (backup == FoundAt::kNothing) return NoBackup(backupName);
+  if (backup == FoundAt::kNotAFile) return BackupNotAFile(backupName, "a folder");
+  return CheckAgainstBackup(drawingBytes, backupBytes, backupName, workspace);
+}
+
 }  // namespace quorrin

@@ -35,4 +35,15 @@ struct RestoreCheck {
 // the reasons. Never throws for the drawings' sake.
 RestoreCheck CheckAgainstBackup(std::string_view drawing, std::string_view backup, const std::string& backupName, BytesWorkspace& workspace);
 
+// The refusals for a backup that is not there, or is there but is no file (a folder, a device).
+RestoreCheck NoBackup(const std::string& backupName);
+RestoreCheck BackupNotAFile(const std::string& backupName, const std::string& what);
+
+// What stands at a name, as a face that reads the files itself (the browser's page) finds it.
+enum class FoundAt { kNothing, kFile, kNotAFile };
+
+// CheckAgainstBackup for such a face: the bytes count only where a file was found.
+RestoreCheck CheckFoundAgainstBackup(FoundAt drawing, std::string_view drawingBytes, const std::string& drawingName, FoundAt backup,
+                                     std::string_view backupBytes, const std::string& backupName, BytesWorkspace& workspace);
+
 }  // namespace quorrin

@@ -25,11 +25,11 @@ const char* const kRestoreStoppedStatus = "元に戻すのを中断しました(
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using RestoreClock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double SecondsFrom(RestoreClock::time_point start) { return std::chrono::duration<double>(RestoreClock::now() - start).count(); }
 
-std::string Counter(std::size_t n, std::size_t count) { return "(" + std::to_string(n) + "/" + std::to_string(count) + ") "; }
+std::string RestorePosition(std::size_t n, std::size_t count) { return "(" + std::to_string(n) + "/" + std::to_string(count) + ") "; }
 
 constexpr const char* kLeft = "; the drawing was left as it is";
 
@@ -56,17 +56,18 @@ bool StillTheFileRead(const fs::path& path, const FileIdentity& read) {
   return f.Open(path) && f.identity() == read;
 }
 
+Refusal AsRefusal(RestoreCheck c) { return {c.failure, std::move(c.reason)}; }
+
 // Why the backup beside a drawing cannot be read.
 Refusal UnreadableBackup(const SystemResult& why, const std::string& backup) {
   switch (why.kind) {
-    case SystemErrorKind::kNotFound: return {EntryFailure::kNoBackup, "no backup: " + backup + " is not there; nothing to put back"};
+    case SystemErrorKind::kNotFound: return AsRefusal(NoBackup(backup));
     case SystemErrorKind::kLinkDangles:
     case SystemErrorKind::kLinkLoops:
       return {EntryFailure::kNoBackup, "no backup: " + backup + " is " + DescribeSystemError(why.kind) + kLeft};
-    case SystemErrorKind::kIsFolder: return {EntryFailure::kBackupNotADrawing, "its backup " + backup + " is a folder, not a drawing" + kLeft};
+    case SystemErrorKind::kIsFolder: return AsRefusal(BackupNotAFile(backup, "a folder"));
     case SystemErrorKind::kNotAFile:
-    case SystemErrorKind::kReservedName:
-      return {EntryFailure::kBackupNotADrawing, "its backup " + backup + " is not a regular file" + std::string(kLeft)};
+    case SystemErrorKind::kReservedName: return AsRefusal(BackupNotAFile(backup, "a device, a pipe or a socket"));
     default: return {EntryFailure::kBackupUnreadable, "its backup " + backup + " cannot be read: " + why.text + kLeft};
   }
 }
@@ -168,7 +169,7 @@ class PutBack {
   std::array<FolderLock, 2> locks_;  // held from the last look at the files to the backup's removal
 };
 
-void CountOutcomes(RestoreResult& r) {
+void CountRestoreOutcomes(RestoreResult& r) {
   for (const EntryResult& e : r.entries) {
     if (e.outcome == EntryOutcome::kRestored || e.outcome == EntryOutcome::kRestorable) ++r.restored;
     if (e.outcome == EntryOutcome::kNotJww) ++r.notJww;
@@ -208,7 +209,7 @@ RestoreResult RestoreDrawings(const std::vector<std::string>& drawings, RunObser
     observer.ShowFile(p.source);
     observer.Pause(kShowFilePauseMs);
     observer.SetStatus(options.dryRun ? RestoreCheckStatus(i + 1, count, p.source) : RestoreStatus(i + 1, count, p.source));
-    const auto started = Clock::now();
+    const auto started = RestoreClock::now();
     e.target = PathToUtf8(p.target);
     std::optional<std::size_t> sameFile;
     for (const std::string& key : p.sourceKeys)
@@ -229,11 +230,11 @@ RestoreResult RestoreDrawings(const std::vector<std::string>& drawings, RunObser
         e.Refuse(EntryFailure::kUnexpected, std::string("an unexpected error: ") + x.what() + kLeft);
       }
     }
-    e.seconds = SecondsSince(started);
+    e.seconds = SecondsFrom(started);
     observer.AfterFile(e);
   }
   observer.RunEnding();
-  CountOutcomes(r);
+  CountRestoreOutcomes(r);
   if (r.stopped) r.finalStatus = kRestoreStoppedStatus;
   else r.finalStatus = options.dryRun ? RestorableStatus(r.restored, r.failed) : RestoredStatus(r.restored, r.failed);
   observer.SetStatus(r.finalStatus);
@@ -252,9 +253,9 @@ RestoreCheck CheckDrawingAgainstBackup(const fs::path& drawing) {
   return refused;
 }
 
-std::string RestoreStatus(std::size_t n, std::size_t count, const std::string& drawing) { return "元に戻し中" + Counter(n, count) + drawing; }
+std::string RestoreStatus(std::size_t n, std::size_t count, const std::string& drawing) { return "元に戻し中" + RestorePosition(n, count) + drawing; }
 
-std::string RestoreCheckStatus(std::size_t n, std::size_t count, const std::string& drawing) { return "確認中" + Counter(n, count) + drawing; }
+std::string RestoreCheckStatus(std::size_t n, std::size_t count, const std::string& drawing) { return "確認中" + RestorePosition(n, count) + drawing; }
 
 std::string RestoredStatus(std::size_t restored, std::size_t failed) {
   std::string s = "元に戻しました(" + std::to_string(restored) + ")";
