@@ -235,7 +235,7 @@ class FileConversion {
     return standing.Open(entry_.target) && Holds(standing, bytes_, w_.check.fileChunk);
   }
 
-  // The folders' locks, FoldersToLock.
+  // Takes the locks of FoldersToLock, in its order.
   bool LockFolders() {
     const std::vector<fs::path> folders = FoldersToLock(entry_);
     for (std::size_t i = 0; i < folders.size(); ++i) {
