@@ -22,7 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Why a source that cannot be opened is not converted.
+}  // namespace
+
 std::pair<EntryFailure, std::string> UnreadableSource(const SystemResult& why) {
   switch (why.kind) {
     case SystemErrorKind::kNotFound: return {EntryFailure::kSourceMissing, "cannot be opened: no such file"};
@@ -44,6 +45,20 @@ EntryFailure RefusedReplacement(SystemErrorKind kind) {
     default: return EntryFailure::kOutputNotWritten;
   }
 }
+
+std::vector<fs::path> FoldersToLock(const PlannedEntry& entry) {
+  std::vector<fs::path> folders = {entry.target.parent_path()};
+  if (entry.replaces != entry.target) {
+    std::error_code ec;
+    const fs::path linkFolder = fs::weakly_canonical(fs::absolute(entry.target, ec).parent_path(), ec);
+    folders = {linkFolder, entry.replaces.parent_path()};
+    std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) { return NameKey(a) < NameKey(b); });
+    if (NameKey(folders[0]) == NameKey(folders[1])) folders.pop_back();
+  }
+  return folders;
+}
+
+namespace {
 
 // True when the open file holds exactly `bytes`, read a piece at a time into `chunk` (whose storage
 // is kept between calls) up to the first piece that differs.
@@ -169,17 +184,9 @@ class FileConversion {
     return standing.Open(entry_.target) && Holds(standing, bytes_, chunk_);
   }
 
-  // The folders whose locks the entry takes: the target's, where its backup goes, and, for a link,
-  // the folder of the file it leads to. Two at once are taken in one order by every run.
+  // Takes the locks of FoldersToLock, in its order.
   bool LockFolders() {
-    std::vector<fs::path> folders = {entry_.target.parent_path()};
-    if (file_ != entry_.target) {
-      std::error_code ec;
-      const fs::path linkFolder = fs::weakly_canonical(fs::absolute(entry_.target, ec).parent_path(), ec);
-      folders = {linkFolder, file_.parent_path()};
-      std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) { return NameKey(a) < NameKey(b); });
-      if (NameKey(folders[0]) == NameKey(folders[1])) folders.pop_back();
-    }
+    const std::vector<fs::path> folders = FoldersToLock(entry_);
     for (std::size_t i = 0; i < folders.size(); ++i) {
       if (const SystemResult locked = locks_[i].Acquire(folders[i], hooks_.lockWait); !locked) {
         Fail(EntryFailure::kFolderBusy, locked.message + "; " + e_.target + " was not replaced");

@@ -12,6 +12,8 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/convert_drawing.h"
 #include "app/entry_result.h"
@@ -33,6 +35,16 @@ struct ConvertFileHooks {
   // How long to wait for the folder of the target while another run replaces files there.
   std::chrono::milliseconds lockWait = kFolderLockWait;
 };
+
+// Why a drawing that cannot be opened is not taken up: a missing file or a link that leads
+// nowhere, something that is not a plain file, or what the system answered.
+std::pair<EntryFailure, std::string> UnreadableSource(const SystemResult& why);
+// What the system's refusal to put a new file in a drawing's place means for the entry.
+EntryFailure RefusedReplacement(SystemErrorKind kind);
+// The folders whose locks an entry takes before it replaces anything: the target's, where its
+// backup goes, and, for a link, the folder of the file it leads to. Two at once are taken in this
+// order by every run.
+std::vector<std::filesystem::path> FoldersToLock(const PlannedEntry& entry);
 
 // The conversion of the files of a run, one job's: each planned entry converted on the road
 // (convert_drawing.h), and its output put in place. A job keeps one and converts its drawings with

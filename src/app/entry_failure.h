@@ -26,7 +26,14 @@ namespace quorrin {
   X(kExpandFailed, "expansion failed")   /* the part figures could not be dissolved */                                            \
   X(kWriteFailed, "write failed")        /* the output could not be written; whatever stood at the target is unchanged */         \
   X(kVerifyFailed, "check failed")       /* the output was written but failed its check; the target was left as it was */         \
-  X(kSourceChanged, "changed while converted") /* converted in place, the file was replaced or rewritten meanwhile */
+  X(kSourceChanged, "changed while converted") /* converted in place, the file was replaced or rewritten meanwhile */  \
+  /* Putting back what a conversion in place replaced (restore_run.h): */                                                        \
+  X(kRestored, "restored")               /* the drawing holds its backup's bytes again, and the backup is gone */                  \
+  X(kRestorable, "would be restored")    /* a dry run: it would be put back */                                                    \
+  X(kNoBackup, "no backup")              /* no "._JWW" beside the drawing: nothing to put back */                                  \
+  X(kBackupUnusable, "backup unusable")  /* the backup cannot be read as a drawing: nothing was put back */                        \
+  X(kChangedSinceConversion, "changed since its conversion") /* not what converting its backup writes: left as it is */         \
+  X(kChangedWhileRestored, "changed while restored") /* the drawing or its backup changed while it was restored: left as it is */
 
 enum class EntryOutcome {
 #define QUORRIN_OUTCOME_ENUM(name, words) name,
@@ -66,22 +73,34 @@ enum class EntryOutcome {
     "書き込めませんでした(保存先はそのままです)")                                                                                  \
   X(kCheckFailed, "check-failed", kVerifyFailed, "the output was written and failed its check",                                    \
     "書き出した図面が確認に通らないため、置き換えていません")                                                                      \
-  X(kReadOnlyTarget, "read-only-target", kTargetNotWritable, "the target is read-only", "保存先が読み取り専用のため、置き換えていません") \
+  X(kReadOnlyTarget, "read-only-target", kTargetNotWritable, "the target is read-only", "置き換える図面が読み取り専用のため、置き換えていません") \
   X(kTargetNotAFile, "target-not-a-file", kTargetNotWritable, "the target is not a file (a folder, a device, a pipe or a socket)", \
-    "保存先がファイルではない(フォルダなど)ため、置き換えていません")                                                              \
+    "置き換える先がファイルではない(フォルダなど)ため、置き換えていません")                                                              \
   X(kTargetHeld, "target-held", kTargetNotWritable, "another program has the target open",                                          \
-    "保存先を別のプログラムが使用中のため、置き換えていません")                                                                    \
+    "置き換える図面を別のプログラムが使用中のため、置き換えていません")                                                                    \
   X(kBrokenLink, "broken-link", kTargetNotWritable, "the target is a link that leads nowhere or loops",                            \
-    "保存先のリンクの行き先がない(または循環している)ため、置き換えていません")                                                    \
+    "置き換える先のリンクの行き先がない(または循環している)ため、置き換えていません")                                                    \
   X(kFolderBusy, "folder-busy", kTargetInUse, "another run of the program is replacing files in the target's folder",             \
-    "保存先のフォルダを別の変換が使用中のため、置き換えていません")                                                                \
+    "フォルダを別のQuorrinの処理が使用中のため、置き換えていません")                                                                \
   X(kBackupOfAnotherDrawing, "backup-of-another-drawing", kBackupFailed, "the backup beside the target may be another drawing's",  \
     "バックアップ(._JWW)が別の図面のものかもしれないため、置き換えていません")                                                     \
   X(kBackupFailed, "backup-failed", kBackupFailed, "what stands at the target could not be copied aside",                          \
     "保存先のバックアップ(._JWW)を作れないため、置き換えていません")                                                               \
   X(kSourceChanged, "source-changed", kSourceChanged, "converted in place, the file was replaced or rewritten meanwhile",           \
     "変換中に図面が書き換えられたため、置き換えていません")                                                                        \
-  X(kUnexpected, "unexpected-error", kLoadFailed, "an unexpected error", "予期しないエラーのため、変換していません")
+  X(kUnexpected, "unexpected-error", kLoadFailed, "an unexpected error", "予期しないエラーが起きました")                            \
+  /* Why a drawing was not put back as it was before its conversion in place: */                                                  \
+  X(kNoBackup, "no-backup", kNoBackup, "no backup (._JWW) beside it", "バックアップ(._JWW)が無いため、元に戻していません")          \
+  X(kBackupNotADrawing, "backup-not-a-drawing", kBackupUnusable, "its backup is not a drawing this program reads",                  \
+    "バックアップ(._JWW)が図面ではないため、元に戻していません")                                                                   \
+  X(kBackupDamaged, "backup-damaged", kBackupUnusable, "its backup is cut short or damaged",                                       \
+    "バックアップ(._JWW)が壊れているため、元に戻していません")                                                                     \
+  X(kBackupUnreadable, "backup-unreadable", kBackupUnusable, "the system would not open or read its backup",                       \
+    "バックアップ(._JWW)を読み込めないため、元に戻していません")                                                                   \
+  X(kChangedSinceConversion, "changed-since-conversion", kChangedSinceConversion, "it is not what converting its backup writes",   \
+    "変換した後に図面が変更されているため、元に戻していません")                                                                    \
+  X(kChangedWhileRestored, "changed-while-restored", kChangedWhileRestored,                                                         \
+    "the drawing or its backup was replaced or rewritten while it was put back", "元に戻す間に図面が書き換えられたため、置き換えていません")
 
 enum class EntryFailure {
 #define QUORRIN_FAILURE_ENUM(name, token, outcome, english, japanese) name,
@@ -126,8 +145,17 @@ constexpr const char* FailureText(EntryFailure failure) { return RowOf(failure).
 
 // Whether an entry with this outcome is a drawing of the list that was reached and not converted.
 constexpr bool IsFailedOutcome(EntryOutcome outcome) {
-  return outcome != EntryOutcome::kNotJww && outcome != EntryOutcome::kNotReached && outcome != EntryOutcome::kConverted &&
-         outcome != EntryOutcome::kDuplicate;
+  switch (outcome) {
+    case EntryOutcome::kNotJww:
+    case EntryOutcome::kNotReached:
+    case EntryOutcome::kConverted:
+    case EntryOutcome::kDuplicate:
+    case EntryOutcome::kRestored:
+    case EntryOutcome::kRestorable:
+      return false;
+    default:
+      return true;
+  }
 }
 
 // Why a drawing that cannot be read is not converted.

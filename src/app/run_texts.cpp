@@ -5,6 +5,7 @@
 namespace quorrin {
 
 const char* const kStoppedStatus = "変換を中断しました(ESC)";
+const char* const kRestoreStoppedStatus = "元に戻すのを中断しました(ESC)";
 
 namespace {
 
@@ -30,6 +31,22 @@ std::string MissingFolderStatus(const MissingFolder& missing) {
   const std::string what = missing.kind == DestinationKind::kDocuments ? "マイドキュメント" : "デスクトップ";
   if (missing.folder.empty()) return "変換しませんでした: " + what + "のフォルダの場所がわかりません";
   return "変換しませんでした: " + what + "のフォルダがありません(" + PathToUtf8(missing.folder) + ")";
+}
+
+std::string RestoreStatus(std::size_t n, std::size_t count, const std::string& drawing) { return "元に戻し中" + Counter(n, count) + drawing; }
+
+std::string RestoreCheckStatus(std::size_t n, std::size_t count, const std::string& drawing) { return "確認中" + Counter(n, count) + drawing; }
+
+std::string RestoredStatus(std::size_t restored, std::size_t failed) {
+  std::string s = "元に戻しました(" + std::to_string(restored) + ")";
+  if (failed > 0) s += " 失敗(" + std::to_string(failed) + ")";
+  return s;
+}
+
+std::string RestorableStatus(std::size_t restorable, std::size_t failed) {
+  std::string s = "元に戻せます(" + std::to_string(restorable) + ")";
+  if (failed > 0) s += " 戻せません(" + std::to_string(failed) + ")";
+  return s;
 }
 
 std::string FailureLine(EntryFailure failure) { return std::string("　失敗：") + FailureText(failure); }

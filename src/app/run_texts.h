@@ -19,6 +19,15 @@ extern const char* const kStoppedStatus;  // "変換を中断しました(ESC)"
 // The end text of a run that converted nothing because its desktop or documents folder is missing.
 std::string MissingFolderStatus(const MissingFolder& missing);
 
+// Restoring: "元に戻し中(n/N) path", in a dry run "確認中(n/N) path".
+std::string RestoreStatus(std::size_t n, std::size_t count, const std::string& drawing);
+std::string RestoreCheckStatus(std::size_t n, std::size_t count, const std::string& drawing);
+// "元に戻しました(N)", and " 失敗(k)" when k drawings were not put back; in a dry run
+// "元に戻せます(N)" and " 戻せません(k)".
+std::string RestoredStatus(std::size_t restored, std::size_t failed);
+std::string RestorableStatus(std::size_t restorable, std::size_t failed);
+extern const char* const kRestoreStoppedStatus;  // "元に戻すのを中断しました(ESC)"
+
 // The progress list's line under a drawing that was not converted: "　失敗：" and the words of its
 // failure's row.
 std::string FailureLine(EntryFailure failure);

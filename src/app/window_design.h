@@ -156,4 +156,11 @@ inline constexpr const char* kConfirmRunText = "変換を開始します。よ�
 inline constexpr const char* kConfirmRunCaption = "確認";
 inline constexpr const char* kErrorCaption = "Quorrin";
 
+// The list's context menu's second command, beside the preview: the selected drawings put back as
+// they were before their conversion in place, after a question in the manner of the run's (caption
+// kConfirmRunCaption, Yes and No), and the status line when nothing is selected.
+inline constexpr const char* kRestoreCommand = "元に戻す(&U)";
+inline constexpr const char* kConfirmRestoreText = "選択した図面を変換する前の状態に戻します。よろしいですか？";
+inline constexpr const char* kNothingToRestoreStatus = "元に戻す図面を選択して下さい";
+
 }  // namespace quorrin

@@ -70,6 +70,8 @@ class WindowFace {
   // The dialogs and the shell.
   // kConfirmRunText (caption kConfirmRunCaption, Yes and No): true for Yes.
   virtual bool ConfirmRun() = 0;
+  // kConfirmRestoreText, in the same box: true for Yes.
+  virtual bool ConfirmRestore() = 0;
   // The folder choice of Button1: a path in the chosen folder, or nothing when cancelled.
   virtual std::optional<std::string> ChooseFolderFile(const std::string& startFolder) = 0;
   // The open dialog of Button2: the files chosen in its order; empty when cancelled.

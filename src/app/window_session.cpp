@@ -6,8 +6,9 @@
 #include <system_error>
 
 #include "app/conversion_run.h"
-#include "app/run_texts.h"
 #include "app/pause.h"
+#include "app/restore_run.h"
+#include "app/run_texts.h"
 #include "platform/path_text.h"
 
 namespace quorrin {
@@ -211,6 +212,38 @@ bool WindowSession::RunConversion() {
   } catch (const std::exception& error) {
     // The run promises not to throw for a file's sake; what is left is the program's own trouble
     // (out of memory): the run's drawings are gone with it, and the user is told.
+    failed = true;
+    face_.HideProgress();
+    face_.SetStatus("");
+    face_.ShowError(error.what());
+  }
+  SetRunControlsEnabled(true);
+  converting = false;
+  if (failed) face_.ShowWindow();
+  return !failed;
+}
+
+bool WindowSession::RestoreSelected() {
+  if (converting || !shown_ || closed_) return false;
+  const std::vector<std::string> entries = face_.ListEntries();
+  const std::vector<bool> selection = face_.ListSelection();
+  std::vector<std::string> drawings;
+  for (std::size_t i = 0; i < entries.size() && i < selection.size(); ++i)
+    if (selection[i]) drawings.push_back(entries[i]);
+  if (drawings.empty()) {
+    face_.SetStatus(kNothingToRestoreStatus);
+    return false;
+  }
+  if (!face_.ConfirmRestore()) return false;
+  converting = true;
+  abortRequested = false;
+  SetRunControlsEnabled(false);
+  WindowRunObserver observer(face_, abortRequested);
+  bool failed = false;
+  try {
+    RestoreDrawings(drawings, observer);
+  } catch (const std::exception& error) {
+    // As for a conversion run: the program's own trouble, not a drawing's.
     failed = true;
     face_.HideProgress();
     face_.SetStatus("");

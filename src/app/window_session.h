@@ -63,6 +63,12 @@ class WindowSession {
   // unconverted keeps the progress window open with the reason under each of them; one whose
   // desktop or documents folder is missing converts nothing and names the folder in the status line.
   bool RunConversion();
+  // 元に戻す of the list's context menu: after the question, the selected drawings are put back as
+  // they were before their conversion in place (restore_run.h), shown as a run shows its drawings
+  // (the progress window, each drawing not put back with its reason, the status line). Does
+  // nothing during a run; with nothing selected, says so in the status line. False when nothing
+  // was run, or an error ended it.
+  bool RestoreSelected();
 
   // The settings as the window shows them, with the open dialog's folder of this start, and the
   // window set from settings (a place off every screen comes back to the first one).

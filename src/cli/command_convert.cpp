@@ -2,14 +2,12 @@
 #include "cli/command_convert.h"
 
 #include <algorithm>
-#include <map>
 #include <ostream>
 
 #include "app/conversion_run.h"
 #include "app/drawing_names.h"
-#include "app/settings_file.h"
-#include "app/drawing_walk.h"
 #include "app/run_report.h"
+#include "app/settings_file.h"
 #include "jww/model.h"
 #include "jww/string_forms.h"
 #include "platform/atomic_file.h"
@@ -80,40 +78,6 @@ std::string Summary(const RunResult& r, const Skipped& skipped) {
   return s + ".";
 }
 
-// What stands at each file named on the command line. Many named in one folder (a shell's
-// "*.jww") are looked up in one listing of it: a name it shows as a plain file needs no question
-// of its own; any other (a link, a folder, a name spelt otherwise, one it does not show) is asked
-// about alone, as every file of a short list.
-class SourceLooks {
- public:
-  explicit SourceLooks(const std::vector<std::string>& files) {
-    std::map<fs::path, std::size_t> named;  // folder -> files named in it
-    for (const std::string& f : files) ++named[PathFromUtf8(f).parent_path()];
-    for (const auto& [folder, count] : named) {
-      if (count < kListFrom) continue;
-      if (std::optional<FolderListing> listing = ListFolder(folder)) listings_.emplace(folder, std::move(*listing));
-    }
-  }
-
-  TargetStatus Inspect(const fs::path& path) const {
-    if (const auto folder = listings_.find(path.parent_path()); folder != listings_.end()) {
-      const auto entry = folder->second.find(path.filename().native());
-      if (entry != folder->second.end() && entry->second == ListedKind::kPlainFile) return PlainFile();
-    }
-    return InspectTarget(path);
-  }
-
- private:
-  static TargetStatus PlainFile() {
-    TargetStatus t;
-    t.kind = PathKind::kFile;
-    return t;
-  }
-  // Fewer files are asked about one by one: a listing of a large folder costs more.
-  static constexpr std::size_t kListFrom = 8;
-  std::map<fs::path, FolderListing> listings_;
-};
-
 class TerminalObserver : public RunObserver {
  public:
   explicit TerminalObserver(Streams io) : io_(io) {}
@@ -179,47 +143,11 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
   // window's settings as they are.
   if (!dest) destination = DestinationFromSettings(LoadSettings(setup.settingsPath, setup.exeFolder));
 
-  std::vector<std::string> sources;
-  std::vector<bool> plainSources;  // one flag per source: a plain file, no link
-  Skipped skipped;
-  std::vector<SkippedFile> skippedFiles;
-  const auto skip = [&](const std::string& f, const std::string& why, EntryFailure failure, std::size_t& count) {
-    Complain(io, f + ": skipped: " + why);
-    skippedFiles.push_back({f, why, failure});
-    ++count;
-  };
-  // What stands at each path is asked once (through links, and what a link that leads nowhere
-  // does); the run then opens each drawing and reports what the system answers.
-  const SourceLooks looks(files);
-  for (const std::string& f : files) {
-    const fs::path path = PathFromUtf8(f);
-    constexpr std::string_view kFolderGiven = "not a file (a folder; give --recursive to convert the drawings in it)";
-    // A name Windows keeps for a device is refused before anything is asked about it.
-    if (IsReservedPath(path)) {
-      const RefusedName r = *RefusalOf(path, TargetStatus{}, kFolderGiven);
-      skip(f, r.reason, r.failure, skipped.missing);
-      continue;
-    }
-    const TargetStatus standing = looks.Inspect(path);
-    const PathKind kind = standing.linkFault != SystemErrorKind::kNone ? PathKind::kMissing : standing.kind;
-    if (recursive && kind == PathKind::kFolder) {
-      const FolderWalk walk = FindDrawings(path);
-      for (const RefusedName& r : walk.refused) skip(r.path == path ? f : PathToUtf8(r.path), r.reason, r.failure, skipped.missing);
-      for (const FoundDrawing& d : walk.drawings) {
-        sources.push_back(PathToUtf8(d.path));
-        plainSources.push_back(d.plain);
-      }
-      if (walk.drawings.empty() && walk.refused.empty()) io.out << "No .jww files in " << f << ".\n";
-    } else if (!HasJwwExtension(path)) {
-      skip(f, kind == PathKind::kFolder ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", EntryFailure::kNotJww,
-           skipped.notJww);
-    } else if (const std::optional<RefusedName> r = RefusalOf(path, standing, kFolderGiven)) {
-      skip(f, r->reason, r->failure, skipped.missing);
-    } else {
-      sources.push_back(f);
-      plainSources.push_back(standing.linkedFile.empty());
-    }
-  }
+  const NamedDrawings named = GatherNamedDrawings(files, {recursive, "convert", nullptr});
+  SayLeftOut(io, named, "No .jww files in");
+  const std::vector<std::string>& sources = named.drawings;
+  const Skipped skipped{named.missing, named.notJww};
+  const std::vector<SkippedFile>& skippedFiles = named.skipped;
 
   int code = kExitOk;
   RunResult r;
@@ -235,7 +163,7 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
     TerminalObserver observer(io);
     RunOptions options;
     options.jobs = jobs;
-    options.plainSources = std::move(plainSources);
+    options.plainSources = named.plain;
     r = RunConversion(sources, r.destination, observer, options);
     io.out << Summary(r, skipped) << std::endl;
     if (r.stopped) code = kExitStopped;
@@ -254,6 +182,11 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
 }
 
 }  // namespace
+
+void SayLeftOut(Streams io, const NamedDrawings& named, std::string_view noneFound) {
+  for (const SkippedFile& s : named.skipped) Complain(io, s.path + ": skipped: " + s.reason);
+  for (const std::string& folder : named.noneFound) io.out << noneFound << " " << folder << ".\n";
+}
 
 int RunConvertWith(const std::vector<std::string>& args, Streams io, const ConvertSetup& setup) {
   return RunParsed(*FindCommand("convert"), args, io, [&](const Arguments& parsed) { return Convert(parsed, io, setup); });

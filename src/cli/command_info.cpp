@@ -1,16 +1,21 @@
 // info [--json] FILE...: what each drawing holds.
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <ostream>
 
-#include "cli/cli_command.h"
-#include "cli/drawing_io.h"
+#include "app/drawing_names.h"
 #include "app/json_writer.h"
 #include "app/part_figure_report.h"
+#include "app/restore_run.h"
+#include "cli/cli_command.h"
+#include "cli/drawing_io.h"
 #include "expand/expand_part_figures.h"
 #include "expand/part_figure_name.h"
 #include "jww/block_usage.h"
 #include "jww/entity_kinds.h"
 #include "jww/string_forms.h"
+#include "platform/path_text.h"
 
 namespace quorrin::cli {
 
@@ -21,6 +26,32 @@ std::array<std::size_t, 8> CountKinds(const std::vector<TEntJwwRef>& order) {
   for (const TEntJwwRef& e : order)
     if (IsEntityKind(e.kind)) ++n[e.kind];
   return n;
+}
+
+// For a drawing with a backup beside it: whether restore would put the backup back, that is
+// whether the drawing is unchanged since its conversion in place, or why not.
+struct BackupState {
+  std::string backup;
+  RestoreCheck check;
+};
+
+std::optional<BackupState> BackupStateOf(const std::string& path) {
+  const std::filesystem::path p = PathFromUtf8(path);
+  if (!HasBackupBeside(p)) return std::nullopt;
+  return BackupState{PathToUtf8(BackupPath(p)), CheckDrawingAgainstBackup(p)};
+}
+
+void PrintBackupText(std::ostream& out, const BackupState& b) {
+  out << "  backup: " << b.backup << " beside it; ";
+  if (b.check.ok()) out << "unchanged since its conversion (restore would put the backup back)\n";
+  else if (b.check.failure == EntryFailure::kChangedSinceConversion) out << "changed since its conversion (restore would leave it): " << b.check.reason << '\n';
+  else out << "restore would leave the drawing: " << b.check.reason << '\n';
+}
+
+void PrintBackupJson(JsonWriter& json, const BackupState& b) {
+  json.Key("backup").BeginObject().Field("file", b.backup).Field("unchangedSinceConversion", b.check.ok());
+  if (!b.check.ok()) json.Field("failure", FailureName(b.check.failure)).Field("reason", b.check.reason);
+  json.EndObject();
 }
 
 void PrintText(std::ostream& out, const std::string& path, const TJwwData& d) {
@@ -44,7 +75,7 @@ void PrintText(std::ostream& out, const std::string& path, const TJwwData& d) {
   PrintPartFigures(out, PlanPartFigures(d), ReportTense::kPlanned, "  ");
 }
 
-void PrintJson(JsonWriter& json, const std::string& path, const TJwwData& d) {
+void PrintJson(JsonWriter& json, const std::string& path, const TJwwData& d, const std::optional<BackupState>& backup) {
   json.BeginObject().Field("file", path).Field("version", d.header.version).Field("memo", DisplayText(d.header.memo));
   const auto counts = CountKinds(d.entityIndex);
   json.Key("entities").BeginObject();
@@ -69,6 +100,7 @@ void PrintJson(JsonWriter& json, const std::string& path, const TJwwData& d) {
   json.EndArray();
   json.Key("partFigures");
   WritePartFiguresJson(json, PlanPartFigures(d));
+  if (backup) PrintBackupJson(json, *backup);
   json.EndObject();
 }
 
@@ -92,9 +124,10 @@ int RunInfo(const Arguments& args, Streams io) {
       code = kExitFailed;
       if (asJson) json.BeginObject().Field("file", path).Field("error", why).EndObject();
     } else if (asJson) {
-      PrintJson(json, path, d);
+      PrintJson(json, path, d, BackupStateOf(path));
     } else {
       PrintText(io.out, path, d);
+      if (const std::optional<BackupState> backup = BackupStateOf(path)) PrintBackupText(io.out, *backup);
     }
   }
   if (asJson) {

@@ -11,6 +11,7 @@ int RunExpand(const Arguments& args, Streams io);
 int RunInfo(const Arguments& args, Streams io);
 int RunRender(const Arguments& args, Streams io);
 int RunResave(const Arguments& args, Streams io);
+int RunRestore(const Arguments& args, Streams io);
 
 namespace {
 
@@ -53,6 +54,28 @@ constexpr const char* kConvertNotes =
     "Exit codes: 0 every drawing converted, 1 a drawing could not be converted, a file given does\n"
     "not exist, the desktop or documents folder chosen does not exist or the report could not be\n"
     "written, 2 usage error, 130 stopped by Ctrl-C.\n";
+
+constexpr const char* kRestoreAbout =
+    "Takes conversions in place back: each drawing NAME.jww with a NAME._JWW beside it is put back as\n"
+    "it was before its first conversion. Only a drawing that is still, byte for byte, what converting\n"
+    "its backup in place writes (once, or again for a drawing with more part figures than one\n"
+    "conversion dissolves), or the backup's own bytes, is put back: it holds nothing its backup does\n"
+    "not. NAME.jww then takes the backup's bytes, last-write time and permissions, whole and at once\n"
+    "(a link stays a link: the file it leads to is replaced), and NAME._JWW is removed. Any other\n"
+    "drawing (edited since its conversion, converted from another file, or by a build that wrote\n"
+    "other bytes) is left as it is, and so is one whose backup is missing or damaged, one that is\n"
+    "read-only or held open by another program, and one that changes while it is put back. Two runs\n"
+    "at once never work on one file together.\n";
+
+constexpr const char* kRestoreNotes =
+    "A drawing named alone without a ._JWW beside it is reported (\"no backup\"); a folder's walk\n"
+    "takes only the drawings that have one. Files that do not end in \".jww\" (any case), files that\n"
+    "do not exist and, without --recursive, folders are skipped with a note. Ctrl-C stops the run once\n"
+    "the drawing under way is finished.\n"
+    "\n"
+    "Exit codes: 0 every drawing restored (with --dry-run: would be), 1 a drawing could not be\n"
+    "restored, a file given does not exist or the report could not be written, 2 usage error, 130\n"
+    "stopped by Ctrl-C.\n";
 
 }  // namespace
 
@@ -138,6 +161,25 @@ const std::vector<Command>& Commands() {
                    .help = {{"N", "the picture's width in pixels (default 1200); its height follows the drawing"}}},
               },
           .run = RunRender,
+      },
+      {
+          .name = "restore",
+          .operands = "PATH...",
+          .summary = "put drawings converted in place back from the ._JWW beside them, unless they were changed since",
+          .about = kRestoreAbout,
+          .notes = kRestoreNotes,
+          .options =
+              {
+                  {.name = "dry-run", .help = {{"", "say what would be restored and what would be left, and change nothing"}}},
+                  {.name = "recursive",
+                   .help = {{"", "walk the folders given, in sorted order, for drawings with a ._JWW beside them (not through "
+                                 "links to folders); a folder that cannot be listed is skipped with a note"}}},
+                  {.name = "report",
+                   .needs = "the name of a file to write",
+                   .help = {{"FILE.json", "write a JSON record per file, in the shape of convert's report: source, outcome, "
+                                          "reason, target, backup, seconds taken"}}},
+              },
+          .run = RunRestore,
       },
       {
           .name = "resave",

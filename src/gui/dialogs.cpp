@@ -32,9 +32,9 @@ std::unique_ptr<QFileDialog> MakeOpenDialog1(QWidget* owner, const QString& star
   return dialog;
 }
 
-std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner) {
+std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner, const char* question) {
   auto box = std::make_unique<QMessageBox>(QMessageBox::Question, QString::fromUtf8(kConfirmRunCaption),
-                                           QString::fromUtf8(kConfirmRunText), QMessageBox::NoButton, owner);
+                                           QString::fromUtf8(question), QMessageBox::NoButton, owner);
   QPushButton* yes = box->addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
   QPushButton* no = box->addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
   box->setDefaultButton(yes);
@@ -54,12 +54,20 @@ QStringList TQtDialogs::ChooseDrawings(QWidget* owner, const QString& startFolde
   return dialog->selectedFiles();
 }
 
-bool TQtDialogs::ConfirmRun(QWidget* owner) {
-  const auto box = MakeConfirmBox(owner);
-  box->exec();
-  QAbstractButton* answer = box->clickedButton();
-  return answer != nullptr && box->buttonRole(answer) == QMessageBox::YesRole;
+namespace {
+
+// True when the box was answered Yes.
+bool AnsweredYes(QMessageBox& box) {
+  box.exec();
+  QAbstractButton* answer = box.clickedButton();
+  return answer != nullptr && box.buttonRole(answer) == QMessageBox::YesRole;
 }
+
+}  // namespace
+
+bool TQtDialogs::ConfirmRun(QWidget* owner) { return AnsweredYes(*MakeConfirmBox(owner)); }
+
+bool TQtDialogs::ConfirmRestore(QWidget* owner) { return AnsweredYes(*MakeConfirmBox(owner, kConfirmRestoreText)); }
 
 void TQtDialogs::OpenInRegisteredProgram(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/window_design.h"
+
 class QFileDialog;
 class QMessageBox;
 class QWidget;
@@ -22,6 +24,8 @@ class TDialogs {
   virtual QStringList ChooseDrawings(QWidget* owner, const QString& startFolder) = 0;
   // "変換を開始します。よろしいですか？": true for Yes.
   virtual bool ConfirmRun(QWidget* owner) = 0;
+  // Before 元に戻す, in the same box: "選択した図面を変換する前の状態に戻します。よろしいですか？".
+  virtual bool ConfirmRestore(QWidget* owner) = 0;
   // Opens a file in the program registered for it; failures are not reported.
   virtual void OpenInRegisteredProgram(const QString& path) = 0;
   // An error that ended a run.
@@ -34,6 +38,7 @@ class TQtDialogs : public TDialogs {
   std::optional<QString> ChooseFolderFile(QWidget* owner, const QString& startFolder) override;
   QStringList ChooseDrawings(QWidget* owner, const QString& startFolder) override;
   bool ConfirmRun(QWidget* owner) override;
+  bool ConfirmRestore(QWidget* owner) override;
   void OpenInRegisteredProgram(const QString& path) override;
   void ShowError(QWidget* owner, const QString& text) override;
 };
@@ -41,6 +46,7 @@ class TQtDialogs : public TDialogs {
 // The dialogs as TQtDialogs shows them, made but not shown.
 std::unique_ptr<QFileDialog> MakeSaveDialog1(QWidget* owner, const QString& startFolder);
 std::unique_ptr<QFileDialog> MakeOpenDialog1(QWidget* owner, const QString& startFolder);
-std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner);
+// The question before a run, or another put in the same box.
+std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner, const char* question = kConfirmRunText);
 
 }  // namespace quorrin::gui

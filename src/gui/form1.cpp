@@ -21,13 +21,13 @@
 #include <type_traits>
 
 #include "app/window_face.h"
-#include "platform/folders.h"
 #include "gui/dialogs.h"
 #include "gui/esc_key.h"
 #include "gui/form2.h"
 #include "gui/gui_font.h"
 #include "gui/list_lines.h"
 #include "gui/window_colours.h"
+#include "platform/folders.h"
 #include "render_qt/drawing_preview.h"
 
 namespace quorrin::gui {
@@ -122,6 +122,7 @@ class TForm1::Face final : public WindowFace {
   }
 
   bool ConfirmRun() override { return f_.dialogs_->ConfirmRun(&f_); }
+  bool ConfirmRestore() override { return f_.dialogs_->ConfirmRestore(&f_); }
   std::optional<std::string> ChooseFolderFile(const std::string& startFolder) override {
     const std::optional<QString> chosen = f_.dialogs_->ChooseFolderFile(&f_, Text(startFolder));
     if (!chosen) return std::nullopt;
@@ -221,6 +222,10 @@ void TForm1::BuildControls() {
   ListBox1->addAction(preview);
   ListBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(preview, &QAction::triggered, this, &TForm1::ShowPreview);
+  auto* restore = new QAction(QString::fromUtf8(kRestoreCommand), ListBox1);
+  restore->setObjectName(QStringLiteral("RestoreAction"));
+  ListBox1->addAction(restore);
+  connect(restore, &QAction::triggered, this, [this] { session_->RestoreSelected(); });
   connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { UpdatePreview(); });
 
   StatusBar1->setSizeGripEnabled(false);

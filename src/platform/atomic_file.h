@@ -31,6 +31,10 @@ enum class ReplaceRule {
   kKeepTarget,
   // A backup: always writable by its owner, never read-only; it replaces even a read-only file.
   kWritableCopy,
+  // An original put back from its backup: the new file takes the permissions given
+  // (TakePermissionBits: its backup's), and, as under kKeepTarget, a target marked read-only is
+  // not replaced.
+  kPutBack,
 };
 
 class AtomicFile {

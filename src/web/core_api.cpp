@@ -1,6 +1,6 @@
 // The page's way into the core: plain C functions that the worker (page/worker.js) calls through
 // the module's memory. One drawing at a time is converted, its memory given back after it; the
-// run's entries are kept for the run's report, which is the command line's (cli/run_report.h).
+// run's entries are kept for the run's report (app/run_report.h).
 //
 // Texts go out as UTF-8 in a buffer that the next call of the same kind replaces.
 #include <emscripten/emscripten.h>
@@ -13,10 +13,12 @@
 
 #include "app/conversion_run.h"
 #include "app/convert_drawing.h"
+#include "app/json_writer.h"
+#include "app/restore_check.h"
+#include "app/restore_run.h"
+#include "app/run_report.h"
 #include "app/run_texts.h"
 #include "app/window_rules.h"
-#include "app/json_writer.h"
-#include "app/run_report.h"
 #include "jww/jww_file.h"
 #include "platform/path_text.h"
 #include "render/before_after.h"
@@ -139,7 +141,8 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_run_end(int stopped) {
 EMSCRIPTEN_KEEPALIVE int quorrin_run_failed() { return static_cast<int>(State().run.failed); }
 
 // The status line: 0 "変換中(n/N) name", 1 "バックアップ中(n/N) name", 2 the end of a run of N
-// entries ("変換完了(N)", with " 失敗(k)" when k of them failed), 3 the end of a stopped run.
+// entries ("変換完了(N)", with " 失敗(k)" when k of them failed), 3 the end of a stopped run,
+// 4 "元に戻し中(n/N) name", 5 the end of a stopped 元に戻す.
 EMSCRIPTEN_KEEPALIVE const char* quorrin_status(int kind, int n, int count, const char* name) {
   WebRun& s = State();
   const auto un = static_cast<std::size_t>(n), ucount = static_cast<std::size_t>(count);
@@ -147,6 +150,8 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_status(int kind, int n, int count, cons
     case 0: return Keep(s.text, ConvertStatus(un, ucount, name));
     case 1: return Keep(s.text, BackupStatus(un, ucount, name));
     case 2: return Keep(s.text, DoneStatus(ucount, s.run.failed));
+    case 4: return Keep(s.text, RestoreStatus(un, ucount, name));
+    case 5: return Keep(s.text, kRestoreStoppedStatus);
     default: return Keep(s.text, kStoppedStatus);
   }
 }
@@ -164,9 +169,78 @@ EMSCRIPTEN_KEEPALIVE int quorrin_outcome(const char* name) {
   return -1;
 }
 
-// The window's texts: 0 the empty list's status, 1 the question before a run.
+// The window's texts: 0 the empty list's status, 1 the question before a run, 2 the question
+// before 元に戻す, 3 the status when no drawing is selected for it.
 EMSCRIPTEN_KEEPALIVE const char* quorrin_window_text(int which) {
-  return which == 0 ? kEmptyListStatus : kConfirmRunText;
+  switch (which) {
+    case 0: return kEmptyListStatus;
+    case 2: return kConfirmRestoreText;
+    case 3: return kNothingToRestoreStatus;
+    default: return kConfirmRunText;
+  }
+}
+
+// 元に戻す (app/restore_check.h): the page reads a listed drawing and the NAME._JWW beside it in
+// their folder, and the core decides. `drawingFound`, `backupFound`: 0 nothing there, 1 a file
+// whose bytes are given, 2 something that is no file. Noted as an entry of the run (begun by
+// quorrin_run_begin); 1 when the page is to put the backup's bytes in the drawing's place.
+EMSCRIPTEN_KEEPALIVE int quorrin_restore_check(const std::uint8_t* drawing, std::size_t drawingSize, int drawingFound, const std::uint8_t* backup,
+                                               std::size_t backupSize, int backupFound, const char* source, const char* backupName) {
+  WebRun& s = State();
+  const auto found = [](int code) { return code == 1 ? FoundAt::kFile : code == 0 ? FoundAt::kNothing : FoundAt::kNotAFile; };
+  EntryResult e;
+  e.source = source;
+  e.target = source;
+  RestoreCheck c;
+  try {
+    c = CheckFoundAgainstBackup(found(drawingFound), std::string_view(reinterpret_cast<const char*>(drawing), drawingSize), source,
+                                found(backupFound), std::string_view(reinterpret_cast<const char*>(backup), backupSize), backupName, s.converter);
+  } catch (const std::exception& x) {
+    c.failure = EntryFailure::kUnexpected;
+    c.reason = std::string("an unexpected error: ") + x.what();
+  }
+  e.version = c.version;
+  if (backupFound == 1) e.backup = backupName;
+  if (c.ok()) e.outcome = EntryOutcome::kRestorable;
+  else e.Refuse(c.failure, c.reason);
+  s.run.entries.push_back(std::move(e));
+  return c.ok() ? 1 : 0;
+}
+
+// What became of the last entry that the core let the page put back: 0 put back, its backup
+// removed; 1 the drawing or its backup in the folder was not what was compared (changed since);
+// 2 the drawing could not be written; 3 written, it reads back otherwise; 4 put back, the backup
+// not removed. `detail`: the browser's words, for 2 to 4.
+EMSCRIPTEN_KEEPALIVE void quorrin_restore_done(int what, const char* detail) {
+  std::vector<EntryResult>& entries = State().run.entries;
+  if (entries.empty()) return;
+  EntryResult& e = entries.back();
+  const std::string words = detail;
+  switch (what) {
+    case 0:
+    case 4:
+      e.outcome = EntryOutcome::kRestored;
+      if (what == 4) e.reason = "the backup " + e.backup + " could not be removed (" + words + "); it holds the drawing's bytes now";
+      break;
+    case 1:
+      e.Refuse(EntryFailure::kChangedWhileRestored, e.target + " or its backup changed while it was put back; the drawing was left as it is");
+      break;
+    case 2: e.Refuse(EntryFailure::kOutputNotWritten, "cannot be written: " + words + "; " + e.target + " was left as it was"); break;
+    default:
+      e.Refuse(EntryFailure::kCheckFailed, "the drawing written back is not its backup's bytes; the original is still in " + e.backup);
+      break;
+  }
+}
+
+// The end of 元に戻す: "元に戻しました(N)", with " 失敗(k)" when k drawings were not put back.
+EMSCRIPTEN_KEEPALIVE const char* quorrin_restore_end() {
+  WebRun& s = State();
+  std::size_t restored = 0, failed = 0;
+  for (const EntryResult& e : s.run.entries) {
+    restored += e.outcome == EntryOutcome::kRestored;
+    failed += e.Failed();
+  }
+  return Keep(s.text, RestoredStatus(restored, failed));
 }
 
 // The preview of a drawing before and after its conversion (web/preview_bytes.h); 0 bytes with

@@ -116,6 +116,10 @@ bool TSystemDialogs::ConfirmRun(HWND owner) {
   return MessageBoxW(owner, Wide(kConfirmRunText).c_str(), Wide(kConfirmRunCaption).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+bool TSystemDialogs::ConfirmRestore(HWND owner) {
+  return MessageBoxW(owner, Wide(kConfirmRestoreText).c_str(), Wide(kConfirmRunCaption).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
 void TSystemDialogs::OpenInRegisteredProgram(HWND owner, const std::wstring& path) {
   ShellExecuteW(owner, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -19,6 +19,8 @@ class TDialogs {
   virtual std::vector<std::wstring> ChooseDrawings(HWND owner, const std::wstring& startFolder) = 0;
   // "変換を開始します。よろしいですか？", caption "確認", Yes and No: true for Yes.
   virtual bool ConfirmRun(HWND owner) = 0;
+  // Before 元に戻す, in the same box: "選択した図面を変換する前の状態に戻します。よろしいですか？".
+  virtual bool ConfirmRestore(HWND owner) = 0;
   // The shell's verb "open" on the file; failures are not reported.
   virtual void OpenInRegisteredProgram(HWND owner, const std::wstring& path) = 0;
   // An error that ended a run.
@@ -31,6 +33,7 @@ class TSystemDialogs : public TDialogs {
   std::optional<std::wstring> ChooseFolder(HWND owner, const std::wstring& startFolder) override;
   std::vector<std::wstring> ChooseDrawings(HWND owner, const std::wstring& startFolder) override;
   bool ConfirmRun(HWND owner) override;
+  bool ConfirmRestore(HWND owner) override;
   void OpenInRegisteredProgram(HWND owner, const std::wstring& path) override;
   void ShowError(HWND owner, const std::wstring& text) override;
 };

@@ -178,6 +178,7 @@ class TForm1::Face final : public WindowFace {
   }
 
   bool ConfirmRun() override { return f_.dialogs_->ConfirmRun(f_.window_); }
+  bool ConfirmRestore() override { return f_.dialogs_->ConfirmRestore(f_.window_); }
   std::optional<std::string> ChooseFolderFile(const std::string& startFolder) override {
     const std::optional<std::wstring> folder = f_.dialogs_->ChooseFolder(f_.window_, Wide(startFolder));
     if (!folder) return std::nullopt;
@@ -344,6 +345,10 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 
 void TForm1::OnCommand(int id, int code) {
   if (id == kPreviewCommand && code == BN_CLICKED) return ShowPreview();
+  if (id == kRestoreCommandId && code == BN_CLICKED) {
+    session_->RestoreSelected();
+    return;
+  }
   const std::optional<Control> control = ControlOf(id);
   if (!control) return;
   if (code == BN_CLICKED) session_->Clicked(*control);
@@ -366,6 +371,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (reinterpret_cast<HWND>(wParam) == ListBox1) {
         HMENU menu = CreatePopupMenu();
         AppendMenuW(menu, MF_STRING, kPreviewCommand, Wide(kForm1.previewCommand).c_str());
+        AppendMenuW(menu, MF_STRING | (session_->converting ? MF_GRAYED : 0), kRestoreCommandId, Wide(kRestoreCommand).c_str());
         POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         if (at.x == -1 && at.y == -1) GetCursorPos(&at);
         TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);

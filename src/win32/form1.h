@@ -44,6 +44,7 @@ TForm1Setup SetupForExecutable(const std::filesystem::path& exePath);
 // The number of a control's WM_COMMAND messages (its identifier), and of the list's context menu.
 constexpr int CommandId(Control control) { return 100 + static_cast<int>(control); }
 constexpr int kPreviewCommand = 150;
+constexpr int kRestoreCommandId = 151;
 
 class TForm1 {
  public:

@@ -56,6 +56,8 @@ class FakeFace : public WindowFace {
   // Answers of the dialogs, and what they were asked.
   bool confirmAnswer = true;
   int confirmAsked = 0;
+  bool restoreAnswer = true;
+  int restoreAsked = 0;
   std::optional<std::string> folderAnswer;
   std::vector<std::string> folderStarts;
   std::vector<std::string> drawingsAnswer;
@@ -132,6 +134,10 @@ class FakeFace : public WindowFace {
   bool ConfirmRun() override {
     ++confirmAsked;
     return confirmAnswer;
+  }
+  bool ConfirmRestore() override {
+    ++restoreAsked;
+    return restoreAnswer;
   }
   std::optional<std::string> ChooseFolderFile(const std::string& start) override {
     folderStarts.push_back(start);
@@ -344,7 +350,7 @@ TEST(WindowSession, EachDrawingNotConvertedIsShownWithItsReasonAndTheProgressWin
          MakeReadOnly(w.d.out / "x.jww");
          return w.d.Drawing("x.jww");
        },
-       "保存先が読み取り専用のため、置き換えていません"},
+       "置き換える図面が読み取り専用のため、置き換えていません"},
       {"a backup that cannot be made",
        [](Session& w) {
          WriteFileBytes(w.d.out / "x.jww", "what stood there");
@@ -677,6 +683,44 @@ TEST(WindowSession, AMissingDesktopOrDocumentsFolderConvertsNothingAndNamesTheFo
   }
 }
 #endif
+
+// 元に戻す: the selected drawings, after the question, put back as a conversion runs (the controls
+// locked, the progress window, the status line); a drawing not put back stays with its reason.
+TEST(WindowSession, RestoreAsksThenPutsBackTheSelectedDrawingsAndShowsWhyOthersAreLeft) {
+  Session w;
+  WindowSession& s = w.Shown();
+  const std::string a = w.d.Drawing("a.jww", PartFigureDrawing(600, 1)), b = w.d.Drawing("b.jww", PartFigureDrawing(600, 2));
+  const std::string c = w.d.Drawing("c.jww", PartFigureDrawing(600, 3));
+  RecordingObserver converting;
+  RunConversion({a, b, c}, Destination{DestinationKind::kSourceFolder, {}}, converting);
+  WriteFileBytes(U8Path(b), PartFigureDrawing(600, 9));  // edited since its conversion
+  w.face.list = {a, b, c};
+
+  w.face.events.clear();
+  EXPECT_FALSE(s.RestoreSelected());
+  EXPECT_EQ(w.face.events, std::vector<std::string>{"status 元に戻す図面を選択して下さい"}) << "nothing selected: nothing asked";
+  w.face.selected = {true, true, false};
+  w.face.restoreAnswer = false;
+  EXPECT_FALSE(s.RestoreSelected());
+  EXPECT_EQ(w.face.restoreAsked, 1);
+  EXPECT_TRUE(fs::exists(w.d.in / "a._JWW")) << "No: nothing done";
+
+  w.face.restoreAnswer = true;
+  w.face.events.clear();
+  EXPECT_TRUE(s.RestoreSelected());
+  const std::string changed = "　失敗：変換した後に図面が変更されているため、元に戻していません";
+  EXPECT_EQ(w.face.events, Joined({RunLock("disable"),
+                                   {"show progress", "line " + a, "status 元に戻し中(1/2) " + a, "line " + b, "status 元に戻し中(2/2) " + b,
+                                    "line " + changed, "status 元に戻しました(1) 失敗(1)"},
+                                   RunLock("enable")}));
+  EXPECT_TRUE(w.face.progressVisible) << "left open for the reason to be read";
+  EXPECT_EQ(w.face.confirmAsked, 0) << "not the run's question";
+  EXPECT_TRUE(ReadFileBytes(U8Path(a)) == PartFigureDrawing(600, 1));
+  EXPECT_FALSE(fs::exists(w.d.in / "a._JWW"));
+  EXPECT_TRUE(ReadFileBytes(U8Path(b)) == PartFigureDrawing(600, 9)) << "the edit is kept";
+  EXPECT_TRUE(fs::exists(w.d.in / "c._JWW")) << "not selected";
+  EXPECT_FALSE(s.converting);
+}
 
 }  // namespace
 }  // namespace quorrin::test

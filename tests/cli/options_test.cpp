@@ -38,6 +38,7 @@ TEST(CliOptions, AValueFollowsAsTheNextArgumentOrAfterAnEqualsSign) {
       {{"convert", "--dest", "@out", "--report", "@r.json"}, "--jobs", "3", {"@pf.jww"}, "r.json", "\"jobs\":3"},
       {{"convert", "--dest", "@out"}, "--report", "@r.json", {"@pf.jww"}, "r.json", "\"converted\":1"},
       {{"render"}, "--width", "300", {"@pf.jww", "@p.svg"}, "p.svg", "width=\"300\""},
+      {{"restore", "--recursive"}, "--report", "@r.json", {"@out"}, "r.json", "\"restored\":0"},
   };
   std::set<std::string> covered;
   for (const Case& c : cases) {
@@ -158,6 +159,7 @@ TEST(CliOptions, DoubleDashEndsTheOptions) {
       {{"info", "/no-such-drawing.jww"}, 1, "quorrin-cli: /no-such-drawing.jww: no such file\n"},
       {{"render", "--", "--expand", "p.svg"}, 1, "quorrin-cli: --expand: no such file\n"},
       {{"resave", "--", "-h", "o.jww"}, 1, "quorrin-cli: -h: no such file\n"},
+      {{"restore", "--", "--dry-run"}, 0, "quorrin-cli: --dry-run: skipped: not a .jww file\n"},
   };
   std::set<std::string> covered;
   for (const Case& c : cases) {

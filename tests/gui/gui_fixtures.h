@@ -28,6 +28,8 @@ class FakeDialogs : public gui::TDialogs {
   QStringList drawingsStarts;
   bool confirmAnswer = true;
   int confirmAsked = 0;
+  bool restoreAnswer = true;
+  int restoreAsked = 0;
   QStringList opened;
   QStringList errors;
 
@@ -42,6 +44,10 @@ class FakeDialogs : public gui::TDialogs {
   bool ConfirmRun(QWidget*) override {
     ++confirmAsked;
     return confirmAnswer;
+  }
+  bool ConfirmRestore(QWidget*) override {
+    ++restoreAsked;
+    return restoreAnswer;
   }
   void OpenInRegisteredProgram(const QString& path) override { opened << path; }
   void ShowError(QWidget*, const QString& text) override { errors << text; }

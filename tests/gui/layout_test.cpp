@@ -155,6 +155,11 @@ TEST(Dialogs, AreMadeWithTheirTitlesFiltersAndButtons) {
   EXPECT_EQ(captions, (QStringList{"いいえ(&N)=no", "はい(&Y)=yes"}));
   EXPECT_EQ(box->buttonRole(box->defaultButton()), QMessageBox::YesRole);
   EXPECT_EQ(box->buttonRole(box->escapeButton()), QMessageBox::NoRole);
+
+  const auto restore = gui::MakeConfirmBox(nullptr, kConfirmRestoreText);
+  EXPECT_EQ(restore->windowTitle(), "確認");
+  EXPECT_EQ(restore->text(), "選択した図面を変換する前の状態に戻します。よろしいですか？");
+  EXPECT_EQ(restore->buttons().size(), 2) << "the same box as before a run";
 }
 
 }  // namespace

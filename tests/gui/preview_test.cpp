@@ -21,8 +21,9 @@ TEST(Preview, FollowsTheCurrentEntryBeforeAndAfterItsConversion) {
 
   form.ListBox1->setCurrentRow(0);
   const QList<QAction*> actions = form.ListBox1->actions();
-  ASSERT_EQ(actions.size(), 1);
+  ASSERT_EQ(actions.size(), 2);
   EXPECT_EQ(actions[0]->text(), QStringLiteral("プレビュー(&P)"));
+  EXPECT_EQ(actions[1]->text(), QStringLiteral("元に戻す(&U)")) << "beside it";
   actions[0]->trigger();
   render::ConversionPreview* preview = form.Preview();
   ASSERT_NE(preview, nullptr);

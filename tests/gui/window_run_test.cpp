@@ -1,6 +1,7 @@
 // A conversion run started from the window: real drawings converted end to end, the progress
 // window and status line, Esc and a close request during the run, and what the window refuses
 // while the run waits in its pauses.
+#include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -115,7 +116,7 @@ TEST(WindowRun, DrawingsNotConvertedAreCountedAndTheirReasonsShown) {
   MakeWritable(d.out / "locked.jww");
 
   EXPECT_EQ(f.StatusText(), "変換完了(3) 失敗(2)");
-  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{locked, "　失敗：保存先が読み取り専用のため、置き換えていません", a,
+  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{locked, "　失敗：置き換える図面が読み取り専用のため、置き換えていません", a,
                                                    Q(d.in / "cut.jww"), "　失敗：図面が壊れています(途中で切れているなど)"}));
   EXPECT_TRUE(f.Form2->isVisible());
   EXPECT_EQ(ReadFileBytes(d.out / "locked.jww"), "what stood there");
@@ -272,6 +273,35 @@ TEST(WindowRun, CloseDuringARunStopsItAndASecondCloseAfterwardsCloses) {
   EXPECT_TRUE(f.Session().Closed());
   EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, d.out.string()) << "the settings are written at the close";
   EXPECT_EQ(f.ListBox1->count(), 0);
+}
+
+// 元に戻す in the list's menu: the drawings converted in place and selected are put back after the
+// question, as a run shows its drawings; one edited since stays, with its reason.
+TEST(WindowRun, RestoreFromTheListsMenuPutsTheSelectedDrawingsBack) {
+  RunFolders d;
+  const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww");
+  Window w;
+  gui::TForm1& f = w.Shown();
+  f.RadioButton3->click();  // 元ファイルのフォルダ: converted in place
+  f.ListBox1->addItems({a, b});
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  ASSERT_EQ(f.StatusText(), "変換完了(2)");
+  WriteFileBytes(d.in / "b.jww", PartFigureDrawing(600, 9));  // edited since
+
+  f.ListBox1->selectAll();
+  QAction* restore = f.ListBox1->actions().at(1);
+  restore->trigger();
+
+  EXPECT_EQ(w.dialogs.restoreAsked, 1);
+  EXPECT_EQ(w.dialogs.confirmAsked, 1) << "the run's question was asked for the run only";
+  EXPECT_TRUE(ReadFileBytes(d.in / "a.jww") == PartFigureDrawing());
+  EXPECT_FALSE(fs::exists(d.in / "a._JWW"));
+  EXPECT_TRUE(ReadFileBytes(d.in / "b.jww") == PartFigureDrawing(600, 9));
+  EXPECT_TRUE(fs::exists(d.in / "b._JWW"));
+  EXPECT_EQ(f.StatusText(), "元に戻しました(1) 失敗(1)");
+  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, b, "　失敗：変換した後に図面が変更されているため、元に戻していません"}));
+  EXPECT_TRUE(f.Form2->isVisible());
+  EXPECT_TRUE(f.Button4->isEnabled());
 }
 
 }  // namespace

@@ -347,6 +347,7 @@ man_pages() {
   text=$(LC_ALL=C.UTF-8 MANPAGER=cat MANWIDTH=100 man -l "$share/man/man1/quorrin-cli.1.gz")
   grep -q -- "--dest desktop" <<<"$text" || fail "quorrin-cli(1) lacks the options of convert"
   grep -q -- "--width N" <<<"$text" || fail "quorrin-cli(1) lacks the options of render"
+  grep -q -- "--dry-run" <<<"$text" || fail "quorrin-cli(1) lacks the options of restore"
 }
 check "man -l shows each manual page" man_pages
 

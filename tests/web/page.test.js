@@ -166,7 +166,7 @@ test('Esc stops the run after the drawing under way', async () => {
 // Where the browser lets a page write into a folder, the drawings go back into it by the desktop
 // run's rules. The folder here is the page's private one (the origin's file system), handed over
 // in place of the folder picker, which a headless browser cannot show.
-test('元ファイルのフォルダ: each drawing replaced in its folder, its original kept as ._JWW, kept again on a second run', async (t) => {
+test('元ファイルのフォルダ: each drawing replaced in its folder, its original kept as ._JWW, kept again on a second run, taken back by 元に戻す', async (t) => {
   const server = await w.serve(path.join(w.dist, 'quorrin-web'));
   t.after(() => server.close());
   const page = await w.openPage(browser, server.url, w.tempFolder('downloads'), (p) =>
@@ -221,6 +221,41 @@ test('元ファイルのフォルダ: each drawing replaced in its folder, its o
   const second = await w.convert(page, chosen.map((f) => path.join(now, path.basename(f))));
   assert.strictEqual(second, `変換完了(${chosen.length}) 失敗(1)`, await shown());
   assert.deepStrictEqual([...(await folder())].map(([n, b]) => [n, b.toString('hex')]).sort(), [...afterFirst].map(([n, b]) => [n, b.toString('hex')]).sort());
+
+  // 元に戻す for every listed drawing, one of them edited in the folder since its conversion: the
+  // others with a backup come back as they were before the first run and their backups go; the
+  // edited one, and those without a backup, stay as they are, each with its reason.
+  const withBackup = chosen.map((f) => path.basename(f)).filter((n) => afterFirst.has(n.replace(/\.jww$/, '._JWW')));
+  assert.ok(withBackup.length >= 3, withBackup.join(', '));
+  const edited = withBackup[0];
+  const editedBytes = Buffer.concat([afterFirst.get(edited), Buffer.from([0])]);
+  await page.evaluate(async (name, b64) => {
+    const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('drawings');
+    const w = await (await dir.getFileHandle(name)).createWritable();
+    await w.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+    await w.close();
+  }, edited, editedBytes.toString('base64'));
+  await page.$eval('[role=status]', (e) => { e.textContent = ''; });
+  await page.$$eval('#list option', (os) => os.forEach((o) => { o.selected = true; }));
+  await page.click('#restore');
+  await page.waitForFunction(() => /^元に戻しました/.test(document.querySelector('[role=status]').textContent), { timeout: 60000, polling: 50 });
+  const failedRestores = chosen.length - withBackup.length + 1;
+  assert.strictEqual(await w.status(page), `元に戻しました(${withBackup.length - 1}) 失敗(${failedRestores})`, await shown());
+  const restored = await folder();
+  for (const f of chosen) {
+    const name = path.basename(f), backup = name.replace(/\.jww$/, '._JWW');
+    if (name === edited) {
+      assert.ok(restored.get(name).equals(editedBytes), `${name}: the edit is kept`);
+      assert.ok(restored.get(backup).equals(fs.readFileSync(f)), `${name}: its backup is kept`);
+    } else {
+      assert.ok(restored.get(name).equals(withBackup.includes(name) ? fs.readFileSync(f) : afterFirst.get(name)), `${name}: as before the first run`);
+      assert.ok(!restored.has(backup), `${name}: no backup left`);
+    }
+  }
+  const reasons = await page.$$eval('#progress-list li.failed', (lis) => lis.map((li) => [li.firstChild.textContent, li.querySelector('.reason').textContent]));
+  assert.strictEqual(reasons.length, failedRestores);
+  assert.ok(reasons.some(([n, r]) => n.endsWith(edited) && r === '変換した後に図面が変更されているため、元に戻していません'), JSON.stringify(reasons));
+  assert.ok(reasons.some(([, r]) => r === 'バックアップ(._JWW)が無いため、元に戻していません'), JSON.stringify(reasons));
   assert.deepStrictEqual(page.errors, []);
   await page.close();
 });

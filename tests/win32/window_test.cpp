@@ -47,6 +47,8 @@ class FakeDialogs : public win32::TDialogs {
   std::vector<std::wstring> drawingsStarts;
   bool confirmAnswer = true;
   int confirmAsked = 0;
+  bool restoreAnswer = true;
+  int restoreAsked = 0;
   std::vector<std::wstring> opened;
   std::vector<std::wstring> errors;
 
@@ -61,6 +63,10 @@ class FakeDialogs : public win32::TDialogs {
   bool ConfirmRun(HWND) override {
     ++confirmAsked;
     return confirmAnswer;
+  }
+  bool ConfirmRestore(HWND) override {
+    ++restoreAsked;
+    return restoreAnswer;
   }
   void OpenInRegisteredProgram(HWND, const std::wstring& path) override { opened.push_back(path); }
   void ShowError(HWND, const std::wstring& text) override { errors.push_back(text); }
@@ -615,9 +621,9 @@ TEST(Win32Run, ATargetHeldOpenOrReadOnlyIsShownWithItsReason) {
     const wchar_t* reason;
   };
   const Case cases[] = {
-      {"held open, reads shared", HeldOpen::Sharing::kRead, L"　失敗：保存先を別のプログラムが使用中のため、置き換えていません"},
+      {"held open, reads shared", HeldOpen::Sharing::kRead, L"　失敗：置き換える図面を別のプログラムが使用中のため、置き換えていません"},
       {"held open, nothing shared", HeldOpen::Sharing::kNone, L"　失敗：保存先のバックアップ(._JWW)を作れないため、置き換えていません"},
-      {"read-only", std::nullopt, L"　失敗：保存先が読み取り専用のため、置き換えていません"},
+      {"read-only", std::nullopt, L"　失敗：置き換える図面が読み取り専用のため、置き換えていません"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -640,6 +646,40 @@ TEST(Win32Run, ATargetHeldOpenOrReadOnlyIsShownWithItsReason) {
     EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, c.reason, b}));
     EXPECT_TRUE(f.Form2->Visible());
   }
+}
+
+// 元に戻す in the list's menu: after the question, the selected drawings converted in place are put
+// back; one edited since, and one the drafting program holds open, stay with their reasons.
+TEST(Win32Run, RestoreFromTheListsMenuPutsTheSelectedDrawingsBack) {
+  Window w;
+  WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "1", "0", "", ""}));
+  w.Make();
+  TForm1& f = w.Shown();
+  const std::wstring a = w.Drawing("a.jww", PartFigureDrawing(600, 1)), b = w.Drawing("b.jww", PartFigureDrawing(600, 2));
+  const std::wstring c = w.Drawing("c.jww", PartFigureDrawing(600, 3));
+  w.List({a, b, c});
+  Click(f.Button4);
+  ASSERT_EQ(f.StatusText(), L"変換完了(3)");
+  WriteFileBytes(w.in / "b.jww", PartFigureDrawing(600, 9));  // edited since
+  const std::string heldBytes = ReadFileBytes(w.in / "c.jww");
+
+  SendMessageW(f.ListBox1, LB_SETSEL, TRUE, -1);
+  {
+    HeldOpen held(w.in / "c.jww", HeldOpen::Sharing::kRead);
+    ASSERT_TRUE(held.ok());
+    SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(win32::kRestoreCommandId, BN_CLICKED), 0);
+  }
+  EXPECT_EQ(w.dialogs.restoreAsked, 1);
+  EXPECT_TRUE(ReadFileBytes(w.in / "a.jww") == PartFigureDrawing(600, 1));
+  EXPECT_FALSE(fs::exists(w.in / "a._JWW"));
+  EXPECT_TRUE(ReadFileBytes(w.in / "b.jww") == PartFigureDrawing(600, 9)) << "the edit is kept";
+  EXPECT_TRUE(ReadFileBytes(w.in / "c.jww") == heldBytes);
+  EXPECT_TRUE(fs::exists(w.in / "c._JWW"));
+  EXPECT_EQ(f.StatusText(), L"元に戻しました(1) 失敗(2)");
+  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, b, L"　失敗：変換した後に図面が変更されているため、元に戻していません", c,
+                                                         L"　失敗：置き換える図面を別のプログラムが使用中のため、置き換えていません"}));
+  EXPECT_TRUE(f.Form2->Visible());
+  EXPECT_TRUE(IsWindowEnabled(f.Button4));
 }
 
 // The shell's desktop folder pointed elsewhere for the life of the object, in the registry of the

@@ -171,6 +171,10 @@ SystemResult AtomicFile::Commit(ReplaceRule rule) {
     } else if (permissionBits_ >= 0) {
       SetMode(permissionBits_);
     }
+  } else if (rule == ReplaceRule::kPutBack) {
+    if (exists && IsReadOnlyStat(target_.c_str(), target))
+      return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kReadOnly));
+    if (permissionBits_ >= 0) SetMode(permissionBits_);
   } else {
     SetMode(permissionBits_ >= 0 ? permissionBits_ : mode_ | S_IRUSR | S_IWUSR);
   }

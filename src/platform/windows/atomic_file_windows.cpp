@@ -120,7 +120,7 @@ SystemResult AtomicFile::Commit(ReplaceRule rule) {
   if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kIsFolder));
   if (exists && (attributes & FILE_ATTRIBUTE_DEVICE)) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kNotAFile));
   const bool readOnly = exists && (attributes & FILE_ATTRIBUTE_READONLY);
-  if (rule == ReplaceRule::kKeepTarget && readOnly) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kReadOnly));
+  if (rule != ReplaceRule::kWritableCopy && readOnly) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kReadOnly));
   if (exists && HeldOpenByAnother(target)) return FailedWith("cannot replace " + name, target_, MakeSystemError(SystemErrorKind::kInUse));
   // After a CommitNew that found the target taken, the file is on the disk and closed already.
   if (handle_ != nullptr) {

@@ -403,4 +403,94 @@
     for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
     return true;
   }
+
+  // 元に戻す: the selected drawings put back in their folder from the NAME._JWW beside each, where
+  // the core finds the drawing still what its conversion wrote; the page only reads and writes
+  // the files. The browser cannot set a file's last-write time: a drawing put back here carries
+  // the time it was put back.
+  if (canWriteFolders) $('restore').hidden = false;
+  $('restore').addEventListener('click', () => {
+    restoreSelected().catch((e) => {
+      setStatus('エラー: ' + e.message);
+      finish();
+    });
+  });
+
+  async function restoreSelected() {
+    if (state.converting || !state.texts) return;
+    const options = [...$('list').options];
+    const list = state.entries.filter((e, i) => options[i] && options[i].selected && isJww(e.path));
+    if (list.length === 0) return setStatus(state.texts.nothingToRestore);
+    if (!window.confirm(state.texts.confirmRestore)) return;
+    setBusy(true);
+    state.abortRequested = false;
+    for (const dir of new Set(list.map((e) => e.dir).filter(Boolean))) await dir.requestPermission({ mode: 'readwrite' }).catch(() => {});
+    let chosen = null;
+    if (list.some((e) => !e.dir)) {
+      try {
+        chosen = await window.showDirectoryPicker({ id: 'quorrin-sources', mode: 'readwrite' });
+      } catch (e) {
+        setStatus('元ファイルのフォルダが選ばれませんでした');
+        return finish();
+      }
+    }
+    $('progress').hidden = false;
+    $('progress-list').replaceChildren();
+    await call('restoreBegin');
+    let stopped = false;
+    for (let i = 0; i < list.length; i++) {
+      const e = list[i];
+      if (state.abortRequested) stopped = true;
+      if (stopped) {
+        await call('restoreNotReached', { source: e.path });
+        continue;
+      }
+      const li = progressLine(e.path);
+      showSoon(li, (await call('status', { kind: 4, n: i + 1, count: list.length, name: e.path })).text);
+      const dir = e.dir || chosen;
+      const name = e.file.name, backupName = name.replace(/(\.[^.]*)?$/, '._JWW');
+      const drawing = await readIn(dir, name), backup = await readIn(dir, backupName);
+      const checked = await call('restoreCheck', {
+        source: e.path, backupName, drawing: drawing.bytes && drawing.bytes.buffer, drawingFound: drawing.found,
+        backup: backup.bytes && backup.bytes.buffer, backupFound: backup.found,
+      });
+      showOutcome(li, checked.putBack ? await putBack(dir, name, backupName, drawing, backup) : checked.entry);
+    }
+    showNow();
+    setStatus((await call('restoreEnd', { stopped })).status);
+    finish();
+  }
+
+  // What stands at `name` in the folder: found 1, a file with its bytes; 0, nothing; 2, something
+  // that is no file (a folder).
+  async function readIn(dir, name) {
+    try {
+      const handle = await dir.getFileHandle(name);
+      return { found: 1, handle, bytes: new Uint8Array(await (await handle.getFile()).arrayBuffer()) };
+    } catch (err) {
+      return { found: err && err.name === 'TypeMismatchError' ? 2 : 0, handle: null, bytes: null };
+    }
+  }
+
+  // The backup's bytes in the drawing's place, if both files are still those the core compared;
+  // read back, then the backup removed. The core words what became of it.
+  async function putBack(dir, name, backupName, drawing, backup) {
+    const done = (what, detail) => call('restoreDone', { what, detail: detail || '' }).then((m) => m.entry);
+    const nowDrawing = await readIn(dir, name), nowBackup = await readIn(dir, backupName);
+    if (nowDrawing.found !== 1 || nowBackup.found !== 1 || !sameBytes(nowDrawing.bytes, drawing.bytes) || !sameBytes(nowBackup.bytes, backup.bytes))
+      return done(1);
+    try {
+      await writeWhole(nowDrawing.handle, backup.bytes);
+    } catch (err) {
+      return done(2, err.message);
+    }
+    const written = await readIn(dir, name);
+    if (written.found !== 1 || !sameBytes(written.bytes, backup.bytes)) return done(3);
+    try {
+      await dir.removeEntry(backupName);
+    } catch (err) {
+      return done(4, err.message);
+    }
+    return done(0);
+  }
 })();

@@ -115,6 +115,37 @@ const handlers = {
     return { text: status(m.kind, m.n, m.count, m.name) };
   },
 
+  // 元に戻す: the core decides for each drawing from its bytes and those of the NAME._JWW beside
+  // it, as the page read them in their folder ({drawing, drawingFound, backup, backupFound}: found
+  // 1 a file, 0 nothing, 2 something else); the page then puts the backup's bytes in the drawing's
+  // place, and tells how it went.
+  restoreBegin() {
+    core.ccall('quorrin_run_begin', null, ['number', 'string'], [1, '']);
+    return {};
+  },
+
+  restoreCheck(m) {
+    const drawing = new Uint8Array(m.drawing || 0), backup = new Uint8Array(m.backup || 0);
+    const putBack = withBytes(drawing, (d, dSize) => withBytes(backup, (b, bSize) =>
+      core.ccall('quorrin_restore_check', 'number', ['number', 'number', 'number', 'number', 'number', 'number', 'string', 'string'],
+        [d, dSize, m.drawingFound, b, bSize, m.backupFound, m.source, m.backupName])));
+    return { putBack: putBack === 1, entry: lastEntry() };
+  },
+
+  restoreDone(m) {
+    core.ccall('quorrin_restore_done', null, ['number', 'string'], [m.what, m.detail || '']);
+    return { entry: lastEntry() };
+  },
+
+  restoreNotReached(m) {
+    note(m.source, outcomes.notReached);
+    return {};
+  },
+
+  restoreEnd(m) {
+    return { status: m.stopped ? status(5, 0, 0, '') : core.UTF8ToString(core._quorrin_restore_end()) };
+  },
+
   async preview(m) {
     const bytes = new Uint8Array(await m.file.arrayBuffer());
     const preview = withBytes(bytes, (at, size) => {
@@ -138,7 +169,8 @@ const ready = (typeof quorrinCoreFromPage !== 'undefined'
   outcomes = {};
   for (const name of ['notJww', 'notReached', 'converted', 'duplicate', 'targetInUse', 'backupFailed', 'writeFailed', 'verifyFailed', 'sourceChanged'])
     outcomes[name] = core.ccall('quorrin_outcome', 'number', ['string'], [name]);
-  const texts = { emptyList: core.UTF8ToString(core._quorrin_window_text(0)), confirm: core.UTF8ToString(core._quorrin_window_text(1)) };
+  const texts = { emptyList: core.UTF8ToString(core._quorrin_window_text(0)), confirm: core.UTF8ToString(core._quorrin_window_text(1)),
+    confirmRestore: core.UTF8ToString(core._quorrin_window_text(2)), nothingToRestore: core.UTF8ToString(core._quorrin_window_text(3)) };
   postMessage({ type: 'ready', outcomes, texts });
 });
 

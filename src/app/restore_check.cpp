@@ -1,0 +1,102 @@
+#include "app/restore_check.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quorrin {
+
+namespace {
+
+// True when the conversion left part figures beyond the fifteenth for a later conversion.
+bool FiguresLeftOver(const ExpansionReport& report) {
+  return std::any_of(report.figures.begin(), report.figures.end(), [](const FigureReport& f) { return f.fate == FigureFate::kNotDissolvedLimit; });
+}
+
+// Why a backup whose conversion fails cannot stand behind the drawing beside it.
+RestoreCheck Unconvertible(const EntryResult& e, const std::string& backupName) {
+  RestoreCheck c;
+  switch (e.failure) {
+    case EntryFailure::kNotADrawing:
+    case EntryFailure::kTooOld:
+      c.failure = EntryFailure::kBackupNotADrawing;
+      c.reason = "its backup " + backupName + " is not a drawing this program reads (" + e.reason + ")";
+      break;
+    case EntryFailure::kDamagedDrawing:
+    case EntryFailure::kSourceUnreadable:
+      c.failure = EntryFailure::kBackupDamaged;
+      c.reason = "its backup " + backupName + " is damaged (" + e.reason + ")";
+      break;
+    case EntryFailure::kNoMemory:
+      c.failure = EntryFailure::kNoMemory;
+      c.reason = "its backup " + backupName + " is too large to hold (" + e.reason + ")";
+      break;
+    default:
+      // Nothing converted from it was ever written by this program.
+      c.failure = EntryFailure::kChangedSinceConversion;
+      c.reason = "it cannot be what converting its backup " + backupName + " wrote: converting that fails (" + e.reason + ")";
+      break;
+  }
+  c.reason += "; the drawing was left as it is";
+  return c;
+}
+
+}  // namespace
+
+RestoreCheck CheckAgainstBackup(std::string_view drawing, std::string_view backup, const std::string& backupName, DrawingConverter& converter) {
+  RestoreCheck c;
+  // Put back already, but for the backup's removal (a run cut off in between): nothing to lose.
+  if (drawing == backup) return c;
+  EntryResult converted;
+  converter.Convert(backup, converted);
+  if (converted.outcome != EntryOutcome::kConverted) return Unconvertible(converted, backupName);
+  c.version = converted.version;
+  // Each conversion dissolves up to fifteen figures: so many conversions in place at most can have
+  // led from the backup to the drawing.
+  const std::size_t most = converted.expansion.figures.size() / kMaxPartFigures + 1;
+  for (unsigned n = 1;; ++n) {
+    if (converter.Output() == drawing) {
+      c.conversions = n;
+      return c;
+    }
+    if (n >= most || !FiguresLeftOver(converted.expansion)) break;
+    const std::string output = converter.Output();  // the next conversion's source, apart from its output
+    EntryResult again;
+    converter.Convert(output, again);
+    if (again.outcome != EntryOutcome::kConverted || converter.Output() == output) break;
+    converted = std::move(again);
+  }
+  c.failure = EntryFailure::kChangedSinceConversion;
+  c.reason = "it is not what converting its backup " + backupName +
+             " writes: it was changed since its conversion (or was not converted from that backup, or was converted by a build that "
+             "wrote other bytes); the drawing was left as it is";
+  return c;
+}
+
+RestoreCheck NoBackup(const std::string& backupName) {
+  RestoreCheck c;
+  c.failure = EntryFailure::kNoBackup;
+  c.reason = "no backup: " + backupName + " is not there; nothing to put back";
+  return c;
+}
+
+RestoreCheck BackupNotAFile(const std::string& backupName, const std::string& what) {
+  RestoreCheck c;
+  c.failure = EntryFailure::kBackupNotADrawing;
+  c.reason = "its backup " + backupName + " is " + what + ", not a drawing; the drawing was left as it is";
+  return c;
+}
+
+RestoreCheck CheckFoundAgainstBackup(FoundAt drawing, std::string_view drawingBytes, const std::string& drawingName, FoundAt backup,
+                                     std::string_view backupBytes, const std::string& backupName, DrawingConverter& converter) {
+  if (drawing != FoundAt::kFile) {
+    RestoreCheck c;
+    c.failure = drawing == FoundAt::kNothing ? EntryFailure::kSourceMissing : EntryFailure::kSourceNotAFile;
+    c.reason = drawingName + (drawing == FoundAt::kNothing ? " is not there" : " is not a file") + "; nothing was put back";
+    return c;
+  }
+  if (backup == FoundAt::kNothing) return NoBackup(backupName);
+  if (backup == FoundAt::kNotAFile) return BackupNotAFile(backupName, "a folder");
+  return CheckAgainstBackup(drawingBytes, backupBytes, backupName, converter);
+}
+
+}  // namespace quorrin
