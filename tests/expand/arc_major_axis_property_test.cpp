@@ -4,14 +4,16 @@
 // (some of them made so by a placement that is not a similarity), near-degenerate flatness, arcs
 // of every sweep and whole ellipses.
 //
-// Against the search done without rounding noise (double-double), the closed form is the same
-// curve to about 1e-15: points along the placed arc, its ends included, the semi-axis and the
-// flatness within 1e-12, the tilt (modulo π) within 1e-12 over the eccentricity's own
-// conditioning wherever the ellipse is not within 1e-6 of a circle. Against the search as the
-// program ran it in double, the semi-axis agrees as closely (it is the top of a flat maximum),
-// but the tilt and the points only to the search's own resolution: D is flat at its top, so
-// distances that differ by rounding alone leave θ* uncertain by about the square root of the
-// rounding, and the ellipse that the search placed turned by as much.
+// Against the search done without rounding noise (double-double), the closed form places the
+// same curve: points along the placed arc, its ends included, within 1e-12 of the semi-axis (most
+// of what remains is the rounding of start angles of many turns), the semi-axis and the flatness
+// within 1e-12 relative, and the tilt (modulo π), wherever the ellipse is not within 1e-6 of a
+// circle, within 1e-12 over 1 - flatness: the eccentricity's own conditioning. Against the search
+// as the program ran it in double, the semi-axis agrees as closely (it is the top of a flat
+// maximum), but the tilt and the points only to that search's own resolution: D is flat at its
+// top, so distances that differ by rounding alone leave θ* uncertain by about the square root of
+// the rounding, and the ellipse that search placed turned by as much; on thin ellipses the ends it
+// measured lose as many digits as the axes' ratio has.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -200,7 +202,9 @@ TEST(ArcMajorAxisProperty, TheClosedFormPlacesTheEllipseThatTheSearchFinds) {
     if (d.flatness > 1e-12) fail(failures, "flatness", d.flatness, 1e-12, c, r);
     if (d.tiltConditioned > 1e-12) fail(failures, "tilt times 1 - flatness", d.tiltConditioned, 1e-12, c, r);
 
-    // The search in double, against the exact one: how far the program's own ellipses were off.
+    // The search in double, against the exact one: how far the program's own ellipses were off
+    // (on every tenth arc: 326 sines and cosines each).
+    if (i % 10 != 0) continue;
     const EllipseArc s = test::SearchedEllipse(c.source, c.full, t);
     const Differences o = Compare(s, c.full, x);
     program.Max(o);
@@ -224,9 +228,9 @@ TEST(ArcMajorAxisProperty, TheClosedFormPlacesTheEllipseThatTheSearchFinds) {
   std::printf("largest differences over %d arcs, closed form against the search without rounding noise: points %.3g of the "
               "semi-axis, semi-axis %.3g, flatness %.3g, tilt %.3g where not within 1e-6 of a circle (times 1 - flatness %.3g)\n",
               kArcs, exact.points, exact.radius, exact.flatness, exact.tilt, exact.tiltConditioned);
-  std::printf("the search in double against the search without rounding noise: points %.3g, semi-axis %.3g, flatness %.3g, "
+  std::printf("the search in double against the search without rounding noise, over %d of them: points %.3g, semi-axis %.3g, flatness %.3g, "
               "tilt %.3g (times 1 - flatness %.3g); where the flatness is 1e-3 or more: points %.3g, flatness %.3g, tilt %.3g\n",
-              program.points, program.radius, program.flatness, program.tilt, program.tiltConditioned, programRound.points,
+              kArcs / 10, program.points, program.radius, program.flatness, program.tilt, program.tiltConditioned, programRound.points,
               programRound.flatness, programRound.tilt);
 }
 

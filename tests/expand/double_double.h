@@ -6,6 +6,10 @@
 
 #include <cmath>
 
+// Inlined even where the tests are built without optimisation (the sanitizer build): a reference
+// search makes millions of these operations.
+#define QUORRIN_DD_INLINE inline __attribute__((always_inline))
+
 namespace quorrin::test {
 
 struct DoubleDouble {
@@ -13,8 +17,8 @@ struct DoubleDouble {
   double lo = 0;
 
   DoubleDouble() = default;
-  DoubleDouble(double v) : hi(v) {}  // NOLINT: a double is a double-double
-  DoubleDouble(double h, double l) : hi(h), lo(l) {}
+  __attribute__((always_inline)) DoubleDouble(double v) : hi(v) {}  // NOLINT: a double is a double-double
+  __attribute__((always_inline)) DoubleDouble(double h, double l) : hi(h), lo(l) {}
   explicit DoubleDouble(long double v) : hi(static_cast<double>(v)), lo(static_cast<double>(v - static_cast<long double>(hi))) {}
 
   explicit operator long double() const { return static_cast<long double>(hi) + static_cast<long double>(lo); }
@@ -22,25 +26,25 @@ struct DoubleDouble {
 
 namespace double_double_detail {
 
-inline DoubleDouble TwoSum(double a, double b) {
+QUORRIN_DD_INLINE DoubleDouble TwoSum(double a, double b) {
   const double s = a + b;
   const double v = s - a;
   return {s, (a - (s - v)) + (b - v)};
 }
 
-inline DoubleDouble QuickTwoSum(double a, double b) {
+QUORRIN_DD_INLINE DoubleDouble QuickTwoSum(double a, double b) {
   const double s = a + b;
   return {s, b - (s - a)};
 }
 
 // a = hi + lo with 26 bits each, so that their products are exact.
-inline void Split(double a, double& hi, double& lo) {
+QUORRIN_DD_INLINE void Split(double a, double& hi, double& lo) {
   const double t = 134217729.0 * a;  // 2^27 + 1
   hi = t - (t - a);
   lo = a - hi;
 }
 
-inline DoubleDouble TwoProduct(double a, double b) {
+QUORRIN_DD_INLINE DoubleDouble TwoProduct(double a, double b) {
   const double p = a * b;
   double ah, al, bh, bl;
   Split(a, ah, al);
@@ -50,9 +54,9 @@ inline DoubleDouble TwoProduct(double a, double b) {
 
 }  // namespace double_double_detail
 
-inline DoubleDouble operator-(DoubleDouble a) { return {-a.hi, -a.lo}; }
+QUORRIN_DD_INLINE DoubleDouble operator-(DoubleDouble a) { return {-a.hi, -a.lo}; }
 
-inline DoubleDouble operator+(DoubleDouble a, DoubleDouble b) {
+QUORRIN_DD_INLINE DoubleDouble operator+(DoubleDouble a, DoubleDouble b) {
   using namespace double_double_detail;
   DoubleDouble s = TwoSum(a.hi, b.hi);
   const DoubleDouble t = TwoSum(a.lo, b.lo);
@@ -62,16 +66,16 @@ inline DoubleDouble operator+(DoubleDouble a, DoubleDouble b) {
   return QuickTwoSum(s.hi, s.lo);
 }
 
-inline DoubleDouble operator-(DoubleDouble a, DoubleDouble b) { return a + -b; }
+QUORRIN_DD_INLINE DoubleDouble operator-(DoubleDouble a, DoubleDouble b) { return a + -b; }
 
-inline DoubleDouble operator*(DoubleDouble a, DoubleDouble b) {
+QUORRIN_DD_INLINE DoubleDouble operator*(DoubleDouble a, DoubleDouble b) {
   using namespace double_double_detail;
   DoubleDouble p = TwoProduct(a.hi, b.hi);
   p.lo += a.hi * b.lo + a.lo * b.hi;
   return QuickTwoSum(p.hi, p.lo);
 }
 
-inline DoubleDouble operator/(DoubleDouble a, DoubleDouble b) {
+QUORRIN_DD_INLINE DoubleDouble operator/(DoubleDouble a, DoubleDouble b) {
   // Two steps of long division, each quotient digit corrected by the exact remainder.
   const double q1 = a.hi / b.hi;
   const DoubleDouble r = a - b * DoubleDouble(q1);
@@ -81,13 +85,20 @@ inline DoubleDouble operator/(DoubleDouble a, DoubleDouble b) {
   return DoubleDouble(q1) + DoubleDouble(q2) + DoubleDouble(q3);
 }
 
-inline bool operator<(DoubleDouble a, DoubleDouble b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
-inline bool operator>(DoubleDouble a, DoubleDouble b) { return b < a; }
+// Division by a double: two quotient digits, each corrected by the exact remainder.
+QUORRIN_DD_INLINE DoubleDouble operator/(DoubleDouble a, double b) {
+  const double q1 = a.hi / b;
+  const DoubleDouble r = a - double_double_detail::TwoProduct(q1, b);
+  return double_double_detail::QuickTwoSum(q1, r.hi / b);
+}
 
-inline DoubleDouble Abs(DoubleDouble a) { return a.hi < 0 || (a.hi == 0 && a.lo < 0) ? -a : a; }
+QUORRIN_DD_INLINE bool operator<(DoubleDouble a, DoubleDouble b) { return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo); }
+QUORRIN_DD_INLINE bool operator>(DoubleDouble a, DoubleDouble b) { return b < a; }
+
+QUORRIN_DD_INLINE DoubleDouble Abs(DoubleDouble a) { return a.hi < 0 || (a.hi == 0 && a.lo < 0) ? -a : a; }
 
 // One Newton step from the double square root doubles its bits.
-inline DoubleDouble Sqrt(DoubleDouble a) {
+QUORRIN_DD_INLINE DoubleDouble Sqrt(DoubleDouble a) {
   if (a.hi <= 0) return {};
   const double x = std::sqrt(a.hi);
   const DoubleDouble x2 = double_double_detail::TwoProduct(x, x);
@@ -102,16 +113,16 @@ inline const DoubleDouble kDoubleDoublePi{3.141592653589793116, 1.22464679914735
 struct DoubleDoubleSinCos {
   DoubleDouble sin, cos;
 };
-inline DoubleDoubleSinCos SinCos(DoubleDouble x) {
+QUORRIN_DD_INLINE DoubleDoubleSinCos SinCos(DoubleDouble x) {
   const DoubleDouble halfPi = kDoubleDoublePi * DoubleDouble(0.5);
-  const double k = std::nearbyint((x / halfPi).hi);
+  const double k = std::nearbyint(x.hi / halfPi.hi);
   const DoubleDouble r = x - halfPi * DoubleDouble(k);
   // sin r = r - r³/3! + ..., cos r = 1 - r²/2! + ..., |r| <= π/4: 16 terms reach 2^-120.
   const DoubleDouble r2 = r * r;
   DoubleDouble s = r, c = 1.0, term = r, cterm = 1.0;
   for (int n = 1; n <= 16; ++n) {
-    term = -term * r2 / DoubleDouble(static_cast<double>((2 * n) * (2 * n + 1)));
-    cterm = -cterm * r2 / DoubleDouble(static_cast<double>((2 * n - 1) * (2 * n)));
+    term = -term * r2 / static_cast<double>((2 * n) * (2 * n + 1));
+    cterm = -cterm * r2 / static_cast<double>((2 * n - 1) * (2 * n));
     s = s + term;
     c = c + cterm;
   }

@@ -95,14 +95,10 @@ using DD = DoubleDouble;
 struct DDVec {
   DD x, y;
 };
-DDVec operator+(DDVec a, DDVec b) { return {a.x + b.x, a.y + b.y}; }
-DDVec operator*(DD k, DDVec v) { return {k * v.x, k * v.y}; }
-DD Dot(DDVec a, DDVec b) { return a.x * b.x + a.y * b.y; }
-DD Cross(DDVec a, DDVec b) { return a.x * b.y - a.y * b.x; }
-
-DoubleDoubleSinCos Turn(const DoubleDoubleSinCos& a, const DoubleDoubleSinCos& b) {
-  return {a.sin * b.cos + a.cos * b.sin, a.cos * b.cos - a.sin * b.sin};
-}
+QUORRIN_DD_INLINE DDVec operator+(DDVec a, DDVec b) { return {a.x + b.x, a.y + b.y}; }
+QUORRIN_DD_INLINE DDVec operator*(DD k, DDVec v) { return {k * v.x, k * v.y}; }
+QUORRIN_DD_INLINE DD Dot(DDVec a, DDVec b) { return a.x * b.x + a.y * b.y; }
+QUORRIN_DD_INLINE DD Cross(DDVec a, DDVec b) { return a.x * b.y - a.y * b.x; }
 
 // The sines and cosines of the search's samples: i·step for the first pass, and the turns by
 // i·step either way of the later ones, each step a tenth of the one before.
@@ -167,33 +163,36 @@ ExactlySearchedEllipse SearchedEllipseExactly(const EllipseArc& e, bool full, co
   const DDVec w = linear({-(b * tilt.sin), b * tilt.cos});
   const auto image = [&](const DoubleDoubleSinCos& at) { return at.cos * u + at.sin * w; };
 
-  DoubleDoubleSinCos best{.sin = 0.0, .cos = 1.0};
+  // The images at the best parameter so far and a quarter turn on: a sample a turn δ away is
+  // cos δ·major + sin δ·conjugate.
+  DDVec major = u, conjugate = w;
   if (!KeepsAxes(t)) {
     DD dmax = 0.0;
-    const auto sample = [&](const DoubleDoubleSinCos& at) {
-      const DDVec v = image(at);
+    DDVec bestMajor = major, bestConjugate = conjugate;
+    const auto sample = [&](const DoubleDoubleSinCos& turn) {
+      const DDVec v = turn.cos * major + turn.sin * conjugate;
       const DD d = Dot(v, v);  // D², which orders the samples as D does
       if (d > dmax) {
         dmax = d;
-        best = at;
+        bestMajor = v;
+        bestConjugate = turn.cos * conjugate + -turn.sin * major;
       }
     };
     const SearchSteps& steps = Steps();
     for (const DoubleDoubleSinCos& at : steps.first) sample(at);
     for (int pass = 1; pass < kSearchPasses; ++pass) {
-      const DoubleDoubleSinCos around = best;
-      for (const DoubleDoubleSinCos& turn : steps.turn[pass]) sample(Turn(around, turn));
+      major = bestMajor, conjugate = bestConjugate;
+      for (const DoubleDoubleSinCos& turn : steps.turn[pass]) sample(turn);
     }
+    major = bestMajor, conjugate = bestConjugate;
   }
 
   ExactlySearchedEllipse r;
   const Vec2 centre{e.center.x, e.center.y};
   r.centerX = static_cast<long double>(DD(t.m11) * DD(centre.x) + DD(t.m12) * DD(centre.y) + DD(t.tx));
   r.centerY = static_cast<long double>(DD(t.m21) * DD(centre.x) + DD(t.m22) * DD(centre.y) + DD(t.ty));
-  const DDVec major = image(best);
   const DD radius = Sqrt(Dot(major, major));
   const DDVec axis{major.x / radius, major.y / radius};
-  const DDVec conjugate = image({.sin = best.cos, .cos = -best.sin});
   const DD cu = Dot(conjugate, axis), cv = Cross(axis, conjugate);
   const DD flatness = Abs(cv) / Sqrt(Abs(radius * radius - cu * cu));
   r.radius = static_cast<long double>(radius);
