@@ -105,8 +105,8 @@ EllipseArc TransformEllipseScaled(const EllipseArc& e, bool full, const Placemen
   // precision on a thin ellipse, where the conjugate point lies near the centre and its offset
   // across the axis is a small difference of large products.
   const Vec2 conjugate = m.At({.sin = major.at.cos, .cos = -major.at.sin});
-  const double u = Dot(conjugate, toMajor) / a;
-  const double v = e.radius * b * Determinant(t) / a;
+  const double u = a != 0 ? Dot(conjugate, toMajor) / a : 0;
+  const double v = a != 0 ? e.radius / a * b * Determinant(t) : 0;
   const double across = std::sqrt(std::fabs(a * a - u * u));
   if (e.flatness == 0) {
     // A segment stays a segment; measured, its conjugate point would give rounding noise.
