@@ -8,8 +8,9 @@
 
 #include "expand/expand_part_figures.h"
 #include "expand/place_entities.h"
-#include "support/jww_bytes.h"
 #include "jww/jww_file.h"
+#include "part_figure_drawing.h"
+#include "support/jww_bytes.h"
 
 namespace quorrin {
 namespace {
@@ -34,7 +35,7 @@ FigurePlacement Uniform() {
   return p;
 }
 
-// Equal scales and no rotation: the arc keeps its axes and skips the search.
+// Equal scales and no rotation: the arc keeps its axes, and no axis is sought.
 FigurePlacement KeptAxes() {
   FigurePlacement p;
   p.transform = InsertPlacement(2, 2, 0, 1200, -340);
@@ -182,6 +183,37 @@ void DissolveDrawing(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(placed));
 }
 BENCHMARK(DissolveDrawing)->Unit(benchmark::kMillisecond);
+
+// The drawing of part_figure_drawing.h (50 part figures of 200 entities with arcs, 2,000 inserts
+// at arbitrary rotations with equal scales), read once; dissolved whole as the conversion does,
+// and planned as `info` does.
+const TJwwData& RotatedFigures() {
+  static const TJwwData d = [] {
+    const std::string bytes = bench::MakePartFigureDrawing();
+    TJwwData r;
+    ReadDrawing(r, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return r;
+  }();
+  return d;
+}
+
+void DissolveRotatedFigures(benchmark::State& state) {
+  std::size_t placed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TJwwData d = RotatedFigures();
+    state.ResumeTiming();
+    for (const FigureReport& f : ExpandPartFigures(d).figures) placed += f.entitiesPlaced;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(placed));
+}
+BENCHMARK(DissolveRotatedFigures)->Unit(benchmark::kMillisecond);
+
+void PlanRotatedFigures(benchmark::State& state) {
+  const TJwwData& d = RotatedFigures();
+  for (auto _ : state) benchmark::DoNotOptimize(PlanPartFigures(d));
+}
+BENCHMARK(PlanRotatedFigures)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorrin

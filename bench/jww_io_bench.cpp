@@ -1,7 +1,8 @@
 // Reading and writing a drawing of a million entities, against a plain buffered copy of the
 // same file. Run with --memory to measure the peak memory of one read and write instead, or with
 // --make FILE [ENTITIES] to write such a drawing (every twentieth entity an insert of a part
-// figure) for measuring whole commands.
+// figure) for measuring whole commands, or with --make-figures FILE to write the drawing of
+// part_figure_drawing.h (50 part figures with arcs, 2,000 inserts at arbitrary rotations).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "jww/model.h"
+#include "part_figure_drawing.h"
 #include "support/jww_bytes.h"
 
 namespace quorrin {
@@ -134,13 +136,21 @@ int MeasureMemory(const std::string& from) {
 }  // namespace
 }  // namespace quorrin
 
+namespace {
+
+int WriteFile(const char* path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path, "wb");
+  return f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--make-figures") == 0) return WriteFile(argv[2], quorrin::bench::MakePartFigureDrawing());
   // --memory: make the drawing in a child process, then read and write it here, so that the
   // peak belongs to the read and the write alone.
   if (argc > 2 && std::strcmp(argv[1], "--make") == 0) {
-    const std::string bytes = quorrin::MakeDrawing(argc > 3 ? std::atoi(argv[3]) : quorrin::kEntities);
-    std::FILE* f = std::fopen(argv[2], "wb");
-    return f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fclose(f) == 0 ? 0 : 1;
+    return WriteFile(argv[2], quorrin::MakeDrawing(argc > 3 ? std::atoi(argv[3]) : quorrin::kEntities));
   }
   if (argc > 1 && std::strcmp(argv[1], "--memory") == 0) {
     const std::string file = quorrin::Target() + ".source";

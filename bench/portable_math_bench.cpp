@@ -61,6 +61,29 @@ void Binary(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The sine and cosine of one angle, in one call and in two.
+void SinCosTogether(benchmark::State& state) {
+  const std::vector<double>& a = Args().angle;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const portable::SinCosPair r = portable::SinCos(a[i]);
+    benchmark::DoNotOptimize(r.sin);
+    benchmark::DoNotOptimize(r.cos);
+    i = (i + 1) % kArguments;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+void SinCosApart(benchmark::State& state) {
+  const std::vector<double>& a = Args().angle;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(portable::Sin(a[i]));
+    benchmark::DoNotOptimize(portable::Cos(a[i]));
+    i = (i + 1) % kArguments;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 double SystemSin(double x) { return std::sin(x); }
 double SystemCos(double x) { return std::cos(x); }
 double SystemAtan2(double y, double x) { return std::atan2(y, x); }
@@ -72,6 +95,8 @@ BENCHMARK(Unary<SystemSin>)->Name("sin/system");
 BENCHMARK(Unary<portable::Cos>)->Name("cos/portable_u10");
 BENCHMARK(Unary<bench_sleef_cos_u35>)->Name("cos/sleef_u35");
 BENCHMARK(Unary<SystemCos>)->Name("cos/system");
+BENCHMARK(SinCosTogether)->Name("sincos/portable_u10");
+BENCHMARK(SinCosApart)->Name("sincos/portable_u10_sin_and_cos");
 BENCHMARK(Binary<portable::Atan2>)->Name("atan2/portable_u10");
 BENCHMARK(Binary<bench_sleef_atan2_u35>)->Name("atan2/sleef_u35");
 BENCHMARK(Binary<SystemAtan2>)->Name("atan2/system");

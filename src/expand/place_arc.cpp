@@ -10,38 +10,26 @@ namespace quorrin {
 
 namespace {
 
+using portable::SinCosPair;
+
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr int kSearchPasses = 16;
-constexpr int kFirstPassSamples = 10;  // intervals over [0, π]
-constexpr int kPassHalfWidth = 10;     // later passes: this many steps either side of the best
 
-// The source ellipse and the images of its points under the placement, seen from the image of
-// its centre. T(P) - T(C) is taken as M·(P - C), with P - C straight from the ellipse's own
-// axes: the same vector, without the cancellation of two large images when the reference point
-// or the centre lies far from a small arc.
-class PlacedEllipse {
- public:
-  PlacedEllipse(const EllipseArc& e, const Placement& t)
-      : e_(e), t_(t), b_(e.radius * e.flatness), cosTilt_(portable::Cos(e.tilt)), sinTilt_(portable::Sin(e.tilt)),
-        centre_(Apply(t, e.center)) {}
+// Below this share of D², a term of D(θ)² that varies with θ is rounding noise (a few units in
+// the last place of the squares it is the difference of): the directions it would prefer are
+// those of rounding, not of the ellipse.
+constexpr double kRoundingNoise = 1e-14;
 
-  // The image of the point at local coordinates (lx, ly) on the ellipse's own axes.
-  Vec2 ImageOfLocal(double lx, double ly) const {
-    return Linear(t_, {cosTilt_ * lx - sinTilt_ * ly, sinTilt_ * lx + cosTilt_ * ly});
-  }
-  Vec2 ImageAt(double theta) const { return ImageOfLocal(e_.radius * portable::Cos(theta), b_ * portable::Sin(theta)); }
-  double DistanceAt(double theta) const { return Distance(ImageAt(theta), {0, 0}); }
+inline double Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 
-  double b() const { return b_; }
-  Vec2 centre() const { return centre_; }
-
- private:
-  const EllipseArc& e_;
-  const Placement& t_;
-  double b_;
-  double cosTilt_, sinTilt_;
-  Vec2 centre_;
+// The source ellipse's own semi-axes as the placement maps them, seen from the image of its
+// centre: u = M·Rot(τ)·(a, 0) and w = M·Rot(τ)·(0, b), a pair of conjugate semi-diameters of the
+// placed ellipse. The image of the point of parameter θ is u·cos θ + w·sin θ, taken so rather
+// than as the difference of two images: no cancellation when the reference point or the centre
+// lies far from a small arc.
+struct ImageAxes {
+  Vec2 u, w;
+  Vec2 At(SinCosPair t) const { return t.cos * u + t.sin * w; }
 };
 
 // Equal scale magnitudes and a rotation of 0 or π: the ellipse's own axes stay its axes.
@@ -50,30 +38,36 @@ bool KeepsAxes(const Placement& t) {
          std::fabs(t.m21) <= kIdentityTolerance;
 }
 
-// The parameter that maximises the distance of the image from the image of the centre, found
-// over [0, π] by passes of ever finer steps around the best so far.
-double SearchMajorAxis(const PlacedEllipse& pe) {
-  double best = 0;
-  double dmax = 0;
-  double step = kPi / kFirstPassSamples;
-  const auto sample = [&](double theta) {
-    const double d = pe.DistanceAt(theta);
-    if (d > dmax) {
-      dmax = d;
-      best = theta;
-    }
-  };
-  for (int i = 0; i <= kFirstPassSamples; ++i) sample(i * step);
-  for (int pass = 1; pass < kSearchPasses; ++pass) {
-    step /= 10;
-    const double around = best;
-    for (int i = -kPassHalfWidth; i <= kPassHalfWidth; ++i) sample(around + i * step);
-  }
-  return best;
+// The parameter θ* in [0, π) of the source point whose image lies farthest from the placed
+// centre, the end of the placed major axis, with its sine and cosine. The squared distance
+//   D(θ)² = |u|²·cos²θ + 2·u·w·sin θ·cos θ + |w|²·sin²θ = p + q·cos 2θ + r·sin 2θ,
+// with p = (|u|² + |w|²)/2, q = (|u|² - |w|²)/2 and r = u·w, is largest where 2θ points along
+// (q, r). A term at the level of rounding counts as 0: under a similarity the major axis is then
+// the image of the source's own axis (θ* = 0), or of its other axis when that is the longer one
+// (θ* = π/2), and a circle's is the image of its own axis, rather than whatever direction the
+// rounding favours.
+struct AxisParameter {
+  double theta;
+  SinCosPair at;
+};
+AxisParameter MajorAxis(const ImageAxes& m) {
+  const double uu = Dot(m.u, m.u), ww = Dot(m.w, m.w);
+  const double noise = kRoundingNoise * (uu + ww) / 2;
+  double q = (uu - ww) / 2;
+  double r = Dot(m.u, m.w);
+  if (std::fabs(q) <= noise) q = 0;
+  if (std::fabs(r) <= noise) r = 0;
+  if (r == 0) return q < 0 ? AxisParameter{kPi / 2, {.sin = 1, .cos = 0}} : AxisParameter{0, {.sin = 0, .cos = 1}};
+  double theta = portable::Atan2(r, q) / 2;
+  if (theta < 0) theta += kPi;
+  return {theta, portable::SinCos(theta)};
 }
 
-// A vector expressed on axes turned by `tilt`.
-Vec2 OnAxes(Vec2 v, double tilt) { return {RotateX(v.x, v.y, 0, 0, -tilt), RotateY(v.x, v.y, 0, 0, -tilt)}; }
+// x reduced to [0, 2π) (a hair below 0 may round to 2π itself).
+double Turned(double x) {
+  const double r = std::fmod(x, kTwoPi);
+  return r < 0 ? r + kTwoPi : r;
+}
 
 EllipseArc TransformEllipseScaled(const EllipseArc& e, bool full, const Placement& t, DegeneracyCounts* sink, bool unitRetry);
 
@@ -91,33 +85,38 @@ EllipseArc ZeroRadius(const EllipseArc& e, bool full, const Placement& t, Degene
 }
 
 EllipseArc TransformEllipseScaled(const EllipseArc& e, bool full, const Placement& t, DegeneracyCounts* sink, bool unitRetry) {
-  const PlacedEllipse pe(e, t);
+  const SinCosPair ownAxis = portable::SinCos(e.tilt);
+  const double b = e.radius * e.flatness;
+  const ImageAxes m{Linear(t, {e.radius * ownAxis.cos, e.radius * ownAxis.sin}), Linear(t, {-b * ownAxis.sin, b * ownAxis.cos})};
   EllipseArc r;
-  r.center = pe.centre();
+  r.center = Apply(t, e.center);
 
-  const bool fast = KeepsAxes(t);
-  const double thetaMajor = fast ? 0.0 : SearchMajorAxis(pe);
-  const double a = pe.DistanceAt(thetaMajor);
+  const AxisParameter major = KeepsAxes(t) ? AxisParameter{0, {.sin = 0, .cos = 1}} : MajorAxis(m);
+  const Vec2 toMajor = m.At(major.at);
+  const double a = Distance(toMajor, {0, 0});
   if (a == 0 && std::isfinite(e.radius) && !unitRetry) return ZeroRadius(e, full, t, sink);
-  const double tilt = DirectionAngle(pe.ImageAt(thetaMajor));
   r.radius = a;
-  r.tilt = tilt;
+  r.tilt = DirectionAngle(toMajor);
 
-  // Flatness from the conjugate point: for a point (u, v) of an ellipse of semi-axes a and b,
-  // b/a = |v| / sqrt(a² - u²).
-  const Vec2 q = fast ? pe.ImageOfLocal(0, pe.b())
-                      : pe.ImageOfLocal(e.radius * portable::Cos(thetaMajor + kPi / 2), pe.b() * portable::Sin(thetaMajor + kPi / 2));
-  const Vec2 uv = OnAxes(q, tilt);
-  const double across = std::sqrt(std::fabs(a * a - uv.x * uv.x));
+  // Flatness from the conjugate point, the image of the source point a quarter turn on, (u, v) on
+  // the placed axes: for a point (u, v) of an ellipse of semi-axes a and b, b/a = |v| / sqrt(a² -
+  // u²). Its v is the area of the parallelogram of the two conjugate semi-diameters over a, the
+  // same for every such pair: radius·b·det M / a. So taken rather than measured it keeps its
+  // precision on a thin ellipse, where the conjugate point lies near the centre and its offset
+  // across the axis is a small difference of large products.
+  const Vec2 conjugate = m.At({.sin = major.at.cos, .cos = -major.at.sin});
+  const double u = a != 0 ? Dot(conjugate, toMajor) / a : 0;
+  const double v = a != 0 ? e.radius / a * b * Determinant(t) : 0;
+  const double across = std::sqrt(std::fabs(a * a - u * u));
   if (e.flatness == 0) {
     // A segment stays a segment; measured, its conjugate point would give rounding noise.
     r.flatness = 0;
   } else if (across != 0) {
-    r.flatness = std::fabs(uv.y) / across;
+    r.flatness = std::fabs(v) / across;
   } else if (a != 0) {
     // The conjugate point lies on the major axis' end: take its offset as the minor semi-axis.
-    r.flatness = std::fabs(uv.y) / a;
-    if (uv.y != 0) Note(sink, Degeneracy::kUndefinedFlatness);
+    r.flatness = std::fabs(v) / a;
+    if (v != 0) Note(sink, Degeneracy::kUndefinedFlatness);
   } else {
     r.flatness = e.flatness;  // only on the retry with radius 1 under a map that flattens it
   }
@@ -128,46 +127,27 @@ EllipseArc TransformEllipseScaled(const EllipseArc& e, bool full, const Placemen
     return r;
   }
 
-  // Parameter on the placed ellipse of the image of the source parameter alpha.
-  const bool flat = r.flatness == 0;
-  double flatSign = 1;
-  double flatTurn = 1;
-  if (flat) {
-    // On an ellipse of flatness 0 the side of the axis is lost. In the limit of a thin
-    // ellipse the map between the two parameter circles is a rotation or a reflection,
-    // oriented like the placement, whose first column is the image of the own axis' end.
-    Note(sink, Degeneracy::kFlatEllipseEnds);
-    flatSign = OnAxes(pe.ImageAt(0), tilt).x < 0 ? -1 : 1;
-    flatTurn = Determinant(t) < 0 ? -1 : 1;
-  }
-  const auto parameter = [&](double alpha) {
-    if (flat) return DirectionAngle(flatSign * portable::Cos(alpha), flatSign * flatTurn * portable::Sin(alpha));
-    const Vec2 p = OnAxes(pe.ImageAt(alpha), tilt);
-    return DirectionAngle(p.x, p.y / r.flatness);
-  };
-  const auto wrap = [](double x) { return x < 0 ? x + kTwoPi : x; };
-
-  const double a1 = e.sweep >= 0 ? e.start : e.start + e.sweep;
-  const double a2 = e.sweep >= 0 ? e.start + e.sweep : e.start;
-  const double p1 = parameter(a1);
-  const double p2 = parameter(a2);
-  const double pm = parameter(e.start + e.sweep / 2);
-  if (std::fabs(e.sweep) >= kTwoPi - 1e-14) {
-    // A whole turn or more: its two ends fall together, and a difference of them would make
-    // the arc vanish. It stays a whole turn from the image of its first end.
-    r.start = p1;
+  // The ends on the placed ellipse. The image of the source point of parameter α is
+  //   cos(α - θ*)·(image at θ*) + sin(α - θ*)·(image at θ* + π/2),
+  // the placed major semi-axis and its conjugate, which lies across it on the side of the sign
+  // of v: the parameter of that image on the placed ellipse is (α - θ*), or -(α - θ*) when the
+  // placement reverses the sense of the arc, as a mirror does. Parameters then differ as they
+  // did, and the sweep stays the source's, not a difference of two rounded ends.
+  // On an ellipse of flatness 0 the side of the axis is lost (v is 0): in the limit of a thin
+  // one the sense is that of the placement.
+  if (r.flatness == 0) Note(sink, Degeneracy::kFlatEllipseEnds);
+  const bool reversed = v != 0 ? v < 0 : Determinant(t) < 0;
+  const double first = e.sweep >= 0 ? e.start : e.start + e.sweep;
+  const double last = e.sweep >= 0 ? e.start + e.sweep : e.start;
+  const double sweep = std::fabs(e.sweep);
+  if (sweep >= kTwoPi - 1e-14) {
+    // A whole turn or more: its two ends fall together. It stays a whole turn from the image of
+    // its first end.
+    r.start = Turned(reversed ? major.theta - first : first - major.theta);
     r.sweep = kTwoPi;
-    return r;
-  }
-  const double d = wrap(p2 - p1);
-  const double m = wrap(pm - p1);
-  if (d >= m) {
-    r.start = p1;
-    r.sweep = wrap(p2 - p1);
   } else {
-    // The placement reversed the sense of the arc, as a mirror does.
-    r.start = p2;
-    r.sweep = wrap(p1 - p2);
+    r.start = Turned(reversed ? major.theta - last : first - major.theta);
+    r.sweep = sweep;
   }
   return r;
 }

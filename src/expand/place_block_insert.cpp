@@ -1,5 +1,4 @@
 #include <cmath>
-#include <numbers>
 
 #include "expand/append_placed.h"
 #include "expand/keep_finite.h"
@@ -15,10 +14,9 @@ TEntJwwBlock PlacedBlockInsert(const TEntJwwBlock& source, const FigurePlacement
   // The images of the nested insert's scaled axes: the columns of the composed linear map,
   // taken by the linear part alone (the same as T(axis) - T(0) without the cancellation of a
   // far reference point). Its own scales are taken as they are (a zero scale stays zero).
-  const double rot = source.rotation;
-  const Vec2 xAxis = Linear(t, {source.scaleX * portable::Cos(rot), source.scaleX * portable::Sin(rot)});
-  const Vec2 yAxis =
-      Linear(t, {source.scaleY * portable::Cos(rot + std::numbers::pi / 2), source.scaleY * portable::Sin(rot + std::numbers::pi / 2)});
+  const portable::SinCosPair rot = portable::SinCos(source.rotation);
+  const Vec2 xAxis = Linear(t, {source.scaleX * rot.cos, source.scaleX * rot.sin});
+  const Vec2 yAxis = Linear(t, {-source.scaleY * rot.sin, source.scaleY * rot.cos});
   const Vec2 ref = Apply(t, {source.refX, source.refY});
   r.refX = ref.x;
   r.refY = ref.y;

@@ -47,8 +47,8 @@ struct EllipseArc {
   double sweep = 0;
 };
 
-// The placed ellipse: its new axes found by search, its flatness from the conjugate point, its
-// ends re-expressed counter-clockwise on the new axes (unchanged when `full`).
+// The placed ellipse: its new major axis found in closed form, its flatness from the conjugate
+// point, its ends re-expressed counter-clockwise on the new axes (unchanged when `full`).
 EllipseArc TransformEllipse(const EllipseArc& source, bool full, const Placement& t, DegeneracyCounts* sink = nullptr);
 
 // --- Points ---

@@ -16,7 +16,6 @@ namespace quorrin {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDegreesPerRadian = 180 / std::numbers::pi;
 constexpr int kSizeDecimals = 4;
 constexpr double kMinSize = 1e-4;
@@ -103,8 +102,9 @@ TextFrame TransformDimensionTextFrame(const TextFrame& source, std::string_view 
   TextFrame r = TransformFrame(source, t, true, dir);
   const Vec2 middle{(r.start.x + r.end.x) / 2, (r.start.y + r.end.y) / 2};
   const double half = TextWidth(text, r.width, r.spacing) / 2;
-  r.start = middle + half * Vec2{portable::Cos(dir + kPi), portable::Sin(dir + kPi)};
-  r.end = middle + half * Vec2{portable::Cos(dir), portable::Sin(dir)};
+  const portable::SinCosPair along = portable::SinCos(dir);
+  r.start = middle - half * Vec2{along.cos, along.sin};
+  r.end = middle + half * Vec2{along.cos, along.sin};
   return r;
 }
 

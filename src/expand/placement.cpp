@@ -9,9 +9,8 @@
 namespace quorrin {
 
 Placement InsertPlacement(double sx, double sy, double r, double px, double py) {
-  const double c = portable::Cos(r);
-  const double s = portable::Sin(r);
-  return {c * sx, -s * sy, s * sx, c * sy, px, py};
+  const portable::SinCosPair a = portable::SinCos(r);
+  return {a.cos * sx, -a.sin * sy, a.sin * sx, a.cos * sy, px, py};
 }
 
 bool IsIdentityLinear(const Placement& p) {
@@ -20,17 +19,18 @@ bool IsIdentityLinear(const Placement& p) {
 }
 
 double RotateX(double px, double py, double cx, double cy, double t) {
-  return cx + portable::Cos(t) * (px - cx) - portable::Sin(t) * (py - cy);
+  const portable::SinCosPair a = portable::SinCos(t);
+  return cx + a.cos * (px - cx) - a.sin * (py - cy);
 }
 
 double RotateY(double px, double py, double cx, double cy, double t) {
-  return cy + portable::Sin(t) * (px - cx) + portable::Cos(t) * (py - cy);
+  const portable::SinCosPair a = portable::SinCos(t);
+  return cy + a.sin * (px - cx) + a.cos * (py - cy);
 }
 
 Vec2 Rotate(Vec2 p, Vec2 c, double t) {
-  const double ct = portable::Cos(t);
-  const double st = portable::Sin(t);
-  return {c.x + ct * (p.x - c.x) - st * (p.y - c.y), c.y + st * (p.x - c.x) + ct * (p.y - c.y)};
+  const portable::SinCosPair a = portable::SinCos(t);
+  return {c.x + a.cos * (p.x - c.x) - a.sin * (p.y - c.y), c.y + a.sin * (p.x - c.x) + a.cos * (p.y - c.y)};
 }
 
 double DirectionAngle(double dx, double dy) {

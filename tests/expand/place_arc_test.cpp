@@ -61,15 +61,60 @@ TEST(TransformEllipse, WorkedExamples) {
 }
 
 TEST(TransformEllipse, QuarterTurnKeepsACircleAndItsEnds) {
-  // Not the case of kept axes (m12 and m21 are ±1): the axes are searched, among equal lengths.
+  // Not the case of kept axes (m12 and m21 are ±1): the circle's axis is the image of its own.
   const EllipseArc arc{{3, 4}, 5, 1, 0.2, 0.4, 1.1};
   const Placement t = InsertPlacement(1, 1, kPi / 2, 7, -2);
   const EllipseArc r = TransformEllipse(arc, false, t);
-  EXPECT_NEAR(r.radius, 5, 1e-9);
-  EXPECT_NEAR(r.flatness, 1, 1e-7);
-  EXPECT_NEAR(r.sweep, 1.1, 1e-7);
-  ExpectNear(At(r, r.start), Apply(t, At(arc, 0.4)), 1e-6, "start");
-  ExpectNear(At(r, r.start + r.sweep), Apply(t, At(arc, 1.5)), 1e-6, "end");
+  EXPECT_NEAR(r.radius, 5, 1e-14);
+  EXPECT_NEAR(r.flatness, 1, 1e-15);
+  EXPECT_NEAR(r.tilt, 0.2 + kPi / 2, 1e-15);
+  EXPECT_EQ(r.start, 0.4);
+  EXPECT_EQ(r.sweep, 1.1);
+  ExpectNear(At(r, r.start), Apply(t, At(arc, 0.4)), 1e-14, "start");
+  ExpectNear(At(r, r.start + r.sweep), Apply(t, At(arc, 1.5)), 1e-14, "end");
+}
+
+// Under a similarity every direction of a circle is an axis, and the two axes of an ellipse keep
+// their lengths: the placed major axis is the image of the source's own axis (of its other one
+// when that is the longer), whatever the rotation, never a direction that rounding chose.
+TEST(TransformEllipse, SimilaritiesPlaceTheImageOfTheOwnAxis) {
+  struct Case {
+    const char* what;
+    double flatness, sx, sy;
+    bool otherAxis;  // the source's y axis is the longer
+  };
+  const Case cases[] = {
+      {"circle", 1, 2, 2, false},
+      {"circle, mirrored", 1, -2, 2, false},
+      {"circle, turned a half turn by its scales", 1, -0.5, -0.5, false},
+      {"ellipse", 0.4, 3, 3, false},
+      {"ellipse, mirrored", 0.4, 3, -3, false},
+      {"ellipse of flatness above 1", 2.5, 1.5, 1.5, true},
+      {"ellipse of flatness above 1, mirrored", 2.5, -1.5, 1.5, true},
+  };
+  for (const Case& c : cases) {
+    for (int k = 0; k < 720; ++k) {
+      const double rotation = k * kPi / 360 + 1e-3 * (k % 7);  // both axes' quadrants, and angles between
+      const Placement t = InsertPlacement(c.sx, c.sy, rotation, 100, -50);
+      const EllipseArc source{{1, 2}, 3, c.flatness, 0.7, 0.25, 2.0};
+      const EllipseArc r = TransformEllipse(source, false, t);
+      const double own = c.otherAxis ? 0.7 + kPi / 2 : 0.7;
+      const double expectedTilt = DirectionAngle(Linear(t, {std::cos(own), std::sin(own)}));
+      const double scale = std::fabs(c.sx);
+      const std::string what = std::string(c.what) + " at rotation " + std::to_string(rotation);
+      // The fast case of kept axes takes the source's own axis even when it is the shorter.
+      const bool keptAxes = std::fabs(t.m12) <= kIdentityTolerance;
+      if (keptAxes && c.otherAxis) continue;
+      EXPECT_NEAR(std::remainder(r.tilt - expectedTilt, 2 * kPi), 0, 1e-14) << what;
+      EXPECT_NEAR(r.radius, 3 * scale * (c.otherAxis ? c.flatness : 1), 1e-13) << what;
+      EXPECT_NEAR(r.flatness, c.otherAxis ? 1 / c.flatness : c.flatness, 1e-15) << what;
+      // The ends are the images of the source's, the arc reversed by a mirror.
+      const bool mirrored = c.sx * c.sy < 0;
+      ExpectNear(At(r, mirrored ? r.start + r.sweep : r.start), Apply(t, At(source, 0.25)), 1e-12, what + ": start");
+      ExpectNear(At(r, mirrored ? r.start : r.start + r.sweep), Apply(t, At(source, 2.25)), 1e-12, what + ": end");
+      EXPECT_EQ(r.sweep, 2.0) << what;
+    }
+  }
 }
 
 TEST(PlacedArc, FullCircleFlagMustBeExactlyOne) {

@@ -137,24 +137,18 @@ struct Hashes {
 };
 
 // Places the figure under the insert, and its nested insert, whose own placement then places
-// the line, the text and the marker (and every fourth time the arc), and the nested insert
-// again: three levels. An ellipse costs hundreds of sines and cosines in its axis search, so the
-// arcs and the arc and ring solids take turns among the inserts (every one of them still meets
-// thousands of placements of every kind).
-void PlaceAll(const Figure& f, const TEntJwwBlock& insert, int i, Hashes& out) {
+// the line, the arc, the text and the marker, and the nested insert again: three levels.
+void PlaceAll(const Figure& f, const TEntJwwBlock& insert, Hashes& out) {
   FigurePlacement p;
   p.degeneracies = &out.degeneracies;
   p.transform = InsertPlacementOf(insert, p.degeneracies);
   Add(out.byKind["placement"], p.transform);
   Add(out.byKind["line"], PlacedLine(f.line, p));
-  Add(out.byKind["arc"], PlacedArc(i % 2 ? f.circle : f.arc, p));
-  if (i % 4 == 0) Add(out.byKind["arc"], PlacedArc(f.backwards, p));
+  for (const TEntJwwEnko* a : {&f.circle, &f.arc, &f.backwards}) Add(out.byKind["arc"], PlacedArc(*a, p));
   for (const TEntJwwTen* t : {&f.point, &f.marker}) Add(out.byKind["point"], PlacedPoint(*t, p));
   for (const TEntJwwMoji* t : {&f.text, &f.exchanged, &f.image}) Add(out.byKind["text"], PlacedText(*t, p));
   Add(out.byKind["dimension"], PlacedDimension(f.dimension, p, 0.5));
-  Add(out.byKind["solid"], PlacedSolid(f.quad, p));
-  const TEntJwwSolid* const curved[] = {&f.arcSolid, &f.ring, &f.evenRing};
-  if (i % 2 == 0) Add(out.byKind["solid"], PlacedSolid(*curved[(i / 2) % 3], p));
+  for (const TEntJwwSolid* s : {&f.quad, &f.arcSolid, &f.ring, &f.evenRing}) Add(out.byKind["solid"], PlacedSolid(*s, p));
   ++out.placements;
 
   for (int level = 2; level <= 3; ++level) {
@@ -163,7 +157,7 @@ void PlaceAll(const Figure& f, const TEntJwwBlock& insert, int i, Hashes& out) {
     p.transform = InsertPlacementOf(inner, p.degeneracies);
     Fnv1a& h = out.byKind["nested level " + std::to_string(level)];
     Add(h, PlacedLine(f.line, p));
-    if (i % 4 == level - 1) Add(h, PlacedArc(f.arc, p));
+    Add(h, PlacedArc(f.arc, p));
     Add(h, PlacedText(f.text, p));
     Add(h, PlacedPoint(f.marker, p));
     ++out.placements;
@@ -180,7 +174,7 @@ TEST(PlacementHash, GeneratedInsertsPlaceTheSameValuesOnEverySystem) {
     mirrored += (insert.scaleX < 0) != (insert.scaleY < 0);
     unequal += std::fabs(insert.scaleX) != std::fabs(insert.scaleY);
     tiny += std::fabs(insert.scaleX) < kTinyInsertScale;
-    PlaceAll(figure, insert, i, hashes);
+    PlaceAll(figure, insert, hashes);
   }
   // Every kind of insert is well represented (a sixth each, within a margin).
   EXPECT_GT(mirrored, kInserts / 3);

@@ -2,6 +2,7 @@
 // non-uniform scales, mirrors, rotations, and scales too small to use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -66,8 +67,10 @@ struct Exact {
     tx = r.insert.refX;
     ty = r.insert.refY;
   }
-  long double X(Vec2 v) const { return m11 * v.x + m12 * v.y + tx; }
-  long double Y(Vec2 v) const { return m21 * v.x + m22 * v.y + ty; }
+  long double X(Vec2 v) const { return X(v.x, v.y); }
+  long double Y(Vec2 v) const { return Y(v.x, v.y); }
+  long double X(long double x, long double y) const { return m11 * x + m12 * y + tx; }
+  long double Y(long double x, long double y) const { return m21 * x + m22 * y + ty; }
   long double Size(Vec2 v) const {
     return std::fabs(m11 * v.x) + std::fabs(m12 * v.y) + std::fabs(tx) + std::fabs(m21 * v.x) + std::fabs(m22 * v.y) + std::fabs(ty);
   }
@@ -208,10 +211,11 @@ bool WithinSweep(double angle, double start, double sweep, double tol) {
 TEST(PlacementProperty, ArcPointsLieOnThePlacedArcAndItsEndsAreTheImages) {
   Random rnd(4242);
   constexpr int kSamples = 24;
-  // The placed axes come from a search for the largest distance, a maximum flat at its top:
-  // rounding in the distances leaves the axis direction uncertain by about 1e-8 (measured worst
-  // over these placements: 1.02e-8 of the major semi-axis). Points off by more are misplaced.
-  constexpr double kTol = 5e-8;
+  // The placed axes come in closed form, and the ends from the source's own parameters: the
+  // points lie on the placed arc to the rounding of its coordinates, its centre's most of all,
+  // which Locate, a radial measure on the ellipse's own scales, counts over the minor semi-axis;
+  // and the parameters of the ends are theirs to as much over the flatness.
+  constexpr double kTol = 1e-12;
   for (int i = 0; i < kPlacements; ++i) {
     const RandomInsert ins = rnd.Insert();
     const Exact e(ins);
@@ -225,19 +229,27 @@ TEST(PlacementProperty, ArcPointsLieOnThePlacedArcAndItsEndsAreTheImages) {
     src.sweep = rnd.Uniform(-6.2, 6.2);
     const bool full = rnd.Pick(5) == 0;
     const EllipseArc r = TransformEllipse(src, full, p.transform);
-    const auto sourcePoint = [&](double theta) {
-      return Rotate({src.center.x + src.radius * std::cos(theta), src.center.y + src.radius * src.flatness * std::sin(theta)}, src.center,
-                    src.tilt);
+    // The images of the source's points, exactly (in long double).
+    struct Image {
+      long double x, y;
     };
+    const auto imageOf = [&](double theta) {
+      const long double c = std::cos(static_cast<long double>(src.tilt)), s = std::sin(static_cast<long double>(src.tilt));
+      const long double u = src.radius * std::cos(static_cast<long double>(theta));
+      const long double v = src.radius * static_cast<long double>(src.flatness) * std::sin(static_cast<long double>(theta));
+      const long double x = src.center.x + c * u - s * v, y = src.center.y + s * u + c * v;
+      return Image{e.X(x, y), e.Y(x, y)};
+    };
+    const double tol = kTol + static_cast<double>(1e-15L * e.Size(src.center)) / (r.radius * std::min(1.0, r.flatness));
     ASSERT_TRUE(IsImage(e, src.center, r.center.x, r.center.y)) << i;
     for (int k = 0; k <= kSamples; ++k) {
-      const Vec2 q = sourcePoint(src.start + src.sweep * k / kSamples);
-      const OnEllipse at = Locate(r, e.X(q), e.Y(q));
-      ASSERT_LT(at.offCurve, kTol) << i << " sample " << k << " insert " << ins.insert.scaleX << " " << ins.insert.scaleY << " "
-                                   << ins.insert.rotation << " arc " << src.radius << " " << src.flatness << " " << src.tilt << " -> " << r.radius
-                                   << " " << r.flatness << " " << r.tilt;
+      const Image q = imageOf(src.start + src.sweep * k / kSamples);
+      const OnEllipse at = Locate(r, q.x, q.y);
+      ASSERT_LT(at.offCurve, tol) << i << " sample " << k << " insert " << ins.insert.scaleX << " " << ins.insert.scaleY << " "
+                                  << ins.insert.rotation << " arc " << src.radius << " " << src.flatness << " " << src.tilt << " -> " << r.radius
+                                  << " " << r.flatness << " " << r.tilt;
       if (!full) {
-        ASSERT_TRUE(WithinSweep(at.parameter, r.start, r.sweep, kTol)) << i << " sample " << k;
+        ASSERT_TRUE(WithinSweep(at.parameter, r.start, r.sweep, tol / r.flatness)) << i << " sample " << k;
       }
     }
     if (full) {
@@ -246,9 +258,10 @@ TEST(PlacementProperty, ArcPointsLieOnThePlacedArcAndItsEndsAreTheImages) {
       continue;
     }
     // The placed ends are the images of the source ends, in either order.
-    const OnEllipse first = Locate(r, e.X(sourcePoint(src.start)), e.Y(sourcePoint(src.start)));
-    const OnEllipse last = Locate(r, e.X(sourcePoint(src.start + src.sweep)), e.Y(sourcePoint(src.start + src.sweep)));
-    const auto same = [](double a, double b) { return std::fabs(std::remainder(a - b, kTwoPi)) < 1e-8; };
+    const Image a = imageOf(src.start), b = imageOf(src.start + src.sweep);
+    const OnEllipse first = Locate(r, a.x, a.y);
+    const OnEllipse last = Locate(r, b.x, b.y);
+    const auto same = [&](double x, double y) { return std::fabs(std::remainder(x - y, kTwoPi)) < tol / r.flatness; };
     const bool forward = same(first.parameter, r.start) && same(last.parameter, r.start + r.sweep);
     const bool backward = same(last.parameter, r.start) && same(first.parameter, r.start + r.sweep);
     ASSERT_TRUE(forward || backward) << i << ": start " << r.start << " sweep " << r.sweep << " ends " << first.parameter << ", " << last.parameter;

@@ -20,6 +20,10 @@ double Sleef_cinz_sind1_u10purec(double);
 double Sleef_cinz_cosd1_u10purec(double);
 double Sleef_cinz_atan2d1_u10purec(double, double);
 double Sleef_cinz_hypotd1_u05purec(double, double);
+struct DebianSleefDouble2 {
+  double sin, cos;
+};
+DebianSleefDouble2 Sleef_cinz_sincosd1_u10purec(double);
 }
 #endif
 
@@ -30,6 +34,7 @@ using portable::Atan2;
 using portable::Cos;
 using portable::Hypot;
 using portable::Sin;
+using portable::SinCos;
 using test::SplitMix64;
 
 constexpr double kPi = std::numbers::pi;
@@ -55,6 +60,14 @@ TEST(PortableMath, ValuesOwedByDefinition) {
       {"sin(inf)", Sin(kInf), kNaN},
       {"cos(-inf)", Cos(-kInf), kNaN},
       {"sin(nan)", Sin(kNaN), kNaN},
+      {"sincos(+0) sine", SinCos(0.0).sin, 0.0},
+      {"sincos(-0) sine", SinCos(-0.0).sin, -0.0},
+      {"sincos(-0) cosine", SinCos(-0.0).cos, 1.0},
+      {"sincos(inf) sine", SinCos(kInf).sin, kNaN},
+      {"sincos(-inf) cosine", SinCos(-kInf).cos, kNaN},
+      {"sincos(nan) cosine", SinCos(kNaN).cos, kNaN},
+      {"sincos(1e22) sine", SinCos(1e22).sin, -0.8522008497671888},
+      {"sincos(1e22) cosine", SinCos(1e22).cos, 0.523214785395139},
       // The double nearest sin(10^22) and cos(10^22): arguments that need the long reduction.
       {"sin(1e22)", Sin(1e22), -0.8522008497671888},
       {"cos(1e22)", Cos(1e22), 0.523214785395139},
@@ -112,18 +125,24 @@ TEST(PortableMath, WithinTheBoundsOfTheTrueValue) {
                   "for a reference; the same bits as the Linux build are checked instead";
 #endif
   SplitMix64 g(1);
-  double worst[4] = {};
+  double worst[6] = {};
   for (int i = 0; i < kArguments; ++i) {
     const double a = Angle(g), y = Coordinate(g), x = Coordinate(g);
-    worst[0] = std::max(worst[0], UlpError(Sin(a), std::sin(static_cast<long double>(a))));
-    worst[1] = std::max(worst[1], UlpError(Cos(a), std::cos(static_cast<long double>(a))));
+    const long double trueSin = std::sin(static_cast<long double>(a)), trueCos = std::cos(static_cast<long double>(a));
+    const portable::SinCosPair both = SinCos(a);
+    worst[0] = std::max(worst[0], UlpError(Sin(a), trueSin));
+    worst[1] = std::max(worst[1], UlpError(Cos(a), trueCos));
     worst[2] = std::max(worst[2], UlpError(Atan2(y, x), std::atan2(static_cast<long double>(y), static_cast<long double>(x))));
     worst[3] = std::max(worst[3], UlpError(Hypot(x, y), std::hypot(static_cast<long double>(x), static_cast<long double>(y))));
+    worst[4] = std::max(worst[4], UlpError(both.sin, trueSin));
+    worst[5] = std::max(worst[5], UlpError(both.cos, trueCos));
   }
   EXPECT_LT(worst[0], 1.0) << "sin";
   EXPECT_LT(worst[1], 1.0) << "cos";
   EXPECT_LT(worst[2], 1.0) << "atan2";
   EXPECT_LT(worst[3], 0.501) << "hypot";
+  EXPECT_LT(worst[4], 1.0) << "sincos: sine";
+  EXPECT_LT(worst[5], 1.0) << "sincos: cosine";
 }
 
 // Arguments for the comparisons of bits: the kinds above and any bit pattern at all (NaNs,
@@ -151,11 +170,15 @@ TEST(PortableMath, SameBitsAsTheDeterministicFunctionsOfDebiansSleef) {
   int differ = 0;
   for (int i = 0; i < kArguments; ++i) {
     const Arguments v = Next(g, i);
+    const portable::SinCosPair both = SinCos(v.a);
+    const DebianSleefDouble2 debiansBoth = Sleef_cinz_sincosd1_u10purec(v.a);
     const struct {
       const char* what;
       double ours, debians;
     } pairs[] = {{"sin", Sin(v.a), Sleef_cinz_sind1_u10purec(v.a)},
                  {"cos", Cos(v.a), Sleef_cinz_cosd1_u10purec(v.a)},
+                 {"sincos: sine", both.sin, debiansBoth.sin},
+                 {"sincos: cosine", both.cos, debiansBoth.cos},
                  {"atan2", Atan2(v.y, v.x), Sleef_cinz_atan2d1_u10purec(v.y, v.x)},
                  {"hypot", Hypot(v.x, v.y), Sleef_cinz_hypotd1_u05purec(v.x, v.y)}};
     for (const auto& p : pairs)
@@ -168,7 +191,7 @@ TEST(PortableMath, SameBitsAsTheDeterministicFunctionsOfDebiansSleef) {
 
 TEST(PortableMath, SameBitsOnEverySystem) {
   SplitMix64 g(3);
-  test::Fnv1a h[4];
+  test::Fnv1a h[6];
   for (int i = 0; i < kArguments; ++i) {
     const Arguments v = Next(g, i);
     // NaNs by kind only: their sign and payload are not written anywhere.
@@ -177,8 +200,12 @@ TEST(PortableMath, SameBitsOnEverySystem) {
     add(h[1], Cos(v.a));
     add(h[2], Atan2(v.y, v.x));
     add(h[3], Hypot(v.x, v.y));
+    const portable::SinCosPair both = SinCos(v.a);
+    add(h[4], both.sin);
+    add(h[5], both.cos);
   }
-  test::SameOnEverySystem("portable-math", {"sin " + h[0].Hex(), "cos " + h[1].Hex(), "atan2 " + h[2].Hex(), "hypot " + h[3].Hex()});
+  test::SameOnEverySystem("portable-math", {"sin " + h[0].Hex(), "cos " + h[1].Hex(), "atan2 " + h[2].Hex(), "hypot " + h[3].Hex(),
+                                            "sincos sine " + h[4].Hex(), "sincos cosine " + h[5].Hex()});
 }
 
 }  // namespace
