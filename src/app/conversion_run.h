@@ -41,30 +41,31 @@ struct Destination {
 // The checked option of the settings; with none checked, the named folder.
 Destination DestinationFromSettings(const TSettings& settings);
 
-// The desktop or documents folder, chosen as the destination, that cannot be used.
+// The folder chosen as the destination (desktop, documents or the named folder) that cannot be used.
 struct MissingFolder {
-  DestinationKind kind = DestinationKind::kDesktop;  // kDesktop or kDocuments
-  std::filesystem::path folder;  // where the system says it is; empty when the system cannot tell
+  DestinationKind kind = DestinationKind::kDesktop;  // kDesktop, kDocuments or kNamedFolder
+  // Where the system says it is, or the named folder as given; empty when the system cannot tell,
+  // or when no folder was named.
+  std::filesystem::path folder;
+  bool notAFolder = false;  // something else (a file) stands there
 };
 
 // Where the outputs of a run go, resolved once at its start.
 struct ResolvedDestination {
   bool sourceFolderMode = false;  // each drawing is written over its own source
   std::filesystem::path folder;   // the fixed folder otherwise
-  // Set when the named folder could not be used (empty or missing) and the run fell back to each
-  // file's own folder; says which and why.
-  std::string fallbackReason;
-  // Set when the desktop or documents folder was chosen and does not exist, or the system cannot
+  // Set when the folder chosen does not exist, is not a folder, was not named, or the system cannot
   // tell where it is: the run converts nothing. Another destination is never taken in its place,
   // since writing beside the sources would replace them where the user did not ask for it.
   std::optional<MissingFolder> missing;
 };
 
-// A missing desktop or documents folder is reported in `missing`; a missing named folder, or an
-// empty name, gives source-folder mode.
+// A chosen folder that cannot be used is reported in `missing`; only the source-folder option
+// gives source-folder mode.
 ResolvedDestination ResolveDestination(const Destination& destination);
 
-// "the desktop folder /home/u/Desktop does not exist", or that the system cannot tell where it is.
+// "the desktop folder /home/u/Desktop does not exist", that the system cannot tell where it is,
+// or that no destination folder was named.
 std::string DescribeMissingFolder(const MissingFolder& missing);
 
 enum class EntryOutcome {
@@ -90,7 +91,7 @@ const char* OutcomeName(EntryOutcome outcome);  // "converted", "not a drawing",
 enum class EntryFailure {
   kNone,
   kNotJww,                 // given, but its name does not end in ".jww"
-  kDestinationMissing,     // the desktop or documents folder chosen does not exist
+  kDestinationMissing,     // the folder chosen does not exist, or none was named
   kListedTwice,            // the same file as an earlier entry, which converted it
   kTargetWrittenInRun,     // the target was written earlier in this run, its backup holding what stood there before
   kTargetIsLaterSource,    // the target is a later entry's source
@@ -239,7 +240,7 @@ std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& s
 // "変換完了(N)", and " 失敗(k)" after it when k entries failed.
 std::string DoneStatus(std::size_t count, std::size_t failed = 0);
 extern const char* const kStoppedStatus;  // "変換を中断しました(ESC)"
-// The end text of a run that converted nothing because its desktop or documents folder is missing.
+// The end text of a run that converted nothing because the folder it was to write into is missing.
 std::string MissingFolderStatus(const MissingFolder& missing);
 
 // "a.jww" -> ".jww": the file name's part from its last "."; empty when it has none.

@@ -118,8 +118,7 @@ class TerminalObserver : public RunObserver {
   explicit TerminalObserver(Streams io) : io_(io) {}
 
   void RunStarting(const ResolvedDestination& where) override {
-    if (!where.fallbackReason.empty()) io_.out << "Note: " << where.fallbackReason << ".\n";
-    else if (where.sourceFolderMode) io_.out << "Each drawing is replaced in its own folder, with its backup beside it.\n";
+    if (where.sourceFolderMode) io_.out << "Each drawing is replaced in its own folder, with its backup beside it.\n";
     else io_.out << "Destination: " << PathToUtf8(where.folder) << '\n';
     io_.out.flush();
   }
@@ -168,9 +167,8 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
     if (*dest == "desktop") destination.kind = DestinationKind::kDesktop;
     else if (*dest == "documents") destination.kind = DestinationKind::kDocuments;
     else if (*dest == "source") destination.kind = DestinationKind::kSourceFolder;
-    else if (const PathKind kind = KindOfPath(PathFromUtf8(*dest)); kind != PathKind::kFolder)
-      return UsageError(io, "the destination \"" + *dest + "\" " +
-                                (kind == PathKind::kMissing ? "does not exist" : kind == PathKind::kFile ? "is a file, not a folder" : "is not a folder"));
+    // A folder that is not there is not made: a name mistyped would put the drawings where nobody
+    // looks for them. It is said, as for a named folder of the settings, and nothing is converted.
     else destination = {DestinationKind::kNamedFolder, *dest};
   }
 

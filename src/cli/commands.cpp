@@ -40,9 +40,9 @@ constexpr const char* kConvertNotes =
     "(quorrin.dat beside the executable when that folder is writable, else\n"
     "$XDG_CONFIG_HOME/quorrin/quorrin.dat). --dest applies to this run only and does not change that\n"
 #endif
-    "choice. When the desktop or documents folder is the destination and does not exist, nothing is\n"
-    "converted (exit 1). When the saved folder does not exist, each drawing is written over its\n"
-    "source instead (the source first copied aside as ._JWW), and a line says so.\n"
+    "choice. When the folder of the destination (the desktop, the documents folder, or a folder named\n"
+    "with --dest or in the settings) does not exist, or the settings name none, nothing is converted\n"
+    "(exit 1): the drawings are never written over their sources instead, and no folder is made.\n"
     "\n"
     "Files that do not end in \".jww\" (any case), files that do not exist and, without --recursive,\n"
     "folders are skipped with a note.\n"
@@ -51,8 +51,8 @@ constexpr const char* kConvertNotes =
     "stays beside it).\n"
     "\n"
     "Exit codes: 0 every drawing converted, 1 a drawing could not be converted, a file given does\n"
-    "not exist, the desktop or documents folder chosen does not exist or the report could not be\n"
-    "written, 2 usage error, 130 stopped by Ctrl-C.\n";
+    "not exist, the destination folder does not exist or the report could not be written, 2 usage\n"
+    "error, 130 stopped by Ctrl-C.\n";
 
 }  // namespace
 

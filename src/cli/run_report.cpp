@@ -48,7 +48,6 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
   } else {
     json.Field("destination", where.sourceFolderMode ? std::string("each source's own folder") : PathToUtf8(where.folder));
   }
-  if (!where.fallbackReason.empty()) json.Field("destinationNote", where.fallbackReason);
   json.Field("jobs", jobs).Field("stopped", run.stopped);
   json.Field("converted", run.converted).Field("failed", run.failed);
   json.Key("files").BeginArray();

@@ -72,22 +72,19 @@ TEST(ConversionRun, TakesJwwInAnyLetterCaseAndSkipsEverythingElse) {
   EXPECT_EQ(o.result.failed, 0u);
 }
 
-TEST(ConversionRun, EachDestinationAndItsFallback) {
+TEST(ConversionRun, EachDestination) {
   struct Case {
     const char* what;
     DestinationKind kind;
     const char* named;          // the named folder, relative to the test's folder; "" for none
     const char* makeFolder;     // a folder to make first, relative to the test's folder
     const char* expectedFolder;  // where a.jww comes out; "in" means beside its source
-    bool fallback;
   } cases[] = {
-      {"desktop", DestinationKind::kDesktop, "", "home/Desktop", "home/Desktop", false},
-      {"documents", DestinationKind::kDocuments, "", "home/Documents", "home/Documents", false},
-      {"source folder", DestinationKind::kSourceFolder, "", "out", "in", false},
-      {"named folder", DestinationKind::kNamedFolder, "out", "out", "out", false},
-      {"named folder with its final /", DestinationKind::kNamedFolder, "out/", "out", "out", false},
-      {"named folder missing", DestinationKind::kNamedFolder, "out", "", "in", true},
-      {"named folder empty", DestinationKind::kNamedFolder, "", "out", "in", true},
+      {"desktop", DestinationKind::kDesktop, "", "home/Desktop", "home/Desktop"},
+      {"documents", DestinationKind::kDocuments, "", "home/Documents", "home/Documents"},
+      {"source folder", DestinationKind::kSourceFolder, "", "out", "in"},
+      {"named folder", DestinationKind::kNamedFolder, "out", "out", "out"},
+      {"named folder with its final /", DestinationKind::kNamedFolder, "out/", "out", "out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,7 +109,7 @@ TEST(ConversionRun, EachDestinationAndItsFallback) {
     EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
     EXPECT_EQ(U8Path(e.target), dir / c.expectedFolder / "a.jww");
     EXPECT_TRUE(IsConvertedDrawing(dir / c.expectedFolder / "a.jww"));
-    EXPECT_EQ(!o.result.destination.fallbackReason.empty(), c.fallback) << o.result.destination.fallbackReason;
+    EXPECT_FALSE(o.result.destination.missing);
     if (std::string(c.expectedFolder) == "in") {
       EXPECT_EQ(e.backup, Utf8(dir / "in" / "a._JWW")) << "the source is copied aside before it is replaced";
       EXPECT_EQ(ReadFileBytes(dir / "in" / "a._JWW"), PartFigureDrawing());
@@ -167,6 +164,58 @@ TEST(ConversionRun, AMissingDesktopOrDocumentsFolderConvertsNothing) {
     EXPECT_EQ(o.result.notReached, 1u);
   }
 #endif
+}
+
+// A named folder that is not there, is not a folder, or is not named at all (the named folder
+// chosen, or no option chosen, with an empty text) is never replaced by each drawing's own folder
+// either: nothing is written anywhere, and the end text names the folder or says none was named.
+TEST(ConversionRun, ANamedFolderThatCannotBeUsedConvertsNothing) {
+  struct Case {
+    const char* what;
+    const char* named;  // below the test's folder; nullptr: an empty text
+    bool noOption;      // the settings check no option (the run takes the named folder)
+    const char* status;  // the end text, before the folder's name
+    const char* reason;  // in the entry's reason, after the folder's name
+  } cases[] = {
+      {"a folder that does not exist", "gone", false, "変換しませんでした: 指定フォルダがありません(", " does not exist"},
+      {"typed with its final separator", "gone/", false, "変換しませんでした: 指定フォルダがありません(", " does not exist"},
+      {"a file, not a folder", "plain.txt", false, "変換しませんでした: 指定フォルダがありません(", " is not a folder"},
+      {"no option checked, its folder gone", "gone", true, "変換しませんでした: 指定フォルダがありません(", " does not exist"},
+      {"an empty text", nullptr, false, "変換しませんでした: 指定フォルダが入力されていません", "no destination folder is named"},
+      {"no option checked, an empty text", nullptr, true, "変換しませんでした: 指定フォルダが入力されていません",
+       "no destination folder is named"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folders f;
+    WriteFileBytes(f.dir / "plain.txt", "a file");
+    WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+    WriteFileBytes(f.in / "e.dxf", "x");
+    const std::string a = Utf8(f.in / "a.jww"), e = Utf8(f.in / "e.dxf");
+    TSettings settings;
+    settings.SetDestination(0, false);
+    if (!c.noOption) settings.SetDestination(3, true);
+    settings.namedFolder = c.named ? Utf8(f.dir.path()) + "/" + c.named : "";
+    const Destination where = DestinationFromSettings(settings);
+    ASSERT_EQ(where.kind, DestinationKind::kNamedFolder);
+
+    const Outcome o = Convert({a, e}, where);
+    ASSERT_TRUE(o.result.destination.missing);
+    EXPECT_FALSE(o.result.destination.sourceFolderMode) << "never each drawing's own folder instead";
+    const std::string folder = c.named ? Utf8(U8Path(settings.namedFolder)) : "";
+    const std::string status = std::string(c.status) + (c.named ? folder + ")" : "");
+    EXPECT_EQ(o.observer.calls, std::vector<std::string>{"status " + status}) << "no progress, no entry taken up: the end text alone";
+    EXPECT_EQ(o.result.finalStatus, status);
+    EXPECT_TRUE(ReadFileBytes(f.in / "a.jww") == PartFigureDrawing()) << "the source is not replaced";
+    EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a.jww", "e.dxf"})) << "nor copied aside";
+    EXPECT_FALSE(fs::exists(f.dir / "gone")) << "the folder is not made";
+    ASSERT_EQ(o.result.entries.size(), 2u);
+    EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kNotReached);
+    EXPECT_EQ(o.result.entries[0].failure, EntryFailure::kDestinationMissing);
+    EXPECT_NE(o.result.entries[0].reason.find(folder + c.reason), std::string::npos) << o.result.entries[0].reason;
+    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kNotJww);
+    EXPECT_EQ(o.result.converted, 0u);
+  }
 }
 
 TEST(ConversionRun, AMissingFolderIsDescribedWithItsPlaceOrAsUnknown) {

@@ -191,8 +191,8 @@ TEST(ConvertCli, ExitCodesAndSkippedArguments) {
       {{dest}, 2, "convert needs at least one drawing"},
       {{"--dest"}, 2, "--dest needs a destination"},
       {{"--dest=", f.In("a.jww")}, 2, "--dest needs a destination"},
-      {{"--dest", Utf8(f.dir / "nowhere"), f.In("a.jww")}, 2, "nowhere\" does not exist"},
-      {{"--dest", f.In("a.jww"), f.In("a.jww")}, 2, "a.jww\" is a file, not a folder"},
+      {{"--dest", Utf8(f.dir / "nowhere"), f.In("a.jww")}, 1, "nowhere does not exist; nothing was converted"},
+      {{"--dest", f.In("a.jww"), f.In("a.jww")}, 1, "a.jww is not a folder; nothing was converted"},
       {{"--fast", f.In("a.jww")}, 2, "unknown option \"--fast\""},
   };
   for (const Case& c : cases) {
@@ -240,16 +240,44 @@ TEST(ConvertCli, UsesTheSavedDestinationAndNeverChangesIt) {
   EXPECT_EQ(unreadable.err, "");
 }
 
-TEST(ConvertCli, SavedDestinationThatIsGoneFallsBackAndSaysSo) {
-  Folders f;
-  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
-  WriteFileBytes(f.settings, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n" + Utf8(f.dir / "gone") + "\r\n\r\n");
-  const ConvertRun r = Convert({f.In("a.jww")}, f.settings);
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-            "Note: the folder " + Utf8(f.dir / "gone") + " does not exist; each drawing is written over its source instead, which is first copied aside as ._JWW.");
-  EXPECT_TRUE(IsConvertedDrawing(f.in / "a.jww"));
-  EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
+// A named folder that is gone, in the settings or given with --dest, or none named at all (the
+// named folder chosen, or no option, with an empty text): an error naming it, exit 1, and not a
+// byte written, neither there nor beside the sources, and no folder made.
+TEST(ConvertCli, ANamedFolderThatCannotBeUsedIsAnErrorAndNothingIsWritten) {
+  struct Case {
+    const char* name;
+    const char* options;  // the destination lines 7 to 10 of the settings; nullptr: --dest instead
+    const char* folder;   // line 11, or the folder given with --dest: below the test's folder; "" for none
+    const char* err;      // what the error says, after the folder's name where there is one
+  };
+  const Case cases[] = {
+      {"the named folder of the settings, gone", "0\r\n0\r\n0\r\n1", "gone", " does not exist"},
+      {"no option in the settings, its folder gone", "0\r\n0\r\n0\r\n0", "gone", " does not exist"},
+      {"the named folder of the settings, empty", "0\r\n0\r\n0\r\n1", "", "no destination folder is named (the named folder's text is empty)"},
+      {"no option in the settings, no folder", "0\r\n0\r\n0\r\n0", "", "no destination folder is named (the named folder's text is empty)"},
+      {"--dest FOLDER, gone", nullptr, "gone", " does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folders f;
+    WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+    const std::string folder = *c.folder ? Utf8(f.dir / c.folder) : "";
+    std::vector<std::string> args = {"--report", Utf8(f.dir / "report.json")};
+    if (c.options) WriteFileBytes(f.settings, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n" + std::string(c.options) + "\r\n" + folder + "\r\n\r\n");
+    else args.insert(args.end(), {"--dest", folder});
+    args.push_back(f.In("a.jww"));
+
+    const ConvertRun r = Convert(args, f.settings);
+    EXPECT_EQ(r.code, 1);
+    const std::string what = *c.folder ? "the destination folder " + folder + c.err : c.err;
+    EXPECT_EQ(r.err, "quorrin-cli: " + what + "; nothing was converted (choose another destination with --dest)\n");
+    EXPECT_EQ(r.out.find("変換中"), std::string::npos) << r.out;
+    EXPECT_EQ(Names(f.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
+    EXPECT_TRUE(ReadFileBytes(f.in / "a.jww") == PartFigureDrawing());
+    EXPECT_FALSE(fs::exists(f.dir / "gone")) << "not made either";
+    EXPECT_NE(ReadFileBytes(f.dir / "report.json").find("\"destinationMissing\":\"" + Json(what) + "; nothing was converted\""), std::string::npos)
+        << ReadFileBytes(f.dir / "report.json");
+  }
 }
 
 // The desktop or documents folder chosen, on the command line or in the settings, that does not

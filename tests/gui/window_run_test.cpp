@@ -102,6 +102,27 @@ TEST(WindowRun, DesktopChoiceWritesToTheDesktopOfHomeAndNothingWhenItIsMissing) 
   }
 }
 
+// The named folder gone, or its text empty: nothing is converted (the sources are not replaced
+// instead) and the status line names the folder or says none was given.
+TEST(WindowRun, ANamedFolderThatIsGoneOrEmptyConvertsNothingAndSaysSo) {
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "an empty text" : "a folder that is gone");
+    RunFolders d;
+    Window w;
+    gui::TForm1& f = ShownWithNamedFolder(w, d.dir / "gone");
+    if (empty) f.Edit1->clear();
+    f.ListBox1->addItem(d.Drawing("a.jww"));
+    QTest::mouseClick(f.Button4, Qt::LeftButton);
+    EXPECT_FALSE(f.Session().converting);
+    EXPECT_EQ(f.StatusText(), empty ? QString("変換しませんでした: 指定フォルダが入力されていません")
+                                    : "変換しませんでした: 指定フォルダがありません(" + Q(d.dir / "gone") + ")");
+    EXPECT_EQ(Names(d.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
+    EXPECT_TRUE(ReadFileBytes(d.in / "a.jww") == PartFigureDrawing());
+    EXPECT_FALSE(fs::exists(d.dir / "gone"));
+    EXPECT_FALSE(f.Form2->isVisible());
+  }
+}
+
 TEST(WindowRun, DrawingsNotConvertedAreCountedAndTheirReasonsShown) {
   RunFolders d;
   const QString a = d.Drawing("a.jww"), locked = d.Drawing("locked.jww");

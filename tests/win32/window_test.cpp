@@ -710,6 +710,36 @@ TEST(Win32Run, AMissingDesktopFolderConvertsNothingAndNamesIt) {
   }
 }
 
+// The named folder gone, or its text empty: the run converts nothing (never each drawing's own
+// folder instead) and the status line names the folder or says none was given; from the convert
+// button and from the command line.
+TEST(Win32Run, ANamedFolderThatIsGoneOrEmptyConvertsNothingAndSaysSo) {
+  for (const bool commandLine : {false, true}) {
+    SCOPED_TRACE(commandLine ? "an empty text, command line" : "a folder that is gone, convert button");
+    Window w;
+    const fs::path gone = w.dir / "gone";
+    const std::wstring a = w.Drawing("a.jww");
+    WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", commandLine ? "" : Utf8(gone), ""}));
+    if (commandLine) {
+      w.Make({Utf8(w.in / "a.jww")});
+      w.form->FormShow();
+    } else {
+      w.Make();
+      w.Shown();
+      w.List({a});
+      Click(w.form->Button4);
+    }
+    TForm1& f = *w.form;
+    EXPECT_EQ(f.StatusText(), commandLine ? std::wstring(L"変換しませんでした: 指定フォルダが入力されていません")
+                                          : L"変換しませんでした: 指定フォルダがありません(" + W(gone) + L")");
+    EXPECT_EQ(Names(w.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
+    EXPECT_TRUE(ReadFileBytes(w.in / "a.jww") == PartFigureDrawing());
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_FALSE(f.Form2->Visible());
+    EXPECT_FALSE(f.Session().Closed()) << "the window stays for the message to be read";
+  }
+}
+
 TEST(Win32Run, AThousandsOfFilesDropIsListedAndConvertedWhole) {
   Window w;
   TForm1& f = w.ShownToOut();
