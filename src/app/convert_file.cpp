@@ -245,9 +245,9 @@ class FileConversion {
   bool BackUp(InputFile& standing) {
     const std::string backup = PathToUtf8(entry_.backup);
     if (entry_.inPlace && KindOfPath(entry_.backup) == PathKind::kFile) {
-      if (const auto other = AnotherDrawingWithTheBackup(entry_.target)) {
-        Fail(EntryFailure::kBackupOfAnotherDrawing, backup + " may be the backup of " + *other + " (both names back up to it), not of " + e_.target +
-                                              "; it was not replaced");
+      if (const auto other = AnotherDrawingWithTheBackup(file_)) {
+        Fail(EntryFailure::kBackupOfAnotherDrawing, backup + " may be the backup of " + *other + " (both names back up to it), not of " +
+                                                        PathToUtf8(file_) + "; it was not replaced");
         return false;
       }
       e_.backup = backup;

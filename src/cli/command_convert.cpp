@@ -177,7 +177,6 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
   if (!dest) destination = DestinationFromSettings(LoadSettings(setup.settingsPath, setup.exeFolder));
 
   std::vector<std::string> sources;
-  std::vector<bool> plainSources;  // one flag per source: a plain file, no link
   Skipped skipped;
   std::vector<SkippedFile> skippedFiles;
   const auto skip = [&](const std::string& f, const std::string& why, EntryFailure failure, std::size_t& count) {
@@ -202,10 +201,7 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
     if (recursive && kind == PathKind::kFolder) {
       const FolderWalk walk = FindDrawings(path);
       for (const RefusedName& r : walk.refused) skip(r.path == path ? f : PathToUtf8(r.path), r.reason, r.failure, skipped.missing);
-      for (const FoundDrawing& d : walk.drawings) {
-        sources.push_back(PathToUtf8(d.path));
-        plainSources.push_back(d.plain);
-      }
+      for (const FoundDrawing& d : walk.drawings) sources.push_back(PathToUtf8(d.path));
       if (walk.drawings.empty() && walk.refused.empty()) io.out << "No .jww files in " << f << ".\n";
     } else if (!HasJwwExtension(path)) {
       skip(f, kind == PathKind::kFolder ? "a folder (give --recursive to convert the drawings in it)" : "not a .jww file", EntryFailure::kNotJww,
@@ -214,7 +210,6 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
       skip(f, r->reason, r->failure, skipped.missing);
     } else {
       sources.push_back(f);
-      plainSources.push_back(standing.linkedFile.empty());
     }
   }
 
@@ -232,7 +227,6 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
     TerminalObserver observer(io);
     RunOptions options;
     options.jobs = jobs;
-    options.plainSources = std::move(plainSources);
     r = RunConversion(sources, r.destination, observer, options);
     io.out << Summary(r, skipped) << std::endl;
     if (r.stopped) code = kExitStopped;

@@ -285,14 +285,14 @@ TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
     EXPECT_EQ(first.lines.at(0).startX, 1);
     EXPECT_EQ(second.lines.at(0).startX, 2);
   }
-  // Windows' file systems ignore case: "a.jww" and "A.JWW" are one file there, two on Linux.
+  // Names that differ only in letter case are one target, whatever the disk here does: on a
+  // disk that ignores case (Windows', a USB stick, a share) they are one file.
 #ifdef _WIN32
   constexpr bool kCaseIgnored = true;
 #else
   constexpr bool kCaseIgnored = false;
 #endif
   for (const std::string secondName : {"a.jww", "A.JWW"}) {
-    const bool oneTarget = secondName == "a.jww" || kCaseIgnored;
     SCOPED_TRACE("two sources named a.jww and " + secondName + ", one destination that held a drawing");
     Folders f;
     fs::create_directory(f.dir / "in2");
@@ -301,19 +301,20 @@ TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
     WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
     const Outcome o = Convert({Utf8(f.in / "a.jww"), Utf8(f.dir / "in2" / secondName)}, Named(f.out));
     EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
-    EXPECT_EQ(o.result.entries[1].outcome, oneTarget ? EntryOutcome::kTargetInUse : EntryOutcome::kConverted)
+    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kTargetInUse) << o.result.entries[1].reason;
+    EXPECT_EQ(o.result.entries[1].failure, EntryFailure::kTargetWrittenInRun);
+    const bool oneName = secondName == "a.jww" || kCaseIgnored;  // one name here, or two that may be one file
+    EXPECT_NE(o.result.entries[1].reason.find(oneName ? "written in this run already" : "differ only in letter case"), std::string::npos)
         << o.result.entries[1].reason;
-    if (oneTarget) {
-      EXPECT_NE(o.result.entries[1].reason.find("written in this run already"), std::string::npos);
-    }
-    EXPECT_EQ(o.result.failed, oneTarget ? 1u : 0u);
+    EXPECT_EQ(o.result.failed, 1u);
+    EXPECT_EQ(Names(f.out), (std::vector<std::string>{"a._JWW", "a.jww"})) << "nothing of the second written";
     EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there") << "the first backup survives";
     TJwwData d;
     ASSERT_TRUE(d.LoadFromFile(Utf8(f.out / "a.jww")));
     EXPECT_EQ(d.lines.at(0).startX, 1) << "the first source's output stays";
   }
   for (const std::string secondSpelling : {"a.jww", "A.jww"}) {
-    if (secondSpelling != "a.jww" && !kCaseIgnored) continue;  // another file on Linux
+    if (secondSpelling != "a.jww" && !kCaseIgnored) continue;  // no such file on Linux
     SCOPED_TRACE("one file listed twice, the second time as " + secondSpelling + ", replaced in place");
     Folders f;
     WriteFileBytes(f.in / "a.jww", PartFigureDrawing());

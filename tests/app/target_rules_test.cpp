@@ -466,7 +466,8 @@ TEST(TargetRules, ASourceChangedWhileItWasConvertedIsLeftAlone) {
 }
 
 // A target that is a symbolic link stays a link: the drawing it leads to is converted and replaced
-// in its own folder, and the backup goes beside the link, named after it, as for any target.
+// in its own folder, and its backup goes beside it, named after it, where a run converting that
+// drawing by its own name finds it.
 TEST(TargetRules, ALinkStaysALinkAndTheDrawingItLeadsToIsConverted) {
   struct Case {
     const char* what;
@@ -497,14 +498,14 @@ TEST(TargetRules, ALinkStaysALinkAndTheDrawingItLeadsToIsConverted) {
     EXPECT_TRUE(fs::is_symlink(link)) << "still a link";
     EXPECT_EQ(fs::read_symlink(link), linkText) << "leading where it led";
     EXPECT_TRUE(IsConvertedDrawing(drawing));
-    EXPECT_EQ(e.backup, Utf8(BackupPath(link)));
-    EXPECT_TRUE(ReadFileBytes(BackupPath(link)) == original) << "the backup holds the drawing the link led to";
-    EXPECT_EQ(WriteTimeOf(BackupPath(link)).seconds, 1100000000);
+    EXPECT_EQ(e.backup, Utf8(BackupPath(drawing)));
+    EXPECT_TRUE(ReadFileBytes(BackupPath(drawing)) == original) << "the backup holds the drawing the link led to";
+    EXPECT_EQ(WriteTimeOf(BackupPath(drawing)).seconds, 1100000000);
     if (drawing.parent_path() == link.parent_path()) {
-      EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a._JWW", "a.jww", "d.jww"}));
+      EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a.jww", "d._JWW", "d.jww"}));
     } else {
-      EXPECT_EQ(Names(drawing.parent_path()), std::vector<std::string>{"d.jww"}) << "replaced in its own folder: no temporary file, no backup there";
-      EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a._JWW", "a.jww"}));
+      EXPECT_EQ(Names(drawing.parent_path()), (std::vector<std::string>{"d._JWW", "d.jww"})) << "replaced in its own folder, no temporary file";
+      EXPECT_EQ(Names(link.parent_path()), std::vector<std::string>{"a.jww"}) << "nothing beside the link";
     }
   }
 }

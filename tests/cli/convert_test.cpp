@@ -517,14 +517,15 @@ TEST(ConvertCli, RecursiveWalksFoldersInSortedOrder) {
 
 // A walked folder that holds a link to one of its drawings (the walk tells links from plain files
 // without asking about each), converted in place: the drawing is converted and backed up once,
-// the link then finds it converted, and stays a link.
+// the link is the same file, listed twice, and stays a link.
 TEST(ConvertCli, RecursiveTellsALinkToADrawingItConvertsAlready) {
   Folders f;
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
   if (const auto why = MakeSymbolicLink("a.jww", f.in / "b.jww")) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
   const ConvertRun r = Convert({"--recursive", "--dest", "source", Utf8(f.in)}, f.settings);
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("already converted: " + f.In("b.jww")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("変換中(2/2) " + f.In("b.jww") + "\n  skipped: the same file as entry 1, which was converted already\n"), std::string::npos)
+      << r.out;
   EXPECT_TRUE(fs::is_symlink(f.in / "b.jww"));
   EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a._JWW", "a.jww", "b.jww"})) << "one backup, of the drawing itself";
   EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
@@ -588,8 +589,8 @@ TEST(ConvertCliDeathTest, RecursiveNamesAFolderItCannotList) {
 
 // Many files named in one folder (a shell's "*.jww") are looked up in one listing of it. What each
 // is told as must be what it is told as when named among a few: a link to a drawing named with
-// it is found to be that drawing (converted and backed up once, the link kept), a folder, a name
-// that is not there and a link that leads nowhere are skipped with their own reasons.
+// it is found to be that drawing (converted and backed up once, the link listed twice and kept), a
+// folder, a name that is not there and a link that leads nowhere are skipped with their own reasons.
 TEST(ConvertCli, ManyFilesNamedInOneFolderAreToldApartAsFew) {
   Folders f;
   std::vector<std::string> many = {"--dest", "source"};
@@ -606,7 +607,7 @@ TEST(ConvertCli, ManyFilesNamedInOneFolderAreToldApartAsFew) {
 
   const ConvertRun r = Convert(many, f.settings);
   EXPECT_EQ(r.code, 1) << "files were skipped: " << r.err;
-  EXPECT_NE(r.out.find("already converted: " + f.In("link.jww")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(f.In("link.jww") + "\n  skipped: the same file as entry 1, which was converted already\n"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_symlink(f.in / "link.jww"));
   EXPECT_EQ(ReadFileBytes(f.in / "d0._JWW"), PartFigureDrawing(600, 0)) << "backed up once, as it was";
   EXPECT_FALSE(fs::exists(fs::symlink_status(f.in / "link._JWW")));
@@ -625,7 +626,75 @@ TEST(ConvertCli, ManyFilesNamedInOneFolderAreToldApartAsFew) {
     expected.replace(at, few.In(name.c_str()).size(), f.In(name.c_str()));
     EXPECT_NE(r.err.find(expected + "\n"), std::string::npos) << r.err;
   }
-  EXPECT_NE(r.out.find("9 drawings converted, 0 failed, 3 not found"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("8 drawings converted, 0 failed, 1 listed twice, 3 not found"), std::string::npos) << r.out;
+}
+
+// Two names given in one run that may name one file are converted once, with one backup: a
+// drawing given by a link and by its own path (the backup beside the drawing, none beside the
+// link), and two drawings whose names differ only in letter case into a folder whose drawing a disk
+// that ignores case shows under both names (made here as two hard links). With one job or two.
+TEST(ConvertCli, NamesThatMayBeOneFileAreConvertedOnce) {
+  struct Case {
+    const char* what;
+    bool link;  // else the names that differ in letter case
+  } cases[] = {{"a link and the drawing it leads to, in place", true}, {"plan.jww and PLAN.JWW into one folder", false}};
+  for (const Case& c : cases) {
+    for (const char* jobs : {"1", "2"}) {
+      SCOPED_TRACE(std::string(c.what) + ", jobs " + jobs);
+      Folders f;
+      std::vector<std::string> args = {"--jobs", jobs, "--dest"};
+      fs::path backup;
+      std::string kept;  // what the backup must hold
+      if (c.link) {
+        fs::create_directories(f.in / "real");
+        fs::create_directories(f.in / "lnk");
+        kept = PartFigureDrawing(600, 1);
+        WriteFileBytes(f.in / "real" / "c.jww", kept);
+        if (const auto why = MakeSymbolicLink("../real/c.jww", f.in / "lnk" / "c.jww")) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+        args.insert(args.end(), {"source", f.In("lnk/c.jww"), f.In("real/c.jww")});
+        backup = f.in / "real" / "c._JWW";
+      } else {
+#ifdef _WIN32
+        GTEST_SKIP() << "Windows' disks hold one of the names plan.jww and PLAN.JWW only";
+#endif
+        fs::create_directories(f.in / "x");
+        fs::create_directories(f.in / "y");
+        WriteFileBytes(f.in / "x" / "plan.jww", PartFigureDrawing(600, 1));
+        WriteFileBytes(f.in / "y" / "PLAN.JWW", PartFigureDrawing(600, 2));
+        kept = "the user's own plan.jww";
+        WriteFileBytes(f.out / "plan.jww", kept);
+        std::error_code ec;
+        fs::create_hard_link(f.out / "plan.jww", f.out / "PLAN.JWW", ec);
+        if (ec) GTEST_SKIP() << "no hard link can be made here: " << ec.message();
+        args.insert(args.end(), {Utf8(f.out), f.In("x/plan.jww"), f.In("y/PLAN.JWW")});
+        backup = f.out / "plan._JWW";
+      }
+      const ConvertRun r = Convert(args, f.settings);
+      std::size_t written = 0;
+      for (std::size_t at = 0; (at = r.out.find("  written: ", at)) != std::string::npos; ++at) ++written;
+      EXPECT_EQ(written, 1u) << r.out;
+      EXPECT_TRUE(ReadFileBytes(backup) == kept) << "the one backup holds what stood there";
+      if (c.link) {
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("変換中(2/2) " + f.In("real/c.jww") + "\n  skipped: the same file as entry 1, which was converted already\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_TRUE(fs::is_symlink(f.in / "lnk" / "c.jww"));
+        EXPECT_EQ(Names(f.in / "lnk"), std::vector<std::string>{"c.jww"}) << "no backup beside the link";
+        EXPECT_EQ(Names(f.in / "real"), (std::vector<std::string>{"c._JWW", "c.jww"}));
+        EXPECT_TRUE(IsConvertedDrawing(f.in / "real" / "c.jww"));
+      } else {
+        EXPECT_EQ(r.code, 1) << "the second is not converted";
+        EXPECT_NE(r.err.find(f.In("y/PLAN.JWW") + ": not converted: " + f.Out("PLAN.JWW") + " may be the file " + f.Out("plan.jww")),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(Names(f.out), (std::vector<std::string>{"PLAN.JWW", "plan._JWW", "plan.jww"})) << "no second backup";
+        TJwwData d;
+        ASSERT_TRUE(d.LoadFromFile(Utf8(f.out / "plan.jww")));
+        EXPECT_EQ(d.lines.at(0).startX, 1) << "the first drawing's output";
+      }
+    }
+  }
 }
 
 TEST(ConvertCli, TwoJobsPrintAndWriteWhatOneDoes) {

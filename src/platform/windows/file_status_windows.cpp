@@ -26,6 +26,12 @@ DWORD AttributesOf(const std::filesystem::path& path) {
   return attributes;
 }
 
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  FILETIME lastWrite = info.ftLastWriteTime;
+  return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow, windows::FromFileTime(lastWrite), info.nNumberOfLinks};
+}
+
 // True for a symbolic link (a reparse point of the link kind); other reparse points (files that a
 // cloud service keeps, deduplicated files) are files of their own.
 bool IsSymbolicLink(const std::wstring& path, DWORD attributes) {
@@ -130,6 +136,7 @@ TargetStatus InspectTarget(const std::filesystem::path& path) {
     return t;
   }
   describe(info.dwFileAttributes);
+  t.identity = IdentityOf(info);
   if (t.kind == PathKind::kFile && n > 0 && n < file.size()) {
     file.resize(n);
     // "\\?\C:\..." and "\\?\UNC\server\..." as plain paths.
@@ -138,6 +145,18 @@ TargetStatus InspectTarget(const std::filesystem::path& path) {
     t.linkedFile = std::filesystem::path(file);
   }
   return t;
+}
+
+std::optional<FileIdentity> IdentityOfFile(const std::filesystem::path& path) {
+  if (IsReservedPath(path)) return std::nullopt;
+  const HANDLE h = CreateFileW(windows::SystemPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!known) return std::nullopt;
+  return IdentityOf(info);
 }
 
 bool IsReservedPath(const std::filesystem::path& path) { return !windows::RefuseReservedName(path); }
@@ -153,5 +172,7 @@ std::string NameKey(const std::filesystem::path& path) {
   upper.resize(static_cast<std::size_t>(got));
   return PathToUtf8(std::filesystem::path(upper));
 }
+
+std::string FoldedNameKey(const std::filesystem::path& path) { return NameKey(path); }
 
 }  // namespace quorrin
