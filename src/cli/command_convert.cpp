@@ -113,6 +113,11 @@ class SourceLooks {
   std::map<fs::path, FolderListing> listings_;
 };
 
+// " (x._JWW holds another drawing and stays as it is)" for a backup made beside another, else "".
+std::string BesideAnother(const EntryResult& e) {
+  return e.otherBackup.empty() ? std::string() : " (" + e.otherBackup + " holds another drawing and stays as it is)";
+}
+
 class TerminalObserver : public RunObserver {
  public:
   explicit TerminalObserver(Streams io) : io_(io) {}
@@ -143,8 +148,8 @@ class TerminalObserver : public RunObserver {
     }
     if (!e.backup.empty()) {
       if (e.backupKept) io_.out << "  " << kBackupKeptDetail << ": " << e.backup << '\n';
-      else if (e.outcome == EntryOutcome::kConverted) io_.out << "  backup of the file it replaced: " << e.backup << '\n';
-      else io_.out << "  backup made: " << e.backup << " (" << e.target << " is unchanged)\n";
+      else if (e.outcome == EntryOutcome::kConverted) io_.out << "  backup of the file it replaced: " << e.backup << BesideAnother(e) << '\n';
+      else io_.out << "  backup made: " << e.backup << BesideAnother(e) << " (" << e.target << " is unchanged)\n";
     }
     io_.out.flush();
   }

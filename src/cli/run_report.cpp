@@ -62,9 +62,12 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
       continue;
     }
     json.Field("target", e.target).Field("backup", e.backup);
+    // The first backup held another drawing: it stays, and the copy went beside it.
+    if (!e.otherBackup.empty()) json.Field("otherBackup", e.otherBackup);
     // Converted before: the target holds this entry's output already and was left alone.
     if (e.unchanged) json.Field("unchanged", true).Field("detail", "already converted");
-    // Converted in place, the backup of an earlier run kept: it holds the drawing from before then.
+    // The backup of an earlier run kept: converted in place, it holds the drawing from before then;
+    // into another folder, what stood at the target.
     if (e.backupKept) json.Field("backupKept", true).Field("detail", kBackupKeptDetail);
     if (e.version != 0) json.Field("version", e.version);
     json.Key("partFigures");

@@ -254,7 +254,9 @@ TEST(ConversionRun, ReplacingInPlaceCopiesTheFileAsideFirstWithItsDateAndWritabl
   }
 }
 
-TEST(ConversionRun, AnExistingBackupIsReplacedByTheNewOne) {
+// A backup from an earlier run that holds another drawing is never copied over, read-only or not:
+// what the output replaces goes beside it.
+TEST(ConversionRun, AnExistingBackupOfAnotherDrawingStaysAndTheCopyGoesBesideIt) {
   Folders f;
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
   WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
@@ -262,7 +264,9 @@ TEST(ConversionRun, AnExistingBackupIsReplacedByTheNewOne) {
   MakeReadOnly(f.out / "a._JWW");
   const Outcome o = Convert({Utf8(f.in / "a.jww")}, Named(f.out));
   EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
-  EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there");
+  EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "a backup from an earlier run");
+  EXPECT_EQ(ReadFileBytes(f.out / "a._JWW.2"), "the drawing that stood there");
+  EXPECT_EQ(o.result.entries[0].backup, Utf8(f.out / "a._JWW.2"));
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
 }
 

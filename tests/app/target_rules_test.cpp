@@ -209,16 +209,17 @@ TEST(TargetRules, SomethingThatIsNotAPlainFileIsRefusedAtOnce) {
 
 // The drafting program keeps the drawing it shows open, and Windows then refuses to replace it.
 // Held open sharing nothing, the target cannot even be copied aside; sharing reads, it is copied
-// aside but not replaced. Either way the target stays as it was, a backup made earlier or now
-// stays, no temporary file remains, and the run goes on.
+// aside (beside the earlier backup, which holds another drawing) but not replaced. Either way the
+// target stays as it was, a backup made earlier or now stays, no temporary file remains, and the
+// run goes on.
 TEST(TargetRules, ATargetAnotherProgramHoldsOpenIsNotReplaced) {
   struct Case {
     const char* what;
     HeldOpen::Sharing sharing;
     EntryOutcome outcome;
-    const char* backup;  // what a._JWW holds afterwards
+    const char* copy;  // what a._JWW.2 holds afterwards; nullptr: it is not made
   } cases[] = {
-      {"sharing nothing", HeldOpen::Sharing::kNone, EntryOutcome::kBackupFailed, "a backup from an earlier run"},
+      {"sharing nothing", HeldOpen::Sharing::kNone, EntryOutcome::kBackupFailed, nullptr},
       {"sharing reads", HeldOpen::Sharing::kRead, EntryOutcome::kTargetNotWritable, "the drawing that stood there"},
   };
   for (const Case& c : cases) {
@@ -240,9 +241,14 @@ TEST(TargetRules, ATargetAnotherProgramHoldsOpenIsNotReplaced) {
     EXPECT_EQ(e.outcome, c.outcome) << e.reason;
     EXPECT_NE(e.reason.find("another program has the file open"), std::string::npos) << e.reason;
     EXPECT_EQ(ReadFileBytes(target), "the drawing that stood there");
-    EXPECT_EQ(ReadFileBytes(dir / "out" / "a._JWW"), c.backup);
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "a._JWW"), "a backup from an earlier run");
+    if (c.copy) {
+      EXPECT_EQ(ReadFileBytes(dir / "out" / "a._JWW.2"), c.copy);
+    }
     EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "the run goes on";
-    EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"a._JWW", "a.jww", "b.jww"})) << "no temporary file remains";
+    std::vector<std::string> names = {"a._JWW", "a.jww", "b.jww"};
+    if (c.copy) names.insert(names.begin() + 1, "a._JWW.2");
+    EXPECT_EQ(Names(dir / "out"), names) << "no temporary file remains";
   }
 }
 #else

@@ -679,6 +679,32 @@ TEST(WindowSession, AMissingDesktopOrDocumentsFolderConvertsNothingAndNamesTheFo
 }
 #endif
 
+// A destination whose backup a._JWW holds another drawing: the drawing is converted, the copy of
+// what it replaced goes beside that backup, and the progress window says where, under the drawing,
+// and stays to be read; from the convert button and from the command line alike.
+TEST(WindowSession, ABackupPutBesideAnotherIsShownUnderItsDrawing) {
+  for (const bool commandLine : {false, true}) {
+    SCOPED_TRACE(commandLine ? "command line" : "convert button");
+    Folders files;
+    const std::string a = files.Drawing("a.jww");
+    Session w(commandLine ? std::vector<std::string>{a} : std::vector<std::string>{});
+    WriteFileBytes(w.d.out / "a.jww", "the drawing that stood there");
+    WriteFileBytes(w.d.out / "a._JWW", "another drawing's backup");
+    WindowSession& session = w.Shown();
+    if (!commandLine) {
+      w.face.list = {a};
+      session.Button4Click();
+    }
+    EXPECT_EQ(w.face.status, "変換完了(1)") << "converted, not failed";
+    EXPECT_EQ(w.face.progress, (std::vector<std::string>{a, "　バックアップ：a._JWW.2（a._JWW には別の図面があるため上書きしていません）"}));
+    EXPECT_TRUE(w.face.progressVisible) << "left open for the line to be read";
+    EXPECT_EQ(w.face.closeAsked, 0);
+    EXPECT_EQ(ReadFileBytes(w.d.out / "a._JWW"), "another drawing's backup");
+    EXPECT_EQ(ReadFileBytes(w.d.out / "a._JWW.2"), "the drawing that stood there");
+    EXPECT_TRUE(IsConvertedDrawing(w.d.out / "a.jww"));
+  }
+}
+
 // The named folder gone, its text empty, or no option chosen at all with an empty text: the run
 // writes nothing, the sources are not replaced instead, and the status line names the folder or
 // says none was given; from the convert button and from the command line alike.

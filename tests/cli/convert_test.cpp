@@ -99,6 +99,32 @@ TEST(ConvertCli, SaysWhatItDidLineByLine) {
   EXPECT_FALSE(fs::exists(f.out / "b._JWW")) << "nothing replaces b.jww, so nothing is copied aside";
 }
 
+// Two drawings of one name from two folders, converted one after the other into one folder that
+// held the user's own: the second run keeps the first's backup (the user's drawing) and says where
+// the copy of what it replaced went, on its line and in the report.
+TEST(ConvertCli, ABackupOfAnotherDrawingIsKeptAndTheLineSaysWhereTheCopyWent) {
+  Folders f;
+  fs::create_directory(f.dir / "s1");
+  fs::create_directory(f.dir / "s2");
+  WriteFileBytes(f.dir / "s1" / "plan.jww", PartFigureDrawing(600, 1));
+  WriteFileBytes(f.dir / "s2" / "plan.jww", PartFigureDrawing(600, 2));
+  WriteFileBytes(f.out / "plan.jww", "the user's own plan.jww");
+  ASSERT_EQ(Convert({"--dest", Utf8(f.out), Utf8(f.dir / "s1" / "plan.jww")}, f.settings).code, 0);
+  const std::string firstOutput = ReadFileBytes(f.out / "plan.jww");
+  const fs::path report = f.dir / "report.json";
+  const ConvertRun r = Convert({"--dest", Utf8(f.out), "--report", Utf8(report), Utf8(f.dir / "s2" / "plan.jww")}, f.settings);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\n  backup of the file it replaced: " + f.Out("plan._JWW.2") + " (" + f.Out("plan._JWW") +
+                       " holds another drawing and stays as it is)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(ReadFileBytes(report).find("\"backup\":\"" + Json(f.Out("plan._JWW.2")) + "\",\"otherBackup\":\"" + Json(f.Out("plan._JWW")) + "\""),
+            std::string::npos)
+      << ReadFileBytes(report);
+  EXPECT_EQ(ReadFileBytes(f.out / "plan._JWW"), "the user's own plan.jww");
+  EXPECT_TRUE(ReadFileBytes(f.out / "plan._JWW.2") == firstOutput);
+}
+
 // Run twice over the same drawings, in place: the second run says they were converted already,
 // and the backups of the first keep the originals.
 TEST(ConvertCli, ARepeatedRunSaysAlreadyConverted) {

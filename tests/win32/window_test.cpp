@@ -520,6 +520,23 @@ TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
   for (HWND button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(IsWindowEnabled(button));
 }
 
+// A destination whose backup a._JWW holds another drawing: the copy of what the output replaced
+// goes beside it, and the progress window says where under the drawing and stays open.
+TEST(Win32Run, ABackupPutBesideAnotherIsShownUnderItsDrawing) {
+  Window w;
+  TForm1& f = w.ShownToOut();
+  const std::wstring a = w.Drawing("a.jww");
+  WriteFileBytes(w.out / "a.jww", "the drawing that stood there");
+  WriteFileBytes(w.out / "a._JWW", "another drawing's backup");
+  w.List({a});
+  Click(f.Button4);
+  EXPECT_EQ(f.StatusText(), L"変換完了(1)");
+  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, L"　バックアップ：a._JWW.2（a._JWW には別の図面があるため上書きしていません）"}));
+  EXPECT_TRUE(f.Form2->Visible()) << "left open for the line to be read";
+  EXPECT_EQ(ReadFileBytes(w.out / "a._JWW"), "another drawing's backup");
+  EXPECT_EQ(ReadFileBytes(w.out / "a._JWW.2"), "the drawing that stood there");
+}
+
 TEST(Win32Run, EscHeldOrACloseRequestStopsTheRunAndASecondCloseCloses) {
   struct Case {
     const char* name;
