@@ -14,6 +14,7 @@
 #include "platform/file_status.h"
 #include "platform/path_text.h"
 #include "platform/posix/read_only.h"
+#include "platform/posix/stat_identity.h"
 
 namespace quorrin {
 
@@ -26,12 +27,6 @@ PathKind KindOf(const struct stat& st) {
 }
 
 bool ReadOnly(const std::filesystem::path& path, const struct stat& st) { return S_ISREG(st.st_mode) && IsReadOnlyStat(path.c_str(), st); }
-
-FileIdentity IdentityOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
-          FileTime{static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::uint32_t>(st.st_mtim.tv_nsec)},
-          static_cast<std::uint32_t>(st.st_nlink)};
-}
 
 // The code point of the UTF-8 sequence at `text[at]` and its length; nothing for a byte that does
 // not begin a well-formed sequence (an overlong form, a surrogate, a sequence cut short).
@@ -128,7 +123,7 @@ TargetStatus InspectTarget(const std::filesystem::path& path) {
   if (!S_ISLNK(st.st_mode)) {
     t.kind = KindOf(st);
     t.readOnly = ReadOnly(path, st);
-    t.identity = IdentityOf(st);
+    t.identity = IdentityOfStat(st);
     return t;
   }
   char* resolved = ::realpath(path.c_str(), nullptr);
@@ -144,7 +139,7 @@ TargetStatus InspectTarget(const std::filesystem::path& path) {
   }
   t.kind = KindOf(st);
   t.readOnly = ReadOnly(file, st);
-  t.identity = IdentityOf(st);
+  t.identity = IdentityOfStat(st);
   if (t.kind == PathKind::kFile) t.linkedFile = file;
   return t;
 }
@@ -152,7 +147,7 @@ TargetStatus InspectTarget(const std::filesystem::path& path) {
 std::optional<FileIdentity> IdentityOfFile(const std::filesystem::path& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return IdentityOf(st);
+  return IdentityOfStat(st);
 }
 
 bool IsReservedPath(const std::filesystem::path&) { return false; }
