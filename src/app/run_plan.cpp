@@ -71,19 +71,62 @@ class TargetLooks {
     std::set<std::string> names;
     for (const auto& entry : *listing) names.insert(FoldedNameKey(fs::path(entry.first)));
     names_ = std::move(names);
+    identities_ = ListFolderIdentities(destination.folder);
   }
 
   // A name the listing holds in any letter case is asked about: on a disk that ignores case it is
   // the file listed.
   TargetStatus Inspect(const fs::path& target) const {
     if (names_ && !names_->contains(FoldedNameKey(target.filename()))) return TargetStatus{};
-    return InspectTarget(target);
+    TargetStatus t = InspectTarget(target);
+    if (!t.identity && identities_ && t.kind == PathKind::kFile && t.linkedFile.empty()) {
+      if (const auto found = identities_->find(target.filename().native()); found != identities_->end()) t.identity = found->second;
+    }
+    return t;
   }
 
  private:
   // Fewer drawings are asked about one by one: a listing of a large folder costs more.
   static constexpr std::size_t kListFrom = 8;
   std::optional<std::set<std::string>> names_;  // the folder's names as FoldedNameKey gives them
+  std::optional<FolderIdentities> identities_;  // its files' identities, where a listing tells them
+};
+
+// What the sources are. Many named in one folder (a shell's "*.jww", a walked folder) have their
+// identities from one listing of it where the system tells them so (ListFolderIdentities); the
+// others are asked about one by one.
+class SourceLooks {
+ public:
+  explicit SourceLooks(const std::vector<std::string>& sources) {
+    std::map<fs::path, std::size_t> named;  // folder -> drawings named in it
+    for (const std::string& s : sources)
+      if (const fs::path p = PathFromUtf8(s); HasJwwExtension(p)) ++named[p.parent_path()];
+    for (const auto& [folder, count] : named)
+      if (count >= kListFrom)
+        if (std::optional<FolderIdentities> listed = ListFolderIdentities(folder)) listed_.emplace(folder, std::move(*listed));
+  }
+
+  // The identity of a plain file (no link) the listing of its folder holds under this very name.
+  std::optional<FileIdentity> Listed(const fs::path& source) const {
+    const auto folder = listed_.find(source.parent_path());
+    if (folder == listed_.end()) return std::nullopt;
+    const auto file = folder->second.find(source.filename().native());
+    if (file == folder->second.end()) return std::nullopt;
+    return file->second;
+  }
+
+  TargetStatus Inspect(const fs::path& source) const {
+    TargetStatus t;
+    if ((t.identity = Listed(source))) {
+      t.kind = PathKind::kFile;
+      return t;
+    }
+    return InspectTarget(source);
+  }
+
+ private:
+  static constexpr std::size_t kListFrom = 8;
+  std::map<fs::path, FolderIdentities> listed_;
 };
 
 // Why a target cannot be replaced, or nothing when it can.
@@ -146,6 +189,7 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
   plan.entries.resize(n);
   Places places;
   const TargetLooks looks(destination, n);
+  const SourceLooks sourceLooks(sources);
   Groups groups(n);
   std::map<std::string, std::size_t> firstWithKey;
   std::map<std::string, std::size_t> lastSourceWithKey;
@@ -178,8 +222,9 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
     // What the source reads, and the file that stands at the target: asked once where the target is
     // the source's very name.
     const bool sameName = e.target == e.sourcePath;
-    const TargetStatus read = sameName ? standing : InspectTarget(e.sourcePath);
+    const TargetStatus read = sameName ? standing : sourceLooks.Inspect(e.sourcePath);
     std::optional<FileIdentity> source = read.identity;
+    if (!source && read.kind == PathKind::kFile && read.linkedFile.empty()) source = sourceLooks.Listed(e.sourcePath);
     if (!source && read.kind != PathKind::kMissing) source = IdentityOfFile(e.sourcePath);
     std::optional<FileIdentity> target;
     if (!e.targetFree && standing.linkFault == SystemErrorKind::kNone) target = standing.identity ? standing.identity : sameName ? source : IdentityOfFile(e.target);

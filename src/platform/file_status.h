@@ -54,6 +54,15 @@ using FolderListing = std::unordered_map<std::filesystem::path::string_type, Lis
 // then, when `failure` is given, what the system answered.
 std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, SystemResult* failure = nullptr);
 
+// The identities (IdentityOfFile) of the plain files of a folder, links left out, keyed as
+// ListFolder keys its names, from one listing of it where the system tells them so: on Windows,
+// where asking a file for its identity opens it, the file IDs a listing gives. Nothing where it
+// does not: on POSIX systems a stat per file costs no more than the answer, and a listing's inode
+// numbers are not always those stat gives (overlay file systems). A listing counts no names: each
+// identity's `names` is 0.
+using FolderIdentities = std::unordered_map<std::filesystem::path::string_type, FileIdentity>;
+std::optional<FolderIdentities> ListFolderIdentities(const std::filesystem::path& folder);
+
 // True when a file stands at the path and is marked read-only: no write permission for anyone
 // (the mode bits are asked, not access(), which grants everything to the superuser) or, for
 // another user's file, none for this user; on Windows, the read-only attribute.

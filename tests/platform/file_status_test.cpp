@@ -81,5 +81,41 @@ TEST(IdentityOfFile, TellsOneFileUnderEachOfItsNames) {
   EXPECT_FALSE(IdentityOfFile(dir / "dangling.jww"));
 }
 
+// Where a listing tells the identities of a folder's files (Windows), they are those each file
+// tells when asked, under each of its names; folders and links are left out.
+TEST(ListFolderIdentities, TellsWhatAskingEachFileTells) {
+  TempFolder dir;
+  WriteFileBytes(dir / "a.jww", "a drawing");
+  WriteFileBytes(dir / "b.jww", "another drawing");
+  fs::create_directory(dir / "folder.jww");
+  const std::optional<FolderIdentities> listed = ListFolderIdentities(dir.path());
+#ifndef _WIN32
+  EXPECT_FALSE(listed) << "a stat per file here";
+#else
+  ASSERT_TRUE(listed);
+  std::error_code ec;
+  fs::create_hard_link(dir / "a.jww", dir / "c.jww", ec);
+  const std::optional<FolderIdentities> again = ListFolderIdentities(dir.path());
+  ASSERT_TRUE(again);
+  std::vector<std::string> names = {"a.jww", "b.jww"};
+  if (!ec) names.push_back("c.jww");
+  EXPECT_EQ(again->size(), names.size()) << "no folder";
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const auto found = again->find((dir / name).filename().native());
+    ASSERT_NE(found, again->end());
+    const std::optional<FileIdentity> asked = IdentityOfFile(dir / name);
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(SameFile(found->second, *asked));
+    EXPECT_EQ(found->second.size, asked->size);
+    EXPECT_EQ(found->second.lastWrite, asked->lastWrite);
+  }
+  if (!ec) {
+    EXPECT_TRUE(SameFile(again->at(L"a.jww"), again->at(L"c.jww")));
+  }
+  EXPECT_FALSE(SameFile(again->at(L"a.jww"), again->at(L"b.jww")));
+#endif
+}
+
 }  // namespace
 }  // namespace quorrin::test

@@ -102,6 +102,8 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, Sys
   return listing;
 }
 
+std::optional<FolderIdentities> ListFolderIdentities(const std::filesystem::path&) { return std::nullopt; }
+
 PathKind KindOfPath(const std::filesystem::path& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return PathKind::kMissing;
@@ -155,9 +157,6 @@ bool IsReservedPath(const std::filesystem::path&) { return false; }
 std::string NameKey(const std::filesystem::path& path) { return PathToUtf8(path); }
 
 std::string FoldedNameKey(const std::filesystem::path& path) {
-  // The C library's own case mapping, in a locale made for it once: the process's locale, which
-  // another part of the program may set, plays no part.
-  static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
   const std::string& name = path.native();
   std::string key;
   key.reserve(name.size());
@@ -175,6 +174,9 @@ std::string FoldedNameKey(const std::filesystem::path& path) {
       continue;
     }
     const auto [c, length] = *decoded;
+    // The C library's own case mapping, in a locale made for it when a name first needs it (most
+    // names are ASCII): the process's locale, which another part of the program may set, plays no part.
+    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     const wint_t upper = unicode != static_cast<locale_t>(0) ? ::towupper_l(static_cast<wint_t>(c), unicode) : static_cast<wint_t>(c);
     AppendUtf8(key, static_cast<char32_t>(upper));
     at += length;

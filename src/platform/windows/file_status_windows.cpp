@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/file_status.h"
 #include "platform/path_text.h"
@@ -80,6 +81,41 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, Sys
   } while (FindNextFileW(h, &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) return failed(LastSystemError());
   return listing;
+}
+
+std::optional<FolderIdentities> ListFolderIdentities(const std::filesystem::path& folder) {
+  const std::filesystem::path listed = folder.empty() ? std::filesystem::path(L".") : folder;
+  const HANDLE h = CreateFileW(windows::SystemPath(listed).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  // Closed however the listing ends, a lack of memory included.
+  const std::unique_ptr<void, BOOL (*)(HANDLE)> closer(h, CloseHandle);
+  BY_HANDLE_FILE_INFORMATION self;
+  if (!GetFileInformationByHandle(h, &self)) return std::nullopt;
+  FolderIdentities identities;
+  std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));  // the entries are 8-byte aligned
+  for (bool first = true;; first = false) {
+    if (!GetFileInformationByHandleEx(h, first ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo, buffer.data(),
+                                      static_cast<DWORD>(buffer.size() * sizeof(LONGLONG)))) {
+      if (GetLastError() == ERROR_NO_MORE_FILES) break;
+      return std::nullopt;
+    }
+    const auto* at = reinterpret_cast<const unsigned char*>(buffer.data());
+    for (;;) {
+      const auto& e = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      if ((e.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0) {
+        FILETIME lastWrite;
+        lastWrite.dwLowDateTime = static_cast<DWORD>(e.LastWriteTime.QuadPart & 0xFFFFFFFF);
+        lastWrite.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(e.LastWriteTime.QuadPart) >> 32);
+        identities.emplace(std::wstring(e.FileName, e.FileNameLength / sizeof(WCHAR)),
+                           FileIdentity{self.dwVolumeSerialNumber, static_cast<std::uint64_t>(e.FileId.QuadPart),
+                                        static_cast<std::uint64_t>(e.EndOfFile.QuadPart), windows::FromFileTime(lastWrite), 0});
+      }
+      if (e.NextEntryOffset == 0) break;
+      at += e.NextEntryOffset;
+    }
+  }
+  return identities;
 }
 
 PathKind KindOfPath(const std::filesystem::path& path) {
