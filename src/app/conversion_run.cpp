@@ -8,6 +8,7 @@
 
 #include "app/run_plan.h"
 #include "app/run_scheduler.h"
+#include "platform/file_status.h"
 #include "platform/folders.h"
 #include "platform/path_text.h"
 
@@ -20,8 +21,6 @@ const char* const kStoppedStatus = "変換を中断しました(ESC)";
 namespace {
 
 std::string Counter(std::size_t n, std::size_t count) { return "(" + std::to_string(n) + "/" + std::to_string(count) + ") "; }
-
-constexpr const char* kInstead = "each drawing is written over its source instead, which is first copied aside as ._JWW";
 
 }  // namespace
 
@@ -169,42 +168,38 @@ Destination DestinationFromSettings(const TSettings& s) {
 
 ResolvedDestination ResolveDestination(const Destination& destination) {
   ResolvedDestination r;
-  std::error_code ec;
-  // The desktop and documents folders are the system's: when one is not there, nothing is written
-  // rather than written somewhere else.
-  const auto useSystemFolder = [&](const std::optional<fs::path>& folder, DestinationKind kind) {
-    if (folder && fs::is_directory(*folder, ec)) r.folder = *folder;
-    else r.missing = MissingFolder{kind, folder.value_or(fs::path())};
+  // A folder chosen that is not there is never replaced by another: nothing is written rather than
+  // written somewhere else, and above all not over the sources.
+  const auto useFolder = [&](const std::optional<fs::path>& folder, DestinationKind kind) {
+    const PathKind standing = folder && !folder->empty() ? KindOfPath(*folder) : PathKind::kMissing;
+    if (standing == PathKind::kFolder) r.folder = *folder;
+    else r.missing = MissingFolder{kind, folder.value_or(fs::path()), standing != PathKind::kMissing};
   };
   switch (destination.kind) {
     case DestinationKind::kDesktop:
-      useSystemFolder(DesktopFolder(), DestinationKind::kDesktop);
+      useFolder(DesktopFolder(), DestinationKind::kDesktop);
       break;
     case DestinationKind::kDocuments:
-      useSystemFolder(DocumentsFolder(), DestinationKind::kDocuments);
+      useFolder(DocumentsFolder(), DestinationKind::kDocuments);
       break;
     case DestinationKind::kSourceFolder:
       r.sourceFolderMode = true;
       break;
     case DestinationKind::kNamedFolder:
-      if (destination.namedFolder.empty()) {
-        r.sourceFolderMode = true;
-        r.fallbackReason = "no destination folder is named; " + std::string(kInstead);
-      } else if (const fs::path named = PathFromUtf8(destination.namedFolder); !fs::is_directory(named, ec)) {
-        r.sourceFolderMode = true;
-        r.fallbackReason = "the folder " + PathToUtf8(named) + " does not exist; " + kInstead;
-      } else {
-        r.folder = named;
-      }
+      useFolder(PathFromUtf8(destination.namedFolder), DestinationKind::kNamedFolder);
       break;
   }
   return r;
 }
 
 std::string DescribeMissingFolder(const MissingFolder& missing) {
+  if (missing.kind == DestinationKind::kNamedFolder) {
+    if (missing.folder.empty()) return "no destination folder is named (the named folder's text is empty)";
+    return "the destination folder " + PathToUtf8(missing.folder) + (missing.notAFolder ? " is not a folder" : " does not exist");
+  }
   const std::string what = missing.kind == DestinationKind::kDocuments ? "documents folder" : "desktop folder";
   if (missing.folder.empty()) return "the system cannot tell where your " + what + " is";
-  return "the " + what + " " + PathToUtf8(missing.folder) + " does not exist";
+  return "the " + what + " " + PathToUtf8(missing.folder) + (missing.notAFolder ? " is not a folder" : " does not exist");
 }
 
 unsigned DefaultJobs() { return std::max(1u, std::thread::hardware_concurrency()); }
@@ -228,7 +223,7 @@ RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedD
     }
     r.finalStatus = MissingFolderStatus(*destination.missing);
   } else {
-    const RunPlan plan = PlanRun(sources, destination, options.plainSources);
+    const RunPlan plan = PlanRun(sources, destination);
     r.destination = plan.destination;
     observer.RunStarting(r.destination);
     RunPlannedEntries(plan, observer, options, r);
@@ -266,6 +261,10 @@ std::string DoneStatus(std::size_t count, std::size_t failed) {
 }
 
 std::string MissingFolderStatus(const MissingFolder& missing) {
+  if (missing.kind == DestinationKind::kNamedFolder) {
+    if (missing.folder.empty()) return "変換しませんでした: 指定フォルダが入力されていません";
+    return "変換しませんでした: 指定フォルダがありません(" + PathToUtf8(missing.folder) + ")";
+  }
   const std::string what = missing.kind == DestinationKind::kDocuments ? "マイドキュメント" : "デスクトップ";
   if (missing.folder.empty()) return "変換しませんでした: " + what + "のフォルダの場所がわかりません";
   return "変換しませんでした: " + what + "のフォルダがありません(" + PathToUtf8(missing.folder) + ")";
@@ -288,6 +287,12 @@ fs::path BackupPath(const fs::path& target) {
   const std::string name = PathToUtf8(target.filename());
   const std::size_t dot = name.rfind('.');
   return target.parent_path() / PathFromUtf8((dot == std::string::npos ? name : name.substr(0, dot)) + "._JWW");
+}
+
+fs::path BackupPath(const fs::path& target, unsigned number) {
+  const fs::path first = BackupPath(target);
+  if (number <= 1) return first;
+  return PathFromUtf8(PathToUtf8(first) + "." + std::to_string(number));
 }
 
 }  // namespace quorrin

@@ -41,30 +41,31 @@ struct Destination {
 // The checked option of the settings; with none checked, the named folder.
 Destination DestinationFromSettings(const TSettings& settings);
 
-// The desktop or documents folder, chosen as the destination, that cannot be used.
+// The folder chosen as the destination (desktop, documents or the named folder) that cannot be used.
 struct MissingFolder {
-  DestinationKind kind = DestinationKind::kDesktop;  // kDesktop or kDocuments
-  std::filesystem::path folder;  // where the system says it is; empty when the system cannot tell
+  DestinationKind kind = DestinationKind::kDesktop;  // kDesktop, kDocuments or kNamedFolder
+  // Where the system says it is, or the named folder as given; empty when the system cannot tell,
+  // or when no folder was named.
+  std::filesystem::path folder;
+  bool notAFolder = false;  // something else (a file) stands there
 };
 
 // Where the outputs of a run go, resolved once at its start.
 struct ResolvedDestination {
   bool sourceFolderMode = false;  // each drawing is written over its own source
   std::filesystem::path folder;   // the fixed folder otherwise
-  // Set when the named folder could not be used (empty or missing) and the run fell back to each
-  // file's own folder; says which and why.
-  std::string fallbackReason;
-  // Set when the desktop or documents folder was chosen and does not exist, or the system cannot
+  // Set when the folder chosen does not exist, is not a folder, was not named, or the system cannot
   // tell where it is: the run converts nothing. Another destination is never taken in its place,
   // since writing beside the sources would replace them where the user did not ask for it.
   std::optional<MissingFolder> missing;
 };
 
-// A missing desktop or documents folder is reported in `missing`; a missing named folder, or an
-// empty name, gives source-folder mode.
+// A chosen folder that cannot be used is reported in `missing`; only the source-folder option
+// gives source-folder mode.
 ResolvedDestination ResolveDestination(const Destination& destination);
 
-// "the desktop folder /home/u/Desktop does not exist", or that the system cannot tell where it is.
+// "the desktop folder /home/u/Desktop does not exist", that the system cannot tell where it is,
+// or that no destination folder was named.
 std::string DescribeMissingFolder(const MissingFolder& missing);
 
 enum class EntryOutcome {
@@ -97,7 +98,7 @@ const char* OutcomeName(EntryOutcome outcome);  // "converted", "not a drawing",
 enum class EntryFailure {
   kNone,
   kNotJww,                 // given, but its name does not end in ".jww"
-  kDestinationMissing,     // the desktop or documents folder chosen does not exist
+  kDestinationMissing,     // the folder chosen does not exist, or none was named
   kListedTwice,            // the same file as an earlier entry, which converted it
   kTargetWrittenInRun,     // the target was written earlier in this run, its backup holding what stood there before
   kTargetIsLaterSource,    // the target is a later entry's source
@@ -146,9 +147,14 @@ struct EntryResult {
   std::string target;  // where the drawing went, or would have gone
   // The copy made of what stood at the target, or the one kept (backupKept); empty when none.
   std::string backup;
-  // Converted in place, and the backup that an earlier run made beside the drawing was kept: it
-  // holds the drawing as it was before its first conversion, so nothing was copied over it.
+  // The backup that an earlier run made was kept, and nothing copied over it: converted in place,
+  // the one beside the drawing (it holds the drawing as it was before its first conversion); into
+  // another folder, one that holds what stood at the target already.
   bool backupKept = false;
+  // Into a folder that other drawings go to as well, the target's first backup ("a._JWW") held
+  // another drawing: it is left as it is, named here, and `backup` is the copy made beside it
+  // ("a._JWW.2", ...).
+  std::string otherBackup;
   // Converted, and the output equals what stood at the target already (a drawing converted
   // before): nothing was written and no backup made.
   bool unchanged = false;
@@ -226,9 +232,6 @@ struct RunOptions {
   // How long an entry waits for a folder that another run of the program is replacing files in
   // before it is refused.
   std::chrono::milliseconds lockWait = kFolderLockWait;
-  // One flag per source, or none: true for a source that the caller has just found to be a plain
-  // file under a name that is no link, so that the plan does not ask the system about it again.
-  std::vector<bool> plainSources;
 };
 
 // The number of processors, at least 1: the default number of jobs of the command line.
@@ -253,7 +256,7 @@ std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& s
 // "変換完了(N)", and " 失敗(k)" after it when k entries failed.
 std::string DoneStatus(std::size_t count, std::size_t failed = 0);
 extern const char* const kStoppedStatus;  // "変換を中断しました(ESC)"
-// The end text of a run that converted nothing because its desktop or documents folder is missing.
+// The end text of a run that converted nothing because the folder it was to write into is missing.
 std::string MissingFolderStatus(const MissingFolder& missing);
 
 // "a.jww" -> ".jww": the file name's part from its last "."; empty when it has none.
@@ -262,5 +265,10 @@ std::string FileExtension(const std::filesystem::path& path);
 bool HasJwwExtension(const std::filesystem::path& path);
 // The target with its extension replaced by "._JWW" (appended when it has none).
 std::filesystem::path BackupPath(const std::filesystem::path& target);
+// The target's backup of this number, for a folder where the first one holds another drawing:
+// "a._JWW.2", "a._JWW.3", ... beside "a._JWW" (number 1): no drawing's first backup has such a name.
+std::filesystem::path BackupPath(const std::filesystem::path& target, unsigned number);
+// The most backups one target has beside it.
+constexpr unsigned kMostBackups = 999;
 
 }  // namespace quorrin

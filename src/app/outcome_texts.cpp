@@ -2,6 +2,8 @@
 // run without its text here is a compiler warning, not a blank line in the window.
 #include "app/outcome_texts.h"
 
+#include "platform/path_text.h"
+
 namespace quorrin {
 
 const char* OutcomeText(EntryOutcome outcome) {
@@ -30,5 +32,11 @@ const char* OutcomeText(EntryOutcome outcome) {
 }
 
 std::string FailureLine(EntryOutcome outcome) { return std::string("　失敗：") + OutcomeText(outcome); }
+
+std::string BackupBesideLine(const EntryResult& entry) {
+  if (entry.outcome != EntryOutcome::kConverted || entry.otherBackup.empty()) return {};
+  const auto name = [](const std::string& path) { return PathToUtf8(PathFromUtf8(path).filename()); };
+  return "　バックアップ：" + name(entry.backup) + "（" + name(entry.otherBackup) + " には別の図面があるため上書きしていません）";
+}
 
 }  // namespace quorrin

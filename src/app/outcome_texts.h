@@ -15,4 +15,8 @@ const char* OutcomeText(EntryOutcome outcome);
 // The progress window's line under a drawing that was not converted: "　失敗：" and its text.
 std::string FailureLine(EntryOutcome outcome);
 
+// The progress window's line under a drawing converted into a folder whose backup "a._JWW" held
+// another drawing: where the copy of what it replaced went instead; empty for any other entry.
+std::string BackupBesideLine(const EntryResult& entry);
+
 }  // namespace quorrin
