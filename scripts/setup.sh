@@ -18,6 +18,9 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 xvfb xauth python3
   # The page: the core built as WebAssembly with Emscripten, tested in headless Chromium.
   emscripten chromium
+  # A disk that ignores letter case for the run's test on one (the kernel here has neither FAT,
+  # exFAT nor case folding): an exFAT file system made in a file and mounted through FUSE.
+  exfatprogs exfat-fuse
   # The measurements in bench/: system calls counted (strace), whole commands timed (hyperfine),
   # peak memory (GNU time), profiles (perf).
   strace hyperfine time linux-perf

@@ -34,7 +34,7 @@ RunResult RunConversion(const std::vector<std::string>& sources, const ResolvedD
     }
     r.finalStatus = MissingFolderStatus(*destination.missing);
   } else {
-    const RunPlan plan = PlanRun(sources, destination, options.plainSources);
+    const RunPlan plan = PlanRun(sources, destination);
     r.destination = plan.destination;
     observer.RunStarting(r.destination);
     RunPlannedEntries(plan, observer, options, r);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/drawing_names.h"
 #include "platform/compare_to_end.h"
 #include "platform/file_copy.h"
 #include "platform/file_status.h"
@@ -67,6 +68,20 @@ bool Holds(InputFile& file, std::string_view bytes, std::string& chunk) {
   const auto readAt = [&](std::uint64_t offset, void* data, std::size_t n, std::size_t& got) { return file.ReadAt(offset, data, n, got); };
   FileComparison compared;
   return CompareToEnd(readAt, bytes, chunk, compared, CompareUntil::kFirstDifference) && compared.same;
+}
+
+// The whole file into `bytes`, as far as it reaches.
+SystemResult ReadAll(InputFile& file, std::string& bytes) {
+  bytes.resize(static_cast<std::size_t>(file.size()));
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t got = 0;
+    if (const SystemResult read = file.ReadAt(at, bytes.data() + at, bytes.size() - at, got); !read) return read;
+    if (got == 0) break;
+    at += got;
+  }
+  bytes.resize(at);
+  return {};
 }
 
 // On a disk that tells letter case apart, another drawing beside `target` whose name differs from
@@ -196,27 +211,78 @@ class FileConversion {
     return true;
   }
 
+  // Where what stands at a target in a folder shared with other drawings is kept: the first of its
+  // backup names that is free, or one that holds it already.
+  struct BackupSlot {
+    fs::path path;
+    bool holdsIt = false;
+  };
+
+  // A backup there holds a drawing that another run took from the target before (the user's own
+  // drawing that stood on the desktop, say) and is never copied over: a name that holds another
+  // file is passed by for the next ("a._JWW", "a._JWW.2", ...). Nothing when none can be had.
+  std::optional<BackupSlot> SlotFor(InputFile& standing) {
+    std::string held;  // what stands at the target, read once a backup of its size is met
+    bool read = false;
+    for (unsigned number = 1; number <= kMostBackups; ++number) {
+      const fs::path path = BackupPath(file_, number);
+      InputFile kept;
+      const SystemResult opened = kept.Open(path);
+      if (opened.kind == SystemErrorKind::kNotFound) return BackupSlot{path, false};
+      if (!opened) {
+        Fail(EntryFailure::kBackupFailed, PathToUtf8(path) + " stands where the backup of " + e_.target + " goes and cannot be read (" + opened.text +
+                                              "); it was not replaced");
+        return std::nullopt;
+      }
+      if (kept.size() != standing.size()) continue;
+      if (!read) {
+        if (const SystemResult r = ReadAll(standing, held); !r) {
+          Fail(EntryFailure::kBackupFailed, "the existing " + e_.target + " cannot be read (" + r.text + "); it was not replaced");
+          return std::nullopt;
+        }
+        read = true;
+      }
+      if (Holds(kept, held, chunk_)) return BackupSlot{path, true};
+    }
+    Fail(EntryFailure::kBackupFailed, std::to_string(kMostBackups) + " backups of " + PathToUtf8(file_) + " hold other drawings; it was not replaced");
+    return std::nullopt;
+  }
+
   // Copies what stands at the target aside, or, converted in place, keeps the backup that an
-  // earlier run made: it holds the drawing from before its first conversion.
+  // earlier run made: it holds the drawing from before its first conversion. Into another folder a
+  // backup that holds another drawing is kept too, and the copy goes beside it (SlotFor).
   bool BackUp(InputFile& standing) {
     const std::string backup = PathToUtf8(entry_.backup);
     if (entry_.inPlace && KindOfPath(entry_.backup) == PathKind::kFile) {
-      if (const auto other = AnotherDrawingWithTheBackup(entry_.target)) {
-        Fail(EntryFailure::kBackupOfAnotherDrawing, backup + " may be the backup of " + *other + " (both names back up to it), not of " + e_.target +
-                                              "; it was not replaced");
+      if (const auto other = AnotherDrawingWithTheBackup(file_)) {
+        Fail(EntryFailure::kBackupOfAnotherDrawing, backup + " may be the backup of " + *other + " (both names back up to it), not of " +
+                                                        PathToUtf8(file_) + "; it was not replaced");
         return false;
       }
       e_.backup = backup;
       e_.backupKept = true;
       return true;
     }
+    fs::path copy = entry_.backup;
+    if (!entry_.inPlace) {
+      const std::optional<BackupSlot> slot = SlotFor(standing);
+      if (!slot) return false;
+      if (slot->holdsIt) {
+        e_.backup = PathToUtf8(slot->path);
+        e_.backupKept = true;
+        return true;
+      }
+      copy = slot->path;
+    }
     if (hooks_.backingUp) hooks_.backingUp();
+    if (hooks_.leftovers && copy != entry_.backup) hooks_.leftovers->Remove(copy);
     // What stands at the target would be lost without its copy: it stays.
-    if (const SystemResult copied = CopyFileKeepDate(standing, entry_.backup); !copied) {
+    if (const SystemResult copied = CopyFileKeepDate(standing, copy); !copied) {
       Fail(EntryFailure::kBackupFailed, "the existing " + e_.target + " could not be copied aside (" + copied.message + "); it was not replaced");
       return false;
     }
-    e_.backup = backup;
+    e_.backup = PathToUtf8(copy);
+    if (copy != entry_.backup) e_.otherBackup = backup;
     return true;
   }
 

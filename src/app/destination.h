@@ -20,30 +20,31 @@ struct Destination {
 // The checked option of the settings; with none checked, the named folder.
 Destination DestinationFromSettings(const TSettings& settings);
 
-// The desktop or documents folder, chosen as the destination, that cannot be used.
+// The folder chosen as the destination (desktop, documents or the named folder) that cannot be used.
 struct MissingFolder {
-  DestinationKind kind = DestinationKind::kDesktop;  // kDesktop or kDocuments
-  std::filesystem::path folder;  // where the system says it is; empty when the system cannot tell
+  DestinationKind kind = DestinationKind::kDesktop;  // kDesktop, kDocuments or kNamedFolder
+  // Where the system says it is, or the named folder as given; empty when the system cannot tell,
+  // or when no folder was named.
+  std::filesystem::path folder;
+  bool notAFolder = false;  // something else (a file) stands there
 };
 
 // Where the outputs of a run go, resolved once at its start.
 struct ResolvedDestination {
   bool sourceFolderMode = false;  // each drawing is written over its own source
   std::filesystem::path folder;   // the fixed folder otherwise
-  // Set when the named folder could not be used (empty or missing) and the run fell back to each
-  // file's own folder; says which and why.
-  std::string fallbackReason;
-  // Set when the desktop or documents folder was chosen and does not exist, or the system cannot
+  // Set when the folder chosen does not exist, is not a folder, was not named, or the system cannot
   // tell where it is: the run converts nothing. Another destination is never taken in its place,
   // since writing beside the sources would replace them where the user did not ask for it.
   std::optional<MissingFolder> missing;
 };
 
-// A missing desktop or documents folder is reported in `missing`; a missing named folder, or an
-// empty name, gives source-folder mode.
+// A chosen folder that cannot be used is reported in `missing`; only the source-folder option
+// gives source-folder mode.
 ResolvedDestination ResolveDestination(const Destination& destination);
 
-// "the desktop folder /home/u/Desktop does not exist", or that the system cannot tell where it is.
+// "the desktop folder /home/u/Desktop does not exist", that the system cannot tell where it is,
+// or that no destination folder was named.
 std::string DescribeMissingFolder(const MissingFolder& missing);
 
 }  // namespace quorrin

@@ -25,4 +25,10 @@ fs::path BackupPath(const fs::path& target) {
   return target.parent_path() / PathFromUtf8((dot == std::string::npos ? name : name.substr(0, dot)) + "._JWW");
 }
 
+fs::path BackupPath(const fs::path& target, unsigned number) {
+  const fs::path first = BackupPath(target);
+  if (number <= 1) return first;
+  return PathFromUtf8(PathToUtf8(first) + "." + std::to_string(number));
+}
+
 }  // namespace quorrin

@@ -12,5 +12,10 @@ std::string FileExtension(const std::filesystem::path& path);
 bool HasJwwExtension(const std::filesystem::path& path);
 // The target with its extension replaced by "._JWW" (appended when it has none).
 std::filesystem::path BackupPath(const std::filesystem::path& target);
+// The target's backup of this number, for a folder where the first one holds another drawing:
+// "a._JWW.2", "a._JWW.3", ... beside "a._JWW" (number 1): no drawing's first backup has such a name.
+std::filesystem::path BackupPath(const std::filesystem::path& target, unsigned number);
+// The most backups one target has beside it.
+constexpr unsigned kMostBackups = 999;
 
 }  // namespace quorrin

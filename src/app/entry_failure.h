@@ -48,7 +48,7 @@ enum class EntryOutcome {
 #define QUORRIN_ENTRY_FAILURES(X)                                                                                                  \
   X(kNone, "", kConverted, "", "")                                                                                                  \
   X(kNotJww, "not-jww", kNotJww, "its name does not end in .jww", "拡張子が .jww ではありません")                                  \
-  X(kDestinationMissing, "destination-missing", kNotReached, "the destination folder does not exist",                              \
+  X(kDestinationMissing, "destination-missing", kNotReached, "the destination folder chosen does not exist, or none was named",                              \
     "保存先のフォルダがないため、変換していません")                                                                                \
   X(kListedTwice, "listed-twice", kDuplicate, "the same file as an earlier entry, which converted it", "同じファイルを先に変換しました") \
   X(kTargetWrittenInRun, "target-written-in-run", kTargetInUse,                                                                     \

@@ -20,9 +20,14 @@ struct EntryResult {
   std::string target;  // where the drawing went, or would have gone
   // The copy made of what stood at the target, or the one kept (backupKept); empty when none.
   std::string backup;
-  // Converted in place, and the backup that an earlier run made beside the drawing was kept: it
-  // holds the drawing as it was before its first conversion, so nothing was copied over it.
+  // The backup that an earlier run made was kept, and nothing copied over it: converted in place,
+  // the one beside the drawing (it holds the drawing as it was before its first conversion); into
+  // another folder, one that holds what stood at the target already.
   bool backupKept = false;
+  // Into a folder that other drawings go to as well, the target's first backup ("a._JWW") held
+  // another drawing: it is left as it is, named here, and `backup` is the copy made beside it
+  // ("a._JWW.2", ...).
+  std::string otherBackup;
   // Converted, and the output equals what stood at the target already (a drawing converted
   // before): nothing was written and no backup made.
   bool unchanged = false;

@@ -84,7 +84,6 @@ NamedDrawings GatherNamedDrawings(const std::vector<std::string>& files, const D
       for (const FoundDrawing& d : walk.drawings) {
         if (!counts(d.path)) continue;
         named.drawings.push_back(PathToUtf8(d.path));
-        named.plain.push_back(d.plain);
         ++found;
       }
       if (found == 0) named.noneFound.push_back(f);
@@ -94,7 +93,6 @@ NamedDrawings GatherNamedDrawings(const std::vector<std::string>& files, const D
       skip(f, r->reason, r->failure, named.missing);
     } else {
       named.drawings.push_back(f);
-      named.plain.push_back(standing.linkedFile.empty());
     }
   }
   return named;

@@ -26,7 +26,6 @@ struct DrawingsWanted {
 
 struct NamedDrawings {
   std::vector<std::string> drawings;  // in the order given, a folder's in sorted order
-  std::vector<bool> plain;            // one per drawing: a plain file under a name that is no link
   std::vector<SkippedFile> skipped;   // in the order met
   std::vector<std::string> noneFound;  // the folders given, walked, that hold no drawing that counts
   std::size_t missing = 0;  // not found, or not a file: a fault of the command line

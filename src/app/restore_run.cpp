@@ -212,16 +212,18 @@ RestoreResult RestoreDrawings(const std::vector<std::string>& drawings, RunObser
     std::optional<std::size_t> sameFile;
     for (const std::string& key : p.sourceKeys)
       if (const auto k = drawingTaken.find(key); k != drawingTaken.end()) sameFile = k->second;
-    const auto sameBackup = backupTaken.find(p.backupKey);
+    std::optional<std::size_t> sameBackup;
+    for (const std::string& key : p.backupKeys)
+      if (const auto k = backupTaken.find(key); k != backupTaken.end()) sameBackup = k->second;
     if (sameFile) {
       e.Refuse(EntryFailure::kListedTwice, "the same file as entry " + std::to_string(*sameFile + 1) + ", which was taken up already");
-    } else if (sameBackup != backupTaken.end()) {
-      const std::size_t k = sameBackup->second;
+    } else if (sameBackup) {
+      const std::size_t k = *sameBackup;
       e.Refuse(EntryFailure::kBackupTakenInRun, PathToUtf8(p.backup) + " is the backup of entry " + std::to_string(k + 1) + " (" + plan.entries[k].source +
                                                     ") too, and stands for that drawing in this run" + kLeft);
     } else {
       for (const std::string& key : p.sourceKeys) drawingTaken.emplace(key, i);
-      backupTaken.emplace(p.backupKey, i);
+      for (const std::string& key : p.backupKeys) backupTaken.emplace(key, i);
       try {
         PutBack(p, options, converter, e).Run();
       } catch (const std::exception& x) {

@@ -59,9 +59,6 @@ struct RunOptions {
   // How long an entry waits for a folder that another run of the program is replacing files in
   // before it is refused.
   std::chrono::milliseconds lockWait = kFolderLockWait;
-  // One flag per source, or none: true for a source that the caller has just found to be a plain
-  // file under a name that is no link, so that the plan does not ask the system about it again.
-  std::vector<bool> plainSources;
 };
 
 // The number of processors, at least 1: the default number of jobs of the command line.

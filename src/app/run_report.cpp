@@ -48,7 +48,6 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
   } else {
     json.Field("destination", where.sourceFolderMode ? std::string("each source's own folder") : PathToUtf8(where.folder));
   }
-  if (!where.fallbackReason.empty()) json.Field("destinationNote", where.fallbackReason);
   json.Field("jobs", jobs).Field("stopped", run.stopped);
   json.Field("converted", run.converted).Field("failed", run.failed);
   json.Key("files").BeginArray();
@@ -63,9 +62,12 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
       continue;
     }
     json.Field("target", e.target).Field("backup", e.backup);
+    // The first backup held another drawing: it stays, and the copy went beside it.
+    if (!e.otherBackup.empty()) json.Field("otherBackup", e.otherBackup);
     // Converted before: the target holds this entry's output already and was left alone.
     if (e.unchanged) json.Field("unchanged", true).Field("detail", "already converted");
-    // Converted in place, the backup of an earlier run kept: it holds the drawing from before then.
+    // The backup of an earlier run kept: converted in place, it holds the drawing from before then;
+    // into another folder, what stood at the target.
     if (e.backupKept) json.Field("backupKept", true).Field("detail", kBackupKeptDetail);
     if (e.version != 0) json.Field("version", e.version);
     json.Key("partFigures");

@@ -23,8 +23,8 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
 // values that were not numbers written as 0.
 std::vector<std::string> EntryWarnings(const EntryResult& e);
 
-// The detail of an entry converted in place whose backup, made by an earlier run, was kept: said on
-// its detail line and in the report.
+// The detail of an entry whose backup, made by an earlier run, was kept (converted in place, or
+// holding what stood at the target already): said on its detail line and in the report.
 inline constexpr const char* kBackupKeptDetail = "backup kept from an earlier run";
 
 // "3 values that were not numbers written as 0"

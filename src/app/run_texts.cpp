@@ -28,6 +28,10 @@ std::string DoneStatus(std::size_t count, std::size_t failed) {
 }
 
 std::string MissingFolderStatus(const MissingFolder& missing) {
+  if (missing.kind == DestinationKind::kNamedFolder) {
+    if (missing.folder.empty()) return "変換しませんでした: 指定フォルダが入力されていません";
+    return "変換しませんでした: 指定フォルダがありません(" + PathToUtf8(missing.folder) + ")";
+  }
   const std::string what = missing.kind == DestinationKind::kDocuments ? "マイドキュメント" : "デスクトップ";
   if (missing.folder.empty()) return "変換しませんでした: " + what + "のフォルダの場所がわかりません";
   return "変換しませんでした: " + what + "のフォルダがありません(" + PathToUtf8(missing.folder) + ")";
@@ -50,5 +54,11 @@ std::string RestorableStatus(std::size_t restorable, std::size_t failed) {
 }
 
 std::string FailureLine(EntryFailure failure) { return std::string("　失敗：") + FailureText(failure); }
+
+std::string BackupBesideLine(const EntryResult& entry) {
+  if (entry.outcome != EntryOutcome::kConverted || entry.otherBackup.empty()) return {};
+  const auto name = [](const std::string& path) { return PathToUtf8(PathFromUtf8(path).filename()); };
+  return "　バックアップ：" + name(entry.backup) + "（" + name(entry.otherBackup) + " には別の図面があるため上書きしていません）";
+}
 
 }  // namespace quorrin

@@ -7,6 +7,7 @@
 
 #include "app/destination.h"
 #include "app/entry_failure.h"
+#include "app/entry_result.h"
 
 namespace quorrin {
 
@@ -16,7 +17,7 @@ std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& s
 // "変換完了(N)", and " 失敗(k)" after it when k entries failed.
 std::string DoneStatus(std::size_t count, std::size_t failed = 0);
 extern const char* const kStoppedStatus;  // "変換を中断しました(ESC)"
-// The end text of a run that converted nothing because its desktop or documents folder is missing.
+// The end text of a run that converted nothing because the folder it was to write into is missing.
 std::string MissingFolderStatus(const MissingFolder& missing);
 
 // Restoring: "元に戻し中(n/N) path", in a dry run "確認中(n/N) path".
@@ -31,5 +32,9 @@ extern const char* const kRestoreStoppedStatus;  // "元に戻すのを中断し
 // The progress list's line under a drawing that was not converted: "　失敗：" and the words of its
 // failure's row.
 std::string FailureLine(EntryFailure failure);
+
+// The progress window's line under a drawing converted into a folder whose backup "a._JWW" held
+// another drawing: where the copy of what it replaced went instead; empty for any other entry.
+std::string BackupBesideLine(const EntryResult& entry);
 
 }  // namespace quorrin

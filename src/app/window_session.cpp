@@ -1,6 +1,7 @@
 // The main window's handlers and the run as a window drives it.
 #include "app/window_session.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -38,17 +39,21 @@ class WindowRunObserver : public RunObserver {
     if (entry.Failed()) {
       ++failures_;
       face_.AppendProgressLine(FailureLine(entry.failure));
+    } else if (const std::string beside = BackupBesideLine(entry); !beside.empty()) {
+      ++notes_;
+      face_.AppendProgressLine(beside);
     }
     face_.ProcessMessages();
   }
   void RunEnding() override {
-    if (failures_ == 0) face_.HideProgress();
+    if (failures_ == 0 && notes_ == 0) face_.HideProgress();
   }
 
  private:
   WindowFace& face_;
   bool& abortRequested_;
   std::size_t failures_ = 0;
+  std::size_t notes_ = 0;  // lines under drawings that were converted
 };
 
 }  // namespace
@@ -208,7 +213,8 @@ bool WindowSession::RunConversion() {
   lastRunFellShort_ = false;
   try {
     const RunResult r = quorrin::RunConversion(sources, DestinationFromSettings(CurrentSettings()), observer);
-    lastRunFellShort_ = r.failed > 0 || r.destination.missing.has_value();
+    lastRunFellShort_ = r.failed > 0 || r.destination.missing.has_value() ||
+                        std::any_of(r.entries.begin(), r.entries.end(), [](const EntryResult& e) { return !BackupBesideLine(e).empty(); });
   } catch (const std::exception& error) {
     // The run promises not to throw for a file's sake; what is left is the program's own trouble
     // (out of memory): the run's drawings are gone with it, and the user is told.

@@ -60,8 +60,9 @@ class WindowSession {
   // Converts every entry of the list; does nothing during a run, before the window is shown or
   // after it closed. False when the run was not made
   // or an error ended it (the window is then shown with the error). A run that leaves drawings
-  // unconverted keeps the progress window open with the reason under each of them; one whose
-  // desktop or documents folder is missing converts nothing and names the folder in the status line.
+  // unconverted keeps the progress window open with the reason under each of them, and so does one
+  // that put a backup beside another that held a drawing, with where it went; one whose destination
+  // folder is missing converts nothing and names the folder in the status line.
   bool RunConversion();
   // 元に戻す of the list's context menu: after the question, the selected drawings are put back as
   // they were before their conversion in place (restore_run.h), shown as a run shows its drawings
@@ -88,8 +89,9 @@ class WindowSession {
   OpenDialogFolder openFolder_;
   bool shown_ = false;
   bool closed_ = false;
-  // The last run left a drawing unconverted or had no destination: a start from the command line
-  // then keeps the window open rather than closing it on what the user has not seen.
+  // The last run left a drawing unconverted, had no destination, or put a backup beside another
+  // that held a drawing: a start from the command line then keeps the window open rather than
+  // closing it on what the user has not seen.
   bool lastRunFellShort_ = false;
 };
 

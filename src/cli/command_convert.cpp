@@ -78,13 +78,17 @@ std::string Summary(const RunResult& r, const Skipped& skipped) {
   return s + ".";
 }
 
+// " (x._JWW holds another drawing and stays as it is)" for a backup made beside another, else "".
+std::string BesideAnother(const EntryResult& e) {
+  return e.otherBackup.empty() ? std::string() : " (" + e.otherBackup + " holds another drawing and stays as it is)";
+}
+
 class TerminalObserver : public RunObserver {
  public:
   explicit TerminalObserver(Streams io) : io_(io) {}
 
   void RunStarting(const ResolvedDestination& where) override {
-    if (!where.fallbackReason.empty()) io_.out << "Note: " << where.fallbackReason << ".\n";
-    else if (where.sourceFolderMode) io_.out << "Each drawing is replaced in its own folder, with its backup beside it.\n";
+    if (where.sourceFolderMode) io_.out << "Each drawing is replaced in its own folder, with its backup beside it.\n";
     else io_.out << "Destination: " << PathToUtf8(where.folder) << '\n';
     io_.out.flush();
   }
@@ -109,8 +113,8 @@ class TerminalObserver : public RunObserver {
     }
     if (!e.backup.empty()) {
       if (e.backupKept) io_.out << "  " << kBackupKeptDetail << ": " << e.backup << '\n';
-      else if (e.outcome == EntryOutcome::kConverted) io_.out << "  backup of the file it replaced: " << e.backup << '\n';
-      else io_.out << "  backup made: " << e.backup << " (" << e.target << " is unchanged)\n";
+      else if (e.outcome == EntryOutcome::kConverted) io_.out << "  backup of the file it replaced: " << e.backup << BesideAnother(e) << '\n';
+      else io_.out << "  backup made: " << e.backup << BesideAnother(e) << " (" << e.target << " is unchanged)\n";
     }
     io_.out.flush();
   }
@@ -133,9 +137,8 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
     if (*dest == "desktop") destination.kind = DestinationKind::kDesktop;
     else if (*dest == "documents") destination.kind = DestinationKind::kDocuments;
     else if (*dest == "source") destination.kind = DestinationKind::kSourceFolder;
-    else if (const PathKind kind = KindOfPath(PathFromUtf8(*dest)); kind != PathKind::kFolder)
-      return UsageError(io, "the destination \"" + *dest + "\" " +
-                                (kind == PathKind::kMissing ? "does not exist" : kind == PathKind::kFile ? "is a file, not a folder" : "is not a folder"));
+    // A folder that is not there is not made: a name mistyped would put the drawings where nobody
+    // looks for them. It is said, as for a named folder of the settings, and nothing is converted.
     else destination = {DestinationKind::kNamedFolder, *dest};
   }
 
@@ -163,7 +166,6 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
     TerminalObserver observer(io);
     RunOptions options;
     options.jobs = jobs;
-    options.plainSources = named.plain;
     r = RunConversion(sources, r.destination, observer, options);
     io.out << Summary(r, skipped) << std::endl;
     if (r.stopped) code = kExitStopped;

@@ -22,15 +22,19 @@ constexpr long long kMaxPictureWidth = 20000;
 static_assert(render::kDrawingBudget == 2'000'000, "render's help names the most one picture draws");
 
 constexpr const char* kConvertAbout =
-    "Dissolves the SXF part figures of each JWW drawing and writes it, in the version it was read\n"
-    "in, under its own name into the destination. A file that the output would replace is first\n"
-    "copied aside with the extension \"._JWW\", keeping its last-write time and its permissions; a\n"
-    "drawing converted in place whose ._JWW exists already keeps that one, which holds the drawing\n"
-    "from before its first conversion. Each output is read back and checked before it replaces\n"
-    "anything: every entity of the source must be there, each dissolved insert replaced by its\n"
-    "figure's entities on the figure's layer group. An output that fails the check is reported,\n"
-    "and what stood at its target is left as it was. A drawing changed by another program while it\n"
-    "was converted in place is left as it is. Two runs at once never work on one file together.\n";
+    "Dissolves the SXF part figures of each JWW drawing and writes it, in the version it was read in,\n"
+    "under its own name into the destination. A file that the output would replace is first copied\n"
+    "aside with the extension \"._JWW\", keeping its last-write time and its permissions; a drawing\n"
+    "converted in place whose ._JWW exists already keeps that one, which holds the drawing from\n"
+    "before its first conversion. No ._JWW that holds another drawing is copied over: in another\n"
+    "folder the copy then goes beside it, to NAME._JWW.2, NAME._JWW.3, ... (a backup there that holds\n"
+    "it already is kept). A target that is a link stays one; the drawing it leads to is replaced, its\n"
+    "backup beside it. Names that may be one file (that differ only in letter case, a link and what\n"
+    "it leads to) are one target. Each output is read back and checked before it replaces anything:\n"
+    "every entity of the source must be there, each dissolved insert replaced by its figure's\n"
+    "entities on the figure's layer group. An output that fails the check is reported, and what stood\n"
+    "at its target is left as it was. A drawing changed by another program while it was converted in\n"
+    "place is left as it is. Two runs at once never work on one file together.\n";
 
 constexpr const char* kConvertNotes =
     "Without --dest the destination chosen last in the window is used, as kept in the settings file\n"
@@ -41,9 +45,9 @@ constexpr const char* kConvertNotes =
     "(quorrin.dat beside the executable when that folder is writable, else\n"
     "$XDG_CONFIG_HOME/quorrin/quorrin.dat). --dest applies to this run only and does not change that\n"
 #endif
-    "choice. When the desktop or documents folder is the destination and does not exist, nothing is\n"
-    "converted (exit 1). When the saved folder does not exist, each drawing is written over its\n"
-    "source instead (the source first copied aside as ._JWW), and a line says so.\n"
+    "choice. When the folder of the destination (the desktop, the documents folder, or a folder named\n"
+    "with --dest or in the settings) does not exist, or the settings name none, nothing is converted\n"
+    "(exit 1): the drawings are never written over their sources instead, and no folder is made.\n"
     "\n"
     "Files that do not end in \".jww\" (any case), files that do not exist and, without --recursive,\n"
     "folders are skipped with a note.\n"
@@ -52,8 +56,8 @@ constexpr const char* kConvertNotes =
     "stays beside it).\n"
     "\n"
     "Exit codes: 0 every drawing converted, 1 a drawing could not be converted, a file given does\n"
-    "not exist, the desktop or documents folder chosen does not exist or the report could not be\n"
-    "written, 2 usage error, 130 stopped by Ctrl-C.\n";
+    "not exist, the destination folder does not exist or the report could not be written, 2 usage\n"
+    "error, 130 stopped by Ctrl-C.\n";
 
 constexpr const char* kRestoreAbout =
     "Takes conversions in place back: each drawing NAME.jww with a NAME._JWW beside it is put back as\n"

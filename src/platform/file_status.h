@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/input_file.h"
 #include "platform/system_error.h"
 
 namespace quorrin {
@@ -27,8 +28,21 @@ struct TargetStatus {
   std::filesystem::path linkedFile;
   // For a link that leads nowhere: kLinkDangles, or kLinkLoops for one that loops; else kNone.
   SystemErrorKind linkFault = SystemErrorKind::kNone;
+  // What stands there, through links, as IdentityOfFile tells it, where the questions that told its
+  // kind told this too: on POSIX systems always; on Windows for a link.
+  std::optional<FileIdentity> identity;
 };
 TargetStatus InspectTarget(const std::filesystem::path& path);
+
+// What a path leads to (through links) as InputFile::identity tells an open file: its file system,
+// its index there, its size and last-write time, and how many names it has; asked without reading
+// it (stat; on Windows a handle opened for its attributes alone). Nothing when nothing is there or
+// the system will not say.
+std::optional<FileIdentity> IdentityOfFile(const std::filesystem::path& path);
+
+// True when the two are one file: the same file system and index. A link and what it leads to,
+// two hard links of a file, and two spellings of a name on a disk that ignores case are one file.
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) { return a.volume == b.volume && a.index == b.index; }
 
 // What one listing of a folder tells of each name in it, without a question per name: a plain
 // file (no link), a folder (no link: one that a walk may go into without ever coming back round),
@@ -39,6 +53,15 @@ using FolderListing = std::unordered_map<std::filesystem::path::string_type, Lis
 // Keyed by the names as the system spells them. Nothing when the folder cannot be listed, and
 // then, when `failure` is given, what the system answered.
 std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, SystemResult* failure = nullptr);
+
+// The identities (IdentityOfFile) of the plain files of a folder, links left out, keyed as
+// ListFolder keys its names, from one listing of it where the system tells them so: on Windows,
+// where asking a file for its identity opens it, the file IDs a listing gives. Nothing where it
+// does not: on POSIX systems a stat per file costs no more than the answer, and a listing's inode
+// numbers are not always those stat gives (overlay file systems). A listing counts no names: each
+// identity's `names` is 0.
+using FolderIdentities = std::unordered_map<std::filesystem::path::string_type, FileIdentity>;
+std::optional<FolderIdentities> ListFolderIdentities(const std::filesystem::path& folder);
 
 // True when a file stands at the path and is marked read-only: no write permission for anyone
 // (the mode bits are asked, not access(), which grants everything to the superuser) or, for
@@ -59,5 +82,11 @@ bool IsReservedPath(const std::filesystem::path& path);
 // the path itself on Linux; on Windows, whose file systems ignore case, upper-cased
 // ("C:\in\a.jww" and "c:\IN\A.JWW" have one key).
 std::string NameKey(const std::filesystem::path& path);
+
+// The path with the case of its letters folded, UTF-8: two paths with one folded key may name one
+// file on some disk, whatever this system's own disks do (Windows' disks, FAT and exFAT sticks, a
+// share mounted over SMB and a case-folding folder all ignore case). On Windows, NameKey; elsewhere
+// each character upper-cased as Unicode has it (bytes that are not UTF-8 stay as they are).
+std::string FoldedNameKey(const std::filesystem::path& path);
 
 }  // namespace quorrin

@@ -21,6 +21,9 @@ struct FileIdentity {
   std::uint64_t index = 0;   // the file on it (the inode; the file index on Windows)
   std::uint64_t size = 0;
   FileTime lastWrite;
+  // How many names (hard links) the file has; 0 where the question does not tell it (an open file
+  // on Windows).
+  std::uint32_t names = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 

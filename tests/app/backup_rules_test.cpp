@@ -90,9 +90,10 @@ TEST(OneBackupPerPath, AnEntryWhoseBackupAnEarlierEntryTookIsRefused) {
 }
 
 // A drawing converted in place whose "._JWW" exists already (an earlier run made it) keeps that
-// backup: the entry is converted and says so. Into another folder an existing backup is replaced
-// as before; a folder where the backup goes is no backup.
-TEST(KeptBackup, InPlaceAnEarlierBackupIsKeptElsewhereReplaced) {
+// backup: the entry is converted and says so. Into another folder an existing backup that holds
+// another drawing is kept too, and the copy goes beside it; a folder where the backup goes is no
+// backup.
+TEST(KeptBackup, InPlaceAnEarlierBackupIsKeptElsewhereACopyGoesBesideIt) {
   enum class Where { kSourceFolder, kOwnFolderNamed, kOtherFolder };
   struct Case {
     const char* what;
@@ -131,10 +132,19 @@ TEST(KeptBackup, InPlaceAnEarlierBackupIsKeptElsewhereReplaced) {
       EXPECT_TRUE(ReadFileBytes(targets / "x.jww") == standing) << "the target is left as it was";
       continue;
     }
-    EXPECT_EQ(e.backup, Utf8(backup));
     EXPECT_TRUE(IsConvertedDrawing(targets / "x.jww"));
-    EXPECT_TRUE(ReadFileBytes(backup) == (c.kept ? std::string(c.standingBackup) : standing)) << "the backup holds " << (c.kept ? "what it held" : "what stood at the target");
     EXPECT_EQ(SawBackupStatus(r.observer, 1), !c.kept) << "a kept backup is not copied again";
+    if (c.where == Where::kOtherFolder) {
+      EXPECT_EQ(e.backup, Utf8(BackupPath(targets / "x.jww", 2)));
+      EXPECT_EQ(e.otherBackup, Utf8(backup));
+      EXPECT_TRUE(ReadFileBytes(backup) == c.standingBackup) << "the earlier backup stays as it was";
+      EXPECT_TRUE(ReadFileBytes(BackupPath(targets / "x.jww", 2)) == standing) << "the copy beside it holds what stood at the target";
+      EXPECT_EQ(Names(targets), (std::vector<std::string>{"x._JWW", "x._JWW.2", "x.jww"}));
+      continue;
+    }
+    EXPECT_EQ(e.backup, Utf8(backup));
+    EXPECT_EQ(e.otherBackup, "");
+    EXPECT_TRUE(ReadFileBytes(backup) == (c.kept ? std::string(c.standingBackup) : standing)) << "the backup holds " << (c.kept ? "what it held" : "what stood at the target");
     EXPECT_EQ(Names(targets), (std::vector<std::string>{"x._JWW", "x.jww"}));
   }
 }
@@ -182,6 +192,110 @@ TEST(KeptBackup, ASecondConversionInPlaceKeepsTheFirstBackup) {
   EXPECT_EQ(ReadBack(x).inserts, 0u);
   EXPECT_TRUE(ReadFileBytes(x) != afterFirst);
   EXPECT_TRUE(ReadFileBytes(dir / "x._JWW") == original) << "the backup holds the drawing from before the first conversion";
+}
+
+// The x of the first line of a drawing file: which source an output came from.
+double FirstLineX(const fs::path& p) {
+  TJwwData d;
+  EXPECT_TRUE(d.LoadFromFile(Utf8(p)).ok()) << p;
+  return d.lines.empty() ? -1 : d.lines[0].startX;
+}
+
+// A folder that drawings of several sources are converted into (the desktop, the documents
+// folder, a named folder) never loses a backup to another drawing: the user's own plan.jww, copied
+// aside by the first run, stays in plan._JWW when a drawing of the same name from elsewhere
+// replaces the first run's output, which goes to plan._JWW.2 instead; each later run puts what it
+// replaces beside them, unless a backup there holds it already. Runs repeated over the same
+// drawings add nothing.
+TEST(SharedFolderBackup, AnotherDrawingsBackupIsNeverCopiedOver) {
+  struct Case {
+    const char* what;
+    DestinationKind kind;
+    const char* folder;  // where the outputs go, below the test's folder
+  } cases[] = {
+      {"the desktop", DestinationKind::kDesktop, "home/Desktop"},
+      {"the documents folder", DestinationKind::kDocuments, "home/Documents"},
+      {"a named folder", DestinationKind::kNamedFolder, "out"},
+  };
+  struct Step {
+    const char* source;  // s1 or s2
+    const char* backup;  // the backup the entry names
+    bool kept;           // a backup there held what stood at the target already
+    bool beside;         // made beside plan._JWW, which held another drawing
+  } steps[] = {
+      {"s1", "plan._JWW", false, false}, {"s2", "plan._JWW.2", false, true}, {"s1", "plan._JWW.3", false, true},
+      {"s2", "plan._JWW.2", true, false}, {"s2", "", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+#ifdef _WIN32
+    // The shell's desktop and documents folders are not the test's to move.
+    if (c.kind != DestinationKind::kNamedFolder) continue;
+#endif
+    TempFolder dir;
+    for (const char* folder : {"home/Desktop", "home/Documents", "out", "s1", "s2"}) fs::create_directories(dir / folder);
+    ScopedEnv home("HOME", Utf8(dir / "home"));
+    ScopedEnv config("XDG_CONFIG_HOME", std::nullopt);
+    const fs::path d = dir / c.folder;
+    WriteFileBytes(dir / "s1" / "plan.jww", PartFigureDrawing(600, 1));
+    WriteFileBytes(dir / "s2" / "plan.jww", PartFigureDrawing(600, 2));
+    WriteFileBytes(d / "plan.jww", "the user's own plan.jww");
+    const Destination where{c.kind, Utf8(dir / "out")};
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+      const Step& step = steps[k];
+      SCOPED_TRACE("run " + std::to_string(k + 1) + " of " + step.source);
+      const Outcome r = RunList({Utf8(dir / step.source / "plan.jww")}, where);
+      ASSERT_EQ(r.result.entries.size(), 1u);
+      const EntryResult& e = r.result.entries[0];
+      ASSERT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
+      EXPECT_EQ(e.backup, *step.backup ? Utf8(d / step.backup) : "");
+      EXPECT_EQ(e.backupKept, step.kept);
+      EXPECT_EQ(e.otherBackup, step.beside ? Utf8(d / "plan._JWW") : "");
+      EXPECT_EQ(e.unchanged, !*step.backup) << "the last run repeats the one before it";
+      EXPECT_EQ(FirstLineX(d / "plan.jww"), std::string(step.source) == "s1" ? 1 : 2);
+    }
+    EXPECT_EQ(ReadFileBytes(d / "plan._JWW"), "the user's own plan.jww") << "the user's drawing is kept";
+    EXPECT_EQ(FirstLineX(d / "plan._JWW.2"), 1) << "the first run's output";
+    EXPECT_EQ(FirstLineX(d / "plan._JWW.3"), 2) << "the second run's output";
+    EXPECT_EQ(Names(d), (std::vector<std::string>{"plan._JWW", "plan._JWW.2", "plan._JWW.3", "plan.jww"})) << "nothing else, no temporary file";
+  }
+}
+
+// The backup's name is chosen when the target is replaced, under the folder's lock: a backup that
+// another run made meanwhile is passed by too. Two drawings of one name in one run: the first
+// replaces the target, copying it beside the backup in the way; the second is refused, as ever
+// when the backup holds what stood there before the run. The same with one job or two.
+TEST(SharedFolderBackup, TheBackupIsChosenWhenTheTargetIsReplaced) {
+  for (const unsigned jobs : {1u, 2u}) {
+    SCOPED_TRACE("jobs " + std::to_string(jobs));
+    TempFolder dir;
+    for (const char* folder : {"out", "s1", "s2"}) fs::create_directories(dir / folder);
+    WriteFileBytes(dir / "s1" / "plan.jww", PartFigureDrawing(600, 1));
+    WriteFileBytes(dir / "s2" / "plan.jww", PartFigureDrawing(600, 2));
+    WriteFileBytes(dir / "s1" / "other.jww", PartFigureDrawing(600, 3));
+    WriteFileBytes(dir / "out" / "plan.jww", "the user's own plan.jww");
+    WriteFileBytes(dir / "out" / "plan._JWW", "an older drawing's backup");
+    WriteFileBytes(dir / "out" / "other.jww", "the user's own other.jww");
+    RecordingObserver observer;
+    RunOptions options;
+    options.jobs = jobs;
+    options.beforeVerify = [&](const std::string& target, const std::string&) {
+      if (U8Path(target).filename() == "plan.jww") WriteFileBytes(dir / "out" / "plan._JWW.2", "another run's backup, made meanwhile");
+    };
+    const RunResult r = RunConversion({Utf8(dir / "s1" / "plan.jww"), Utf8(dir / "s2" / "plan.jww"), Utf8(dir / "s1" / "other.jww")},
+                                      Destination{DestinationKind::kNamedFolder, Utf8(dir / "out")}, observer, options);
+    ASSERT_EQ(r.entries.size(), 3u);
+    EXPECT_EQ(r.entries[0].outcome, EntryOutcome::kConverted) << r.entries[0].reason;
+    EXPECT_EQ(r.entries[0].backup, Utf8(dir / "out" / "plan._JWW.3"));
+    EXPECT_EQ(r.entries[1].failure, EntryFailure::kTargetWrittenInRun) << r.entries[1].reason;
+    EXPECT_EQ(r.entries[2].outcome, EntryOutcome::kConverted) << r.entries[2].reason;
+    EXPECT_EQ(r.entries[2].backup, Utf8(dir / "out" / "other._JWW"));
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "plan._JWW"), "an older drawing's backup");
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "plan._JWW.2"), "another run's backup, made meanwhile");
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "plan._JWW.3"), "the user's own plan.jww");
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "other._JWW"), "the user's own other.jww");
+    EXPECT_EQ(FirstLineX(dir / "out" / "plan.jww"), 1);
+  }
 }
 
 }  // namespace

@@ -72,22 +72,19 @@ TEST(ConversionRun, TakesJwwInAnyLetterCaseAndSkipsEverythingElse) {
   EXPECT_EQ(o.result.failed, 0u);
 }
 
-TEST(ConversionRun, EachDestinationAndItsFallback) {
+TEST(ConversionRun, EachDestination) {
   struct Case {
     const char* what;
     DestinationKind kind;
     const char* named;          // the named folder, relative to the test's folder; "" for none
     const char* makeFolder;     // a folder to make first, relative to the test's folder
     const char* expectedFolder;  // where a.jww comes out; "in" means beside its source
-    bool fallback;
   } cases[] = {
-      {"desktop", DestinationKind::kDesktop, "", "home/Desktop", "home/Desktop", false},
-      {"documents", DestinationKind::kDocuments, "", "home/Documents", "home/Documents", false},
-      {"source folder", DestinationKind::kSourceFolder, "", "out", "in", false},
-      {"named folder", DestinationKind::kNamedFolder, "out", "out", "out", false},
-      {"named folder with its final /", DestinationKind::kNamedFolder, "out/", "out", "out", false},
-      {"named folder missing", DestinationKind::kNamedFolder, "out", "", "in", true},
-      {"named folder empty", DestinationKind::kNamedFolder, "", "out", "in", true},
+      {"desktop", DestinationKind::kDesktop, "", "home/Desktop", "home/Desktop"},
+      {"documents", DestinationKind::kDocuments, "", "home/Documents", "home/Documents"},
+      {"source folder", DestinationKind::kSourceFolder, "", "out", "in"},
+      {"named folder", DestinationKind::kNamedFolder, "out", "out", "out"},
+      {"named folder with its final /", DestinationKind::kNamedFolder, "out/", "out", "out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,7 +109,7 @@ TEST(ConversionRun, EachDestinationAndItsFallback) {
     EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
     EXPECT_EQ(U8Path(e.target), dir / c.expectedFolder / "a.jww");
     EXPECT_TRUE(IsConvertedDrawing(dir / c.expectedFolder / "a.jww"));
-    EXPECT_EQ(!o.result.destination.fallbackReason.empty(), c.fallback) << o.result.destination.fallbackReason;
+    EXPECT_FALSE(o.result.destination.missing);
     if (std::string(c.expectedFolder) == "in") {
       EXPECT_EQ(e.backup, Utf8(dir / "in" / "a._JWW")) << "the source is copied aside before it is replaced";
       EXPECT_EQ(ReadFileBytes(dir / "in" / "a._JWW"), PartFigureDrawing());
@@ -169,6 +166,58 @@ TEST(ConversionRun, AMissingDesktopOrDocumentsFolderConvertsNothing) {
 #endif
 }
 
+// A named folder that is not there, is not a folder, or is not named at all (the named folder
+// chosen, or no option chosen, with an empty text) is never replaced by each drawing's own folder
+// either: nothing is written anywhere, and the end text names the folder or says none was named.
+TEST(ConversionRun, ANamedFolderThatCannotBeUsedConvertsNothing) {
+  struct Case {
+    const char* what;
+    const char* named;  // below the test's folder; nullptr: an empty text
+    bool noOption;      // the settings check no option (the run takes the named folder)
+    const char* status;  // the end text, before the folder's name
+    const char* reason;  // in the entry's reason, after the folder's name
+  } cases[] = {
+      {"a folder that does not exist", "gone", false, "変換しませんでした: 指定フォルダがありません(", " does not exist"},
+      {"typed with its final separator", "gone/", false, "変換しませんでした: 指定フォルダがありません(", " does not exist"},
+      {"a file, not a folder", "plain.txt", false, "変換しませんでした: 指定フォルダがありません(", " is not a folder"},
+      {"no option checked, its folder gone", "gone", true, "変換しませんでした: 指定フォルダがありません(", " does not exist"},
+      {"an empty text", nullptr, false, "変換しませんでした: 指定フォルダが入力されていません", "no destination folder is named"},
+      {"no option checked, an empty text", nullptr, true, "変換しませんでした: 指定フォルダが入力されていません",
+       "no destination folder is named"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folders f;
+    WriteFileBytes(f.dir / "plain.txt", "a file");
+    WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+    WriteFileBytes(f.in / "e.dxf", "x");
+    const std::string a = Utf8(f.in / "a.jww"), e = Utf8(f.in / "e.dxf");
+    TSettings settings;
+    settings.SetDestination(0, false);
+    if (!c.noOption) settings.SetDestination(3, true);
+    settings.namedFolder = c.named ? Utf8(f.dir.path()) + "/" + c.named : "";
+    const Destination where = DestinationFromSettings(settings);
+    ASSERT_EQ(where.kind, DestinationKind::kNamedFolder);
+
+    const Outcome o = Convert({a, e}, where);
+    ASSERT_TRUE(o.result.destination.missing);
+    EXPECT_FALSE(o.result.destination.sourceFolderMode) << "never each drawing's own folder instead";
+    const std::string folder = c.named ? Utf8(U8Path(settings.namedFolder)) : "";
+    const std::string status = std::string(c.status) + (c.named ? folder + ")" : "");
+    EXPECT_EQ(o.observer.calls, std::vector<std::string>{"status " + status}) << "no progress, no entry taken up: the end text alone";
+    EXPECT_EQ(o.result.finalStatus, status);
+    EXPECT_TRUE(ReadFileBytes(f.in / "a.jww") == PartFigureDrawing()) << "the source is not replaced";
+    EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a.jww", "e.dxf"})) << "nor copied aside";
+    EXPECT_FALSE(fs::exists(f.dir / "gone")) << "the folder is not made";
+    ASSERT_EQ(o.result.entries.size(), 2u);
+    EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kNotReached);
+    EXPECT_EQ(o.result.entries[0].failure, EntryFailure::kDestinationMissing);
+    EXPECT_NE(o.result.entries[0].reason.find(folder + c.reason), std::string::npos) << o.result.entries[0].reason;
+    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kNotJww);
+    EXPECT_EQ(o.result.converted, 0u);
+  }
+}
+
 TEST(ConversionRun, AMissingFolderIsDescribedWithItsPlaceOrAsUnknown) {
   const fs::path desk = U8Path("/home/u/Desktop");
   EXPECT_EQ(DescribeMissingFolder({DestinationKind::kDesktop, desk}), "the desktop folder " + Utf8(desk) + " does not exist");
@@ -205,7 +254,9 @@ TEST(ConversionRun, ReplacingInPlaceCopiesTheFileAsideFirstWithItsDateAndWritabl
   }
 }
 
-TEST(ConversionRun, AnExistingBackupIsReplacedByTheNewOne) {
+// A backup from an earlier run that holds another drawing is never copied over, read-only or not:
+// what the output replaces goes beside it.
+TEST(ConversionRun, AnExistingBackupOfAnotherDrawingStaysAndTheCopyGoesBesideIt) {
   Folders f;
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing(600, 1));
   WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
@@ -213,7 +264,9 @@ TEST(ConversionRun, AnExistingBackupIsReplacedByTheNewOne) {
   MakeReadOnly(f.out / "a._JWW");
   const Outcome o = Convert({Utf8(f.in / "a.jww")}, Named(f.out));
   EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
-  EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there");
+  EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "a backup from an earlier run");
+  EXPECT_EQ(ReadFileBytes(f.out / "a._JWW.2"), "the drawing that stood there");
+  EXPECT_EQ(o.result.entries[0].backup, Utf8(f.out / "a._JWW.2"));
   EXPECT_TRUE(IsConvertedDrawing(f.out / "a.jww"));
 }
 
@@ -236,14 +289,14 @@ TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
     EXPECT_EQ(first.lines.at(0).startX, 1);
     EXPECT_EQ(second.lines.at(0).startX, 2);
   }
-  // Windows' file systems ignore case: "a.jww" and "A.JWW" are one file there, two on Linux.
+  // Names that differ only in letter case are one target, whatever the disk here does: on a
+  // disk that ignores case (Windows', a USB stick, a share) they are one file.
 #ifdef _WIN32
   constexpr bool kCaseIgnored = true;
 #else
   constexpr bool kCaseIgnored = false;
 #endif
   for (const std::string secondName : {"a.jww", "A.JWW"}) {
-    const bool oneTarget = secondName == "a.jww" || kCaseIgnored;
     SCOPED_TRACE("two sources named a.jww and " + secondName + ", one destination that held a drawing");
     Folders f;
     fs::create_directory(f.dir / "in2");
@@ -252,19 +305,20 @@ TEST(ConversionRun, NeverReplacesAFileTheRunStillNeeds) {
     WriteFileBytes(f.out / "a.jww", "the drawing that stood there");
     const Outcome o = Convert({Utf8(f.in / "a.jww"), Utf8(f.dir / "in2" / secondName)}, Named(f.out));
     EXPECT_EQ(o.result.entries[0].outcome, EntryOutcome::kConverted);
-    EXPECT_EQ(o.result.entries[1].outcome, oneTarget ? EntryOutcome::kTargetInUse : EntryOutcome::kConverted)
+    EXPECT_EQ(o.result.entries[1].outcome, EntryOutcome::kTargetInUse) << o.result.entries[1].reason;
+    EXPECT_EQ(o.result.entries[1].failure, EntryFailure::kTargetWrittenInRun);
+    const bool oneName = secondName == "a.jww" || kCaseIgnored;  // one name here, or two that may be one file
+    EXPECT_NE(o.result.entries[1].reason.find(oneName ? "written in this run already" : "differ only in letter case"), std::string::npos)
         << o.result.entries[1].reason;
-    if (oneTarget) {
-      EXPECT_NE(o.result.entries[1].reason.find("written in this run already"), std::string::npos);
-    }
-    EXPECT_EQ(o.result.failed, oneTarget ? 1u : 0u);
+    EXPECT_EQ(o.result.failed, 1u);
+    EXPECT_EQ(Names(f.out), (std::vector<std::string>{"a._JWW", "a.jww"})) << "nothing of the second written";
     EXPECT_EQ(ReadFileBytes(f.out / "a._JWW"), "the drawing that stood there") << "the first backup survives";
     TJwwData d;
     ASSERT_TRUE(d.LoadFromFile(Utf8(f.out / "a.jww")));
     EXPECT_EQ(d.lines.at(0).startX, 1) << "the first source's output stays";
   }
   for (const std::string secondSpelling : {"a.jww", "A.jww"}) {
-    if (secondSpelling != "a.jww" && !kCaseIgnored) continue;  // another file on Linux
+    if (secondSpelling != "a.jww" && !kCaseIgnored) continue;  // no such file on Linux
     SCOPED_TRACE("one file listed twice, the second time as " + secondSpelling + ", replaced in place");
     Folders f;
     WriteFileBytes(f.in / "a.jww", PartFigureDrawing());

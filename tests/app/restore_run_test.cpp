@@ -225,7 +225,7 @@ TEST(RestoreRun, ADrawingOrBackupChangedWhileItIsPutBackIsLeftAlone) {
 }
 
 // A target that is a symbolic link stays a link: the drawing it leads to is put back in its own
-// folder, from the backup beside the link.
+// folder, from the backup beside it, where its conversion put it.
 TEST(RestoreRun, ALinkStaysALinkAndTheDrawingItLeadsToIsPutBack) {
   TempFolder dir;
   fs::create_directory(dir / "in");
@@ -237,7 +237,7 @@ TEST(RestoreRun, ALinkStaysALinkAndTheDrawingItLeadsToIsPutBack) {
   if (const auto why = MakeSymbolicLink(fs::path("..") / "real" / "d.jww", link)) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
   RecordingObserver observer;
   ASSERT_EQ(RunConversion({Utf8(link)}, kSourceFolder, observer).entries.at(0).outcome, EntryOutcome::kConverted);
-  ASSERT_EQ(Names(dir / "in"), (std::vector<std::string>{"a._JWW", "a.jww"}));
+  ASSERT_EQ(Names(dir / "real"), (std::vector<std::string>{"d._JWW", "d.jww"})) << "the backup beside the drawing the link leads to";
 
   const RestoreResult r = Restore({Utf8(link)});
   EXPECT_EQ(r.entries.at(0).outcome, EntryOutcome::kRestored) << r.entries.at(0).reason;
@@ -245,8 +245,8 @@ TEST(RestoreRun, ALinkStaysALinkAndTheDrawingItLeadsToIsPutBack) {
   EXPECT_EQ(fs::read_symlink(link), fs::path("..") / "real" / "d.jww");
   EXPECT_TRUE(ReadFileBytes(drawing) == original);
   EXPECT_EQ(WriteTimeOf(drawing).seconds, kOriginalTime);
-  EXPECT_EQ(Names(dir / "in"), std::vector<std::string>{"a.jww"}) << "the backup beside the link removed";
-  EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"d.jww"}) << "no temporary file in the drawing's folder";
+  EXPECT_EQ(Names(dir / "in"), std::vector<std::string>{"a.jww"});
+  EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"d.jww"}) << "the backup removed, and no temporary file left";
 }
 
 // A dry run says what would become of each drawing and changes nothing; the run itself then does

@@ -209,16 +209,17 @@ TEST(TargetRules, SomethingThatIsNotAPlainFileIsRefusedAtOnce) {
 
 // The drafting program keeps the drawing it shows open, and Windows then refuses to replace it.
 // Held open sharing nothing, the target cannot even be copied aside; sharing reads, it is copied
-// aside but not replaced. Either way the target stays as it was, a backup made earlier or now
-// stays, no temporary file remains, and the run goes on.
+// aside (beside the earlier backup, which holds another drawing) but not replaced. Either way the
+// target stays as it was, a backup made earlier or now stays, no temporary file remains, and the
+// run goes on.
 TEST(TargetRules, ATargetAnotherProgramHoldsOpenIsNotReplaced) {
   struct Case {
     const char* what;
     HeldOpen::Sharing sharing;
     EntryOutcome outcome;
-    const char* backup;  // what a._JWW holds afterwards
+    const char* copy;  // what a._JWW.2 holds afterwards; nullptr: it is not made
   } cases[] = {
-      {"sharing nothing", HeldOpen::Sharing::kNone, EntryOutcome::kBackupFailed, "a backup from an earlier run"},
+      {"sharing nothing", HeldOpen::Sharing::kNone, EntryOutcome::kBackupFailed, nullptr},
       {"sharing reads", HeldOpen::Sharing::kRead, EntryOutcome::kTargetNotWritable, "the drawing that stood there"},
   };
   for (const Case& c : cases) {
@@ -240,9 +241,14 @@ TEST(TargetRules, ATargetAnotherProgramHoldsOpenIsNotReplaced) {
     EXPECT_EQ(e.outcome, c.outcome) << e.reason;
     EXPECT_NE(e.reason.find("another program has the file open"), std::string::npos) << e.reason;
     EXPECT_EQ(ReadFileBytes(target), "the drawing that stood there");
-    EXPECT_EQ(ReadFileBytes(dir / "out" / "a._JWW"), c.backup);
+    EXPECT_EQ(ReadFileBytes(dir / "out" / "a._JWW"), "a backup from an earlier run");
+    if (c.copy) {
+      EXPECT_EQ(ReadFileBytes(dir / "out" / "a._JWW.2"), c.copy);
+    }
     EXPECT_EQ(r.entries[1].outcome, EntryOutcome::kConverted) << "the run goes on";
-    EXPECT_EQ(Names(dir / "out"), (std::vector<std::string>{"a._JWW", "a.jww", "b.jww"})) << "no temporary file remains";
+    std::vector<std::string> names = {"a._JWW", "a.jww", "b.jww"};
+    if (c.copy) names.insert(names.begin() + 1, "a._JWW.2");
+    EXPECT_EQ(Names(dir / "out"), names) << "no temporary file remains";
   }
 }
 #else
@@ -466,7 +472,8 @@ TEST(TargetRules, ASourceChangedWhileItWasConvertedIsLeftAlone) {
 }
 
 // A target that is a symbolic link stays a link: the drawing it leads to is converted and replaced
-// in its own folder, and the backup goes beside the link, named after it, as for any target.
+// in its own folder, and its backup goes beside it, named after it, where a run converting that
+// drawing by its own name finds it.
 TEST(TargetRules, ALinkStaysALinkAndTheDrawingItLeadsToIsConverted) {
   struct Case {
     const char* what;
@@ -497,14 +504,14 @@ TEST(TargetRules, ALinkStaysALinkAndTheDrawingItLeadsToIsConverted) {
     EXPECT_TRUE(fs::is_symlink(link)) << "still a link";
     EXPECT_EQ(fs::read_symlink(link), linkText) << "leading where it led";
     EXPECT_TRUE(IsConvertedDrawing(drawing));
-    EXPECT_EQ(e.backup, Utf8(BackupPath(link)));
-    EXPECT_TRUE(ReadFileBytes(BackupPath(link)) == original) << "the backup holds the drawing the link led to";
-    EXPECT_EQ(WriteTimeOf(BackupPath(link)).seconds, 1100000000);
+    EXPECT_EQ(e.backup, Utf8(BackupPath(drawing)));
+    EXPECT_TRUE(ReadFileBytes(BackupPath(drawing)) == original) << "the backup holds the drawing the link led to";
+    EXPECT_EQ(WriteTimeOf(BackupPath(drawing)).seconds, 1100000000);
     if (drawing.parent_path() == link.parent_path()) {
-      EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a._JWW", "a.jww", "d.jww"}));
+      EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a.jww", "d._JWW", "d.jww"}));
     } else {
-      EXPECT_EQ(Names(drawing.parent_path()), std::vector<std::string>{"d.jww"}) << "replaced in its own folder: no temporary file, no backup there";
-      EXPECT_EQ(Names(link.parent_path()), (std::vector<std::string>{"a._JWW", "a.jww"}));
+      EXPECT_EQ(Names(drawing.parent_path()), (std::vector<std::string>{"d._JWW", "d.jww"})) << "replaced in its own folder, no temporary file";
+      EXPECT_EQ(Names(link.parent_path()), std::vector<std::string>{"a.jww"}) << "nothing beside the link";
     }
   }
 }

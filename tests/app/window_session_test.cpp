@@ -722,5 +722,74 @@ TEST(WindowSession, RestoreAsksThenPutsBackTheSelectedDrawingsAndShowsWhyOthersA
   EXPECT_FALSE(s.converting);
 }
 
+// A destination whose backup a._JWW holds another drawing: the drawing is converted, the copy of
+// what it replaced goes beside that backup, and the progress window says where, under the drawing,
+// and stays to be read; from the convert button and from the command line alike.
+TEST(WindowSession, ABackupPutBesideAnotherIsShownUnderItsDrawing) {
+  for (const bool commandLine : {false, true}) {
+    SCOPED_TRACE(commandLine ? "command line" : "convert button");
+    Folders files;
+    const std::string a = files.Drawing("a.jww");
+    Session w(commandLine ? std::vector<std::string>{a} : std::vector<std::string>{});
+    WriteFileBytes(w.d.out / "a.jww", "the drawing that stood there");
+    WriteFileBytes(w.d.out / "a._JWW", "another drawing's backup");
+    WindowSession& session = w.Shown();
+    if (!commandLine) {
+      w.face.list = {a};
+      session.Button4Click();
+    }
+    EXPECT_EQ(w.face.status, "変換完了(1)") << "converted, not failed";
+    EXPECT_EQ(w.face.progress, (std::vector<std::string>{a, "　バックアップ：a._JWW.2（a._JWW には別の図面があるため上書きしていません）"}));
+    EXPECT_TRUE(w.face.progressVisible) << "left open for the line to be read";
+    EXPECT_EQ(w.face.closeAsked, 0);
+    EXPECT_EQ(ReadFileBytes(w.d.out / "a._JWW"), "another drawing's backup");
+    EXPECT_EQ(ReadFileBytes(w.d.out / "a._JWW.2"), "the drawing that stood there");
+    EXPECT_TRUE(IsConvertedDrawing(w.d.out / "a.jww"));
+  }
+}
+
+// The named folder gone, its text empty, or no option chosen at all with an empty text: the run
+// writes nothing, the sources are not replaced instead, and the status line names the folder or
+// says none was given; from the convert button and from the command line alike.
+TEST(WindowSession, ANamedFolderThatCannotBeUsedConvertsNothingAndSaysSo) {
+  struct Case {
+    const char* name;
+    bool commandLine;
+    bool noOption;       // no destination option checked (the run takes the named folder)
+    const char* folder;  // below the test's folder; "" for an empty text
+  };
+  const Case cases[] = {
+      {"a folder that is gone, convert button", false, false, "gone"},
+      {"a folder that is gone, command line", true, false, "gone"},
+      {"an empty text, convert button", false, false, ""},
+      {"no option and an empty text, command line", true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folders files;
+    const std::string a = files.Drawing("a.jww");
+    Session w(c.commandLine ? std::vector<std::string>{a} : std::vector<std::string>{}, false);
+    TSettings s;
+    s.SetDestination(0, false);
+    if (!c.noOption) s.SetDestination(3, true);
+    s.namedFolder = *c.folder ? U(w.d.dir / c.folder) : "";
+    ASSERT_TRUE(SaveSettings(w.settings, s));
+    WindowSession& session = w.Shown();
+    if (!c.commandLine) {
+      w.face.list = {a};
+      session.Button4Click();
+    }
+    EXPECT_EQ(w.face.status, *c.folder ? "変換しませんでした: 指定フォルダがありません(" + s.namedFolder + ")"
+                                       : std::string("変換しませんでした: 指定フォルダが入力されていません"));
+    EXPECT_TRUE(ReadFileBytes(files.in / "a.jww") == PartFigureDrawing()) << "the source is not replaced";
+    EXPECT_EQ(Names(files.in), std::vector<std::string>{"a.jww"}) << "and not copied aside";
+    EXPECT_FALSE(fs::exists(w.d.dir / "gone"));
+    EXPECT_TRUE(std::find(w.face.events.begin(), w.face.events.end(), "show progress") == w.face.events.end())
+        << "nothing to show in the progress window";
+    EXPECT_EQ(w.face.closeAsked, 0) << "the window stays for the message to be read";
+    EXPECT_FALSE(session.converting);
+  }
+}
+
 }  // namespace
 }  // namespace quorrin::test

@@ -99,6 +99,32 @@ TEST(ConvertCli, SaysWhatItDidLineByLine) {
   EXPECT_FALSE(fs::exists(f.out / "b._JWW")) << "nothing replaces b.jww, so nothing is copied aside";
 }
 
+// Two drawings of one name from two folders, converted one after the other into one folder that
+// held the user's own: the second run keeps the first's backup (the user's drawing) and says where
+// the copy of what it replaced went, on its line and in the report.
+TEST(ConvertCli, ABackupOfAnotherDrawingIsKeptAndTheLineSaysWhereTheCopyWent) {
+  Folders f;
+  fs::create_directory(f.dir / "s1");
+  fs::create_directory(f.dir / "s2");
+  WriteFileBytes(f.dir / "s1" / "plan.jww", PartFigureDrawing(600, 1));
+  WriteFileBytes(f.dir / "s2" / "plan.jww", PartFigureDrawing(600, 2));
+  WriteFileBytes(f.out / "plan.jww", "the user's own plan.jww");
+  ASSERT_EQ(Convert({"--dest", Utf8(f.out), Utf8(f.dir / "s1" / "plan.jww")}, f.settings).code, 0);
+  const std::string firstOutput = ReadFileBytes(f.out / "plan.jww");
+  const fs::path report = f.dir / "report.json";
+  const ConvertRun r = Convert({"--dest", Utf8(f.out), "--report", Utf8(report), Utf8(f.dir / "s2" / "plan.jww")}, f.settings);
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("\n  backup of the file it replaced: " + f.Out("plan._JWW.2") + " (" + f.Out("plan._JWW") +
+                       " holds another drawing and stays as it is)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(ReadFileBytes(report).find("\"backup\":\"" + Json(f.Out("plan._JWW.2")) + "\",\"otherBackup\":\"" + Json(f.Out("plan._JWW")) + "\""),
+            std::string::npos)
+      << ReadFileBytes(report);
+  EXPECT_EQ(ReadFileBytes(f.out / "plan._JWW"), "the user's own plan.jww");
+  EXPECT_TRUE(ReadFileBytes(f.out / "plan._JWW.2") == firstOutput);
+}
+
 // Run twice over the same drawings, in place: the second run says they were converted already,
 // and the backups of the first keep the originals.
 TEST(ConvertCli, ARepeatedRunSaysAlreadyConverted) {
@@ -191,8 +217,8 @@ TEST(ConvertCli, ExitCodesAndSkippedArguments) {
       {{dest}, 2, "convert needs at least one drawing"},
       {{"--dest"}, 2, "--dest needs a destination"},
       {{"--dest=", f.In("a.jww")}, 2, "--dest needs a destination"},
-      {{"--dest", Utf8(f.dir / "nowhere"), f.In("a.jww")}, 2, "nowhere\" does not exist"},
-      {{"--dest", f.In("a.jww"), f.In("a.jww")}, 2, "a.jww\" is a file, not a folder"},
+      {{"--dest", Utf8(f.dir / "nowhere"), f.In("a.jww")}, 1, "nowhere does not exist; nothing was converted"},
+      {{"--dest", f.In("a.jww"), f.In("a.jww")}, 1, "a.jww is not a folder; nothing was converted"},
       {{"--fast", f.In("a.jww")}, 2, "unknown option \"--fast\""},
   };
   for (const Case& c : cases) {
@@ -240,16 +266,44 @@ TEST(ConvertCli, UsesTheSavedDestinationAndNeverChangesIt) {
   EXPECT_EQ(unreadable.err, "");
 }
 
-TEST(ConvertCli, SavedDestinationThatIsGoneFallsBackAndSaysSo) {
-  Folders f;
-  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
-  WriteFileBytes(f.settings, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n" + Utf8(f.dir / "gone") + "\r\n\r\n");
-  const ConvertRun r = Convert({f.In("a.jww")}, f.settings);
-  EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-            "Note: the folder " + Utf8(f.dir / "gone") + " does not exist; each drawing is written over its source instead, which is first copied aside as ._JWW.");
-  EXPECT_TRUE(IsConvertedDrawing(f.in / "a.jww"));
-  EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
+// A named folder that is gone, in the settings or given with --dest, or none named at all (the
+// named folder chosen, or no option, with an empty text): an error naming it, exit 1, and not a
+// byte written, neither there nor beside the sources, and no folder made.
+TEST(ConvertCli, ANamedFolderThatCannotBeUsedIsAnErrorAndNothingIsWritten) {
+  struct Case {
+    const char* name;
+    const char* options;  // the destination lines 7 to 10 of the settings; nullptr: --dest instead
+    const char* folder;   // line 11, or the folder given with --dest: below the test's folder; "" for none
+    const char* err;      // what the error says, after the folder's name where there is one
+  };
+  const Case cases[] = {
+      {"the named folder of the settings, gone", "0\r\n0\r\n0\r\n1", "gone", " does not exist"},
+      {"no option in the settings, its folder gone", "0\r\n0\r\n0\r\n0", "gone", " does not exist"},
+      {"the named folder of the settings, empty", "0\r\n0\r\n0\r\n1", "", "no destination folder is named (the named folder's text is empty)"},
+      {"no option in the settings, no folder", "0\r\n0\r\n0\r\n0", "", "no destination folder is named (the named folder's text is empty)"},
+      {"--dest FOLDER, gone", nullptr, "gone", " does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folders f;
+    WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+    const std::string folder = *c.folder ? Utf8(f.dir / c.folder) : "";
+    std::vector<std::string> args = {"--report", Utf8(f.dir / "report.json")};
+    if (c.options) WriteFileBytes(f.settings, "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n" + std::string(c.options) + "\r\n" + folder + "\r\n\r\n");
+    else args.insert(args.end(), {"--dest", folder});
+    args.push_back(f.In("a.jww"));
+
+    const ConvertRun r = Convert(args, f.settings);
+    EXPECT_EQ(r.code, 1);
+    const std::string what = *c.folder ? "the destination folder " + folder + c.err : c.err;
+    EXPECT_EQ(r.err, "quorrin-cli: " + what + "; nothing was converted (choose another destination with --dest)\n");
+    EXPECT_EQ(r.out.find("変換中"), std::string::npos) << r.out;
+    EXPECT_EQ(Names(f.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
+    EXPECT_TRUE(ReadFileBytes(f.in / "a.jww") == PartFigureDrawing());
+    EXPECT_FALSE(fs::exists(f.dir / "gone")) << "not made either";
+    EXPECT_NE(ReadFileBytes(f.dir / "report.json").find("\"destinationMissing\":\"" + Json(what) + "; nothing was converted\""), std::string::npos)
+        << ReadFileBytes(f.dir / "report.json");
+  }
 }
 
 // The desktop or documents folder chosen, on the command line or in the settings, that does not
@@ -489,14 +543,15 @@ TEST(ConvertCli, RecursiveWalksFoldersInSortedOrder) {
 
 // A walked folder that holds a link to one of its drawings (the walk tells links from plain files
 // without asking about each), converted in place: the drawing is converted and backed up once,
-// the link then finds it converted, and stays a link.
+// the link is the same file, listed twice, and stays a link.
 TEST(ConvertCli, RecursiveTellsALinkToADrawingItConvertsAlready) {
   Folders f;
   WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
   if (const auto why = MakeSymbolicLink("a.jww", f.in / "b.jww")) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
   const ConvertRun r = Convert({"--recursive", "--dest", "source", Utf8(f.in)}, f.settings);
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_NE(r.out.find("already converted: " + f.In("b.jww")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("変換中(2/2) " + f.In("b.jww") + "\n  skipped: the same file as entry 1, which was converted already\n"), std::string::npos)
+      << r.out;
   EXPECT_TRUE(fs::is_symlink(f.in / "b.jww"));
   EXPECT_EQ(Names(f.in), (std::vector<std::string>{"a._JWW", "a.jww", "b.jww"})) << "one backup, of the drawing itself";
   EXPECT_EQ(ReadFileBytes(f.in / "a._JWW"), PartFigureDrawing());
@@ -560,8 +615,8 @@ TEST(ConvertCliDeathTest, RecursiveNamesAFolderItCannotList) {
 
 // Many files named in one folder (a shell's "*.jww") are looked up in one listing of it. What each
 // is told as must be what it is told as when named among a few: a link to a drawing named with
-// it is found to be that drawing (converted and backed up once, the link kept), a folder, a name
-// that is not there and a link that leads nowhere are skipped with their own reasons.
+// it is found to be that drawing (converted and backed up once, the link listed twice and kept), a
+// folder, a name that is not there and a link that leads nowhere are skipped with their own reasons.
 TEST(ConvertCli, ManyFilesNamedInOneFolderAreToldApartAsFew) {
   Folders f;
   std::vector<std::string> many = {"--dest", "source"};
@@ -578,7 +633,7 @@ TEST(ConvertCli, ManyFilesNamedInOneFolderAreToldApartAsFew) {
 
   const ConvertRun r = Convert(many, f.settings);
   EXPECT_EQ(r.code, 1) << "files were skipped: " << r.err;
-  EXPECT_NE(r.out.find("already converted: " + f.In("link.jww")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(f.In("link.jww") + "\n  skipped: the same file as entry 1, which was converted already\n"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::is_symlink(f.in / "link.jww"));
   EXPECT_EQ(ReadFileBytes(f.in / "d0._JWW"), PartFigureDrawing(600, 0)) << "backed up once, as it was";
   EXPECT_FALSE(fs::exists(fs::symlink_status(f.in / "link._JWW")));
@@ -597,7 +652,75 @@ TEST(ConvertCli, ManyFilesNamedInOneFolderAreToldApartAsFew) {
     expected.replace(at, few.In(name.c_str()).size(), f.In(name.c_str()));
     EXPECT_NE(r.err.find(expected + "\n"), std::string::npos) << r.err;
   }
-  EXPECT_NE(r.out.find("9 drawings converted, 0 failed, 3 not found"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("8 drawings converted, 0 failed, 1 listed twice, 3 not found"), std::string::npos) << r.out;
+}
+
+// Two names given in one run that may name one file are converted once, with one backup: a
+// drawing given by a link and by its own path (the backup beside the drawing, none beside the
+// link), and two drawings whose names differ only in letter case into a folder whose drawing a disk
+// that ignores case shows under both names (made here as two hard links). With one job or two.
+TEST(ConvertCli, NamesThatMayBeOneFileAreConvertedOnce) {
+  struct Case {
+    const char* what;
+    bool link;  // else the names that differ in letter case
+  } cases[] = {{"a link and the drawing it leads to, in place", true}, {"plan.jww and PLAN.JWW into one folder", false}};
+  for (const Case& c : cases) {
+    for (const char* jobs : {"1", "2"}) {
+      SCOPED_TRACE(std::string(c.what) + ", jobs " + jobs);
+      Folders f;
+      std::vector<std::string> args = {"--jobs", jobs, "--dest"};
+      fs::path backup;
+      std::string kept;  // what the backup must hold
+      if (c.link) {
+        fs::create_directories(f.in / "real");
+        fs::create_directories(f.in / "lnk");
+        kept = PartFigureDrawing(600, 1);
+        WriteFileBytes(f.in / "real" / "c.jww", kept);
+        if (const auto why = MakeSymbolicLink("../real/c.jww", f.in / "lnk" / "c.jww")) GTEST_SKIP() << "no symbolic link can be made here: " << *why;
+        args.insert(args.end(), {"source", f.In("lnk/c.jww"), f.In("real/c.jww")});
+        backup = f.in / "real" / "c._JWW";
+      } else {
+#ifdef _WIN32
+        GTEST_SKIP() << "Windows' disks hold one of the names plan.jww and PLAN.JWW only";
+#endif
+        fs::create_directories(f.in / "x");
+        fs::create_directories(f.in / "y");
+        WriteFileBytes(f.in / "x" / "plan.jww", PartFigureDrawing(600, 1));
+        WriteFileBytes(f.in / "y" / "PLAN.JWW", PartFigureDrawing(600, 2));
+        kept = "the user's own plan.jww";
+        WriteFileBytes(f.out / "plan.jww", kept);
+        std::error_code ec;
+        fs::create_hard_link(f.out / "plan.jww", f.out / "PLAN.JWW", ec);
+        if (ec) GTEST_SKIP() << "no hard link can be made here: " << ec.message();
+        args.insert(args.end(), {Utf8(f.out), f.In("x/plan.jww"), f.In("y/PLAN.JWW")});
+        backup = f.out / "plan._JWW";
+      }
+      const ConvertRun r = Convert(args, f.settings);
+      std::size_t written = 0;
+      for (std::size_t at = 0; (at = r.out.find("  written: ", at)) != std::string::npos; ++at) ++written;
+      EXPECT_EQ(written, 1u) << r.out;
+      EXPECT_TRUE(ReadFileBytes(backup) == kept) << "the one backup holds what stood there";
+      if (c.link) {
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("変換中(2/2) " + f.In("real/c.jww") + "\n  skipped: the same file as entry 1, which was converted already\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_TRUE(fs::is_symlink(f.in / "lnk" / "c.jww"));
+        EXPECT_EQ(Names(f.in / "lnk"), std::vector<std::string>{"c.jww"}) << "no backup beside the link";
+        EXPECT_EQ(Names(f.in / "real"), (std::vector<std::string>{"c._JWW", "c.jww"}));
+        EXPECT_TRUE(IsConvertedDrawing(f.in / "real" / "c.jww"));
+      } else {
+        EXPECT_EQ(r.code, 1) << "the second is not converted";
+        EXPECT_NE(r.err.find(f.In("y/PLAN.JWW") + ": not converted: " + f.Out("PLAN.JWW") + " may be the file " + f.Out("plan.jww")),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(Names(f.out), (std::vector<std::string>{"PLAN.JWW", "plan._JWW", "plan.jww"})) << "no second backup";
+        TJwwData d;
+        ASSERT_TRUE(d.LoadFromFile(Utf8(f.out / "plan.jww")));
+        EXPECT_EQ(d.lines.at(0).startX, 1) << "the first drawing's output";
+      }
+    }
+  }
 }
 
 TEST(ConvertCli, TwoJobsPrintAndWriteWhatOneDoes) {

@@ -103,6 +103,45 @@ TEST(WindowRun, DesktopChoiceWritesToTheDesktopOfHomeAndNothingWhenItIsMissing) 
   }
 }
 
+// The named folder gone, or its text empty: nothing is converted (the sources are not replaced
+// instead) and the status line names the folder or says none was given.
+TEST(WindowRun, ANamedFolderThatIsGoneOrEmptyConvertsNothingAndSaysSo) {
+  for (const bool empty : {false, true}) {
+    SCOPED_TRACE(empty ? "an empty text" : "a folder that is gone");
+    RunFolders d;
+    Window w;
+    gui::TForm1& f = ShownWithNamedFolder(w, d.dir / "gone");
+    if (empty) f.Edit1->clear();
+    f.ListBox1->addItem(d.Drawing("a.jww"));
+    QTest::mouseClick(f.Button4, Qt::LeftButton);
+    EXPECT_FALSE(f.Session().converting);
+    EXPECT_EQ(f.StatusText(), empty ? QString("変換しませんでした: 指定フォルダが入力されていません")
+                                    : "変換しませんでした: 指定フォルダがありません(" + Q(d.dir / "gone") + ")");
+    EXPECT_EQ(Names(d.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
+    EXPECT_TRUE(ReadFileBytes(d.in / "a.jww") == PartFigureDrawing());
+    EXPECT_FALSE(fs::exists(d.dir / "gone"));
+    EXPECT_FALSE(f.Form2->isVisible());
+  }
+}
+
+// A destination whose backup a._JWW holds another drawing: the copy of what the output replaced
+// goes beside it, and the progress window says where under the drawing and stays open.
+TEST(WindowRun, ABackupPutBesideAnotherIsShownUnderItsDrawing) {
+  RunFolders d;
+  const QString a = d.Drawing("a.jww");
+  WriteFileBytes(d.out / "a.jww", "the drawing that stood there");
+  WriteFileBytes(d.out / "a._JWW", "another drawing's backup");
+  Window w;
+  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
+  f.ListBox1->addItem(a);
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_EQ(f.StatusText(), "変換完了(1)");
+  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, "　バックアップ：a._JWW.2（a._JWW には別の図面があるため上書きしていません）"}));
+  EXPECT_TRUE(f.Form2->isVisible()) << "left open for the line to be read";
+  EXPECT_EQ(ReadFileBytes(d.out / "a._JWW"), "another drawing's backup");
+  EXPECT_EQ(ReadFileBytes(d.out / "a._JWW.2"), "the drawing that stood there");
+}
+
 TEST(WindowRun, DrawingsNotConvertedAreCountedAndTheirReasonsShown) {
   RunFolders d;
   const QString a = d.Drawing("a.jww"), locked = d.Drawing("locked.jww");

@@ -526,6 +526,23 @@ TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
   for (HWND button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(IsWindowEnabled(button));
 }
 
+// A destination whose backup a._JWW holds another drawing: the copy of what the output replaced
+// goes beside it, and the progress window says where under the drawing and stays open.
+TEST(Win32Run, ABackupPutBesideAnotherIsShownUnderItsDrawing) {
+  Window w;
+  TForm1& f = w.ShownToOut();
+  const std::wstring a = w.Drawing("a.jww");
+  WriteFileBytes(w.out / "a.jww", "the drawing that stood there");
+  WriteFileBytes(w.out / "a._JWW", "another drawing's backup");
+  w.List({a});
+  Click(f.Button4);
+  EXPECT_EQ(f.StatusText(), L"変換完了(1)");
+  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, L"　バックアップ：a._JWW.2（a._JWW には別の図面があるため上書きしていません）"}));
+  EXPECT_TRUE(f.Form2->Visible()) << "left open for the line to be read";
+  EXPECT_EQ(ReadFileBytes(w.out / "a._JWW"), "another drawing's backup");
+  EXPECT_EQ(ReadFileBytes(w.out / "a._JWW.2"), "the drawing that stood there");
+}
+
 TEST(Win32Run, EscHeldOrACloseRequestStopsTheRunAndASecondCloseCloses) {
   struct Case {
     const char* name;
@@ -747,6 +764,36 @@ TEST(Win32Run, AMissingDesktopFolderConvertsNothingAndNamesIt) {
     EXPECT_FALSE(f.Form2->Visible());
     EXPECT_FALSE(f.Session().Closed()) << "the window stays for the message to be read";
     EXPECT_FALSE(f.Session().converting);
+  }
+}
+
+// The named folder gone, or its text empty: the run converts nothing (never each drawing's own
+// folder instead) and the status line names the folder or says none was given; from the convert
+// button and from the command line.
+TEST(Win32Run, ANamedFolderThatIsGoneOrEmptyConvertsNothingAndSaysSo) {
+  for (const bool commandLine : {false, true}) {
+    SCOPED_TRACE(commandLine ? "an empty text, command line" : "a folder that is gone, convert button");
+    Window w;
+    const fs::path gone = w.dir / "gone";
+    const std::wstring a = w.Drawing("a.jww");
+    WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", commandLine ? "" : Utf8(gone), ""}));
+    if (commandLine) {
+      w.Make({Utf8(w.in / "a.jww")});
+      w.form->FormShow();
+    } else {
+      w.Make();
+      w.Shown();
+      w.List({a});
+      Click(w.form->Button4);
+    }
+    TForm1& f = *w.form;
+    EXPECT_EQ(f.StatusText(), commandLine ? std::wstring(L"変換しませんでした: 指定フォルダが入力されていません")
+                                          : L"変換しませんでした: 指定フォルダがありません(" + W(gone) + L")");
+    EXPECT_EQ(Names(w.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
+    EXPECT_TRUE(ReadFileBytes(w.in / "a.jww") == PartFigureDrawing());
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_FALSE(f.Form2->Visible());
+    EXPECT_FALSE(f.Session().Closed()) << "the window stays for the message to be read";
   }
 }
 

@@ -1,16 +1,20 @@
 // What stands at a path, from stat and lstat, and what a folder's listing tells.
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include "platform/file_status.h"
 #include "platform/path_text.h"
 #include "platform/posix/read_only.h"
+#include "platform/posix/stat_identity.h"
 
 namespace quorrin {
 
@@ -23,6 +27,41 @@ PathKind KindOf(const struct stat& st) {
 }
 
 bool ReadOnly(const std::filesystem::path& path, const struct stat& st) { return S_ISREG(st.st_mode) && IsReadOnlyStat(path.c_str(), st); }
+
+// The code point of the UTF-8 sequence at `text[at]` and its length; nothing for a byte that does
+// not begin a well-formed sequence (an overlong form, a surrogate, a sequence cut short).
+std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+  const unsigned char lead = byte(0);
+  const std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  if (length == 0 || at + length > text.size()) return std::nullopt;
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (byte(k) & 0x3F);
+  }
+  const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  return std::pair{c, length};
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
 
 // What an entry of a listing is, without following a link: from the listing's type where the file
 // system gives one, else (DT_UNKNOWN) asked of the entry itself, so that only a link, or an entry
@@ -63,6 +102,8 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, Sys
   return listing;
 }
 
+std::optional<FolderIdentities> ListFolderIdentities(const std::filesystem::path&) { return std::nullopt; }
+
 PathKind KindOfPath(const std::filesystem::path& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return PathKind::kMissing;
@@ -84,6 +125,7 @@ TargetStatus InspectTarget(const std::filesystem::path& path) {
   if (!S_ISLNK(st.st_mode)) {
     t.kind = KindOf(st);
     t.readOnly = ReadOnly(path, st);
+    t.identity = IdentityOfStat(st);
     return t;
   }
   char* resolved = ::realpath(path.c_str(), nullptr);
@@ -99,12 +141,47 @@ TargetStatus InspectTarget(const std::filesystem::path& path) {
   }
   t.kind = KindOf(st);
   t.readOnly = ReadOnly(file, st);
+  t.identity = IdentityOfStat(st);
   if (t.kind == PathKind::kFile) t.linkedFile = file;
   return t;
+}
+
+std::optional<FileIdentity> IdentityOfFile(const std::filesystem::path& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return IdentityOfStat(st);
 }
 
 bool IsReservedPath(const std::filesystem::path&) { return false; }
 
 std::string NameKey(const std::filesystem::path& path) { return PathToUtf8(path); }
+
+std::string FoldedNameKey(const std::filesystem::path& path) {
+  const std::string& name = path.native();
+  std::string key;
+  key.reserve(name.size());
+  for (std::size_t at = 0; at < name.size();) {
+    const char b = name[at];
+    if (b >= 'a' && b <= 'z') {
+      key += static_cast<char>(b - 'a' + 'A');
+      ++at;
+      continue;
+    }
+    const auto decoded = static_cast<unsigned char>(b) < 0x80 ? std::nullopt : DecodeUtf8(name, at);
+    if (!decoded) {
+      key += b;
+      ++at;
+      continue;
+    }
+    const auto [c, length] = *decoded;
+    // The C library's own case mapping, in a locale made for it when a name first needs it (most
+    // names are ASCII): the process's locale, which another part of the program may set, plays no part.
+    static const locale_t unicode = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    const wint_t upper = unicode != static_cast<locale_t>(0) ? ::towupper_l(static_cast<wint_t>(c), unicode) : static_cast<wint_t>(c);
+    AppendUtf8(key, static_cast<char32_t>(upper));
+    at += length;
+  }
+  return key;
+}
 
 }  // namespace quorrin

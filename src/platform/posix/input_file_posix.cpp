@@ -9,15 +9,11 @@
 #include "platform/input_file.h"
 #include "platform/path_text.h"
 #include "platform/posix/read_at_descriptor.h"
+#include "platform/posix/stat_identity.h"
 
 namespace quorrin {
 
 namespace {
-
-FileIdentity IdentityOf(const struct stat& st) {
-  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
-          FileTime{static_cast<std::int64_t>(st.st_mtim.tv_sec), static_cast<std::uint32_t>(st.st_mtim.tv_nsec)}};
-}
 
 // Why `path` could not be opened, the open having failed with ENOENT (`error`): a link to nothing
 // says so.
@@ -76,7 +72,7 @@ SystemResult InputFile::Open(const std::filesystem::path& path) {
   struct stat st;
   if (::fstat(fd_, &st) != 0) return fail(LastSystemError());
   if (!S_ISREG(st.st_mode)) return fail(MakeSystemError(S_ISDIR(st.st_mode) ? SystemErrorKind::kIsFolder : SystemErrorKind::kNotAFile));
-  identity_ = IdentityOf(st);
+  identity_ = IdentityOfStat(st);
   permissionBits_ = static_cast<std::uint32_t>(st.st_mode & 0777);
   return {};
 }

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/file_status.h"
 #include "platform/path_text.h"
@@ -24,6 +25,12 @@ DWORD AttributesOf(const std::filesystem::path& path) {
   attributes = GetFileInformationByHandle(h, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
   CloseHandle(h);
   return attributes;
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  FILETIME lastWrite = info.ftLastWriteTime;
+  return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow, windows::FromFileTime(lastWrite), info.nNumberOfLinks};
 }
 
 // True for a symbolic link (a reparse point of the link kind); other reparse points (files that a
@@ -74,6 +81,41 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, Sys
   } while (FindNextFileW(h, &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) return failed(LastSystemError());
   return listing;
+}
+
+std::optional<FolderIdentities> ListFolderIdentities(const std::filesystem::path& folder) {
+  const std::filesystem::path listed = folder.empty() ? std::filesystem::path(L".") : folder;
+  const HANDLE h = CreateFileW(windows::SystemPath(listed).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  // Closed however the listing ends, a lack of memory included.
+  const std::unique_ptr<void, BOOL (*)(HANDLE)> closer(h, CloseHandle);
+  BY_HANDLE_FILE_INFORMATION self;
+  if (!GetFileInformationByHandle(h, &self)) return std::nullopt;
+  FolderIdentities identities;
+  std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));  // the entries are 8-byte aligned
+  for (bool first = true;; first = false) {
+    if (!GetFileInformationByHandleEx(h, first ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo, buffer.data(),
+                                      static_cast<DWORD>(buffer.size() * sizeof(LONGLONG)))) {
+      if (GetLastError() == ERROR_NO_MORE_FILES) break;
+      return std::nullopt;
+    }
+    const auto* at = reinterpret_cast<const unsigned char*>(buffer.data());
+    for (;;) {
+      const auto& e = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      if ((e.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0) {
+        FILETIME lastWrite;
+        lastWrite.dwLowDateTime = static_cast<DWORD>(e.LastWriteTime.QuadPart & 0xFFFFFFFF);
+        lastWrite.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(e.LastWriteTime.QuadPart) >> 32);
+        identities.emplace(std::wstring(e.FileName, e.FileNameLength / sizeof(WCHAR)),
+                           FileIdentity{self.dwVolumeSerialNumber, static_cast<std::uint64_t>(e.FileId.QuadPart),
+                                        static_cast<std::uint64_t>(e.EndOfFile.QuadPart), windows::FromFileTime(lastWrite), 0});
+      }
+      if (e.NextEntryOffset == 0) break;
+      at += e.NextEntryOffset;
+    }
+  }
+  return identities;
 }
 
 PathKind KindOfPath(const std::filesystem::path& path) {
@@ -130,6 +172,7 @@ TargetStatus InspectTarget(const std::filesystem::path& path) {
     return t;
   }
   describe(info.dwFileAttributes);
+  t.identity = IdentityOf(info);
   if (t.kind == PathKind::kFile && n > 0 && n < file.size()) {
     file.resize(n);
     // "\\?\C:\..." and "\\?\UNC\server\..." as plain paths.
@@ -138,6 +181,18 @@ TargetStatus InspectTarget(const std::filesystem::path& path) {
     t.linkedFile = std::filesystem::path(file);
   }
   return t;
+}
+
+std::optional<FileIdentity> IdentityOfFile(const std::filesystem::path& path) {
+  if (IsReservedPath(path)) return std::nullopt;
+  const HANDLE h = CreateFileW(windows::SystemPath(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(h, &info);
+  CloseHandle(h);
+  if (!known) return std::nullopt;
+  return IdentityOf(info);
 }
 
 bool IsReservedPath(const std::filesystem::path& path) { return !windows::RefuseReservedName(path); }
@@ -153,5 +208,7 @@ std::string NameKey(const std::filesystem::path& path) {
   upper.resize(static_cast<std::size_t>(got));
   return PathToUtf8(std::filesystem::path(upper));
 }
+
+std::string FoldedNameKey(const std::filesystem::path& path) { return NameKey(path); }
 
 }  // namespace quorrin
