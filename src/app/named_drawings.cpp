@@ -1,54 +1,16 @@
 #include "app/named_drawings.h"
 
-#include <map>
 #include <optional>
 
 #include "app/drawing_names.h"
 #include "app/drawing_walk.h"
+#include "app/path_looks.h"
 #include "platform/file_status.h"
 #include "platform/path_text.h"
 
 namespace quorrin {
 
-namespace {
-
 namespace fs = std::filesystem;
-
-// What stands at each file named on the command line. Many named in one folder (a shell's
-// "*.jww") are looked up in one listing of it: a name it shows as a plain file needs no question
-// of its own; any other (a link, a folder, a name spelt otherwise, one it does not show) is asked
-// about alone, as every file of a short list.
-class SourceLooks {
- public:
-  explicit SourceLooks(const std::vector<std::string>& files) {
-    std::map<fs::path, std::size_t> named;  // folder -> files named in it
-    for (const std::string& f : files) ++named[PathFromUtf8(f).parent_path()];
-    for (const auto& [folder, count] : named) {
-      if (count < kListFrom) continue;
-      if (std::optional<FolderListing> listing = ListFolder(folder)) listings_.emplace(folder, std::move(*listing));
-    }
-  }
-
-  TargetStatus Inspect(const fs::path& path) const {
-    if (const auto folder = listings_.find(path.parent_path()); folder != listings_.end()) {
-      const auto entry = folder->second.find(path.filename().native());
-      if (entry != folder->second.end() && entry->second == ListedKind::kPlainFile) return PlainFile();
-    }
-    return InspectTarget(path);
-  }
-
- private:
-  static TargetStatus PlainFile() {
-    TargetStatus t;
-    t.kind = PathKind::kFile;
-    return t;
-  }
-  // Fewer files are asked about one by one: a listing of a large folder costs more.
-  static constexpr std::size_t kListFrom = 8;
-  std::map<fs::path, FolderListing> listings_;
-};
-
-}  // namespace
 
 NamedDrawings GatherNamedDrawings(const std::vector<std::string>& files, const DrawingsWanted& wanted) {
   NamedDrawings named;
@@ -61,7 +23,9 @@ NamedDrawings GatherNamedDrawings(const std::vector<std::string>& files, const D
   const std::string folderGiven = "not a file (a folder; " + giveRecursive + ")";
   // What stands at each path is asked once (through links, and what a link that leads nowhere
   // does); the command then opens each drawing and reports what the system answers.
-  const SourceLooks looks(files);
+  std::vector<fs::path> paths;
+  for (const std::string& f : files) paths.push_back(PathFromUtf8(f));
+  const PathLooks looks(paths);
   for (const std::string& f : files) {
     const fs::path path = PathFromUtf8(f);
     // A name Windows keeps for a device is refused before anything is asked about it.

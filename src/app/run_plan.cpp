@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/drawing_names.h"
+#include "app/path_looks.h"
 #include "platform/file_status.h"
 #include "platform/path_text.h"
 
@@ -93,43 +94,6 @@ class TargetLooks {
   std::optional<FolderIdentities> identities_;  // its files' identities, where a listing tells them
 };
 
-// What the sources are. Many named in one folder (a shell's "*.jww", a walked folder) have their
-// identities from one listing of it where the system tells them so (ListFolderIdentities); the
-// others are asked about one by one.
-class SourceLooks {
- public:
-  explicit SourceLooks(const std::vector<std::string>& sources) {
-    std::map<fs::path, std::size_t> named;  // folder -> drawings named in it
-    for (const std::string& s : sources)
-      if (const fs::path p = PathFromUtf8(s); HasJwwExtension(p)) ++named[p.parent_path()];
-    for (const auto& [folder, count] : named)
-      if (count >= kListFrom)
-        if (std::optional<FolderIdentities> listed = ListFolderIdentities(folder)) listed_.emplace(folder, std::move(*listed));
-  }
-
-  // The identity of a plain file (no link) the listing of its folder holds under this very name.
-  std::optional<FileIdentity> Listed(const fs::path& source) const {
-    const auto folder = listed_.find(source.parent_path());
-    if (folder == listed_.end()) return std::nullopt;
-    const auto file = folder->second.find(source.filename().native());
-    if (file == folder->second.end()) return std::nullopt;
-    return file->second;
-  }
-
-  TargetStatus Inspect(const fs::path& source) const {
-    TargetStatus t;
-    if ((t.identity = Listed(source))) {
-      t.kind = PathKind::kFile;
-      return t;
-    }
-    return InspectTarget(source);
-  }
-
- private:
-  static constexpr std::size_t kListFrom = 8;
-  std::map<fs::path, FolderIdentities> listed_;
-};
-
 // Why a target cannot be replaced, or nothing when it can.
 std::optional<Refusal> UnreplaceableTarget(const TargetStatus& target, const std::string& name) {
   if (target.linkFault != SystemErrorKind::kNone)
@@ -190,7 +154,10 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
   plan.entries.resize(n);
   Places places;
   const TargetLooks looks(destination, n);
-  const SourceLooks sourceLooks(sources);
+  std::vector<fs::path> drawings;
+  for (const std::string& s : sources)
+    if (const fs::path p = PathFromUtf8(s); HasJwwExtension(p)) drawings.push_back(p);
+  const PathLooks sourceLooks(drawings);
   Groups groups(n);
   std::map<std::string, std::size_t> firstWithKey;
   std::map<std::string, std::size_t> lastSourceWithKey;
