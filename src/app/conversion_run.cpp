@@ -239,6 +239,10 @@ std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& s
   return "変換中" + Counter(n, count) + source;
 }
 
+std::string WaitStatus(std::size_t n, std::size_t count, const std::string& folder) {
+  return "待機中" + Counter(n, count) + folder;
+}
+
 std::string DoneStatus(std::size_t count, std::size_t failed) {
   std::string s = "変換完了(" + std::to_string(count) + ")";
   if (failed > 0) s += " 失敗(" + std::to_string(failed) + ")";

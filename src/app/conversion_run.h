@@ -166,7 +166,8 @@ struct RunResult {
 };
 
 // How the run reports. Every call comes on the run's thread, in this order for each JWW entry:
-// ShowFile, Pause, SetStatus ("変換中(", then "バックアップ中(" when a target is copied aside),
+// ShowFile, Pause, SetStatus ("変換中(", then "待機中(" and "変換中(" again around a wait for a
+// folder that another run holds, then "バックアップ中(" when a target is copied aside),
 // AfterFile. StopRequested is asked before every entry, JWW or not. A run whose destination is
 // missing makes none of these calls, nor RunStarting and RunEnding: only SetStatus with its end
 // text.
@@ -212,6 +213,11 @@ struct RunOptions {
   // How long an entry waits for a folder that another run of the program is replacing files in
   // before it is refused.
   std::chrono::milliseconds lockWait = kFolderLockWait;
+  // Called over and over, every few milliseconds, while an entry waits for such a folder, on the
+  // thread that converts the entry (the calling thread with one job): a window processes its
+  // messages there, as in its pauses. False stops the run: the entry waiting is not converted
+  // (refused as kFolderBusy, the wait said to be stopped) and no entry after it is begun.
+  std::function<bool()> whileWaiting;
   // One flag per source, or none: true for a source that the caller has just found to be a plain
   // file under a name that is no link, so that the plan does not ask the system about it again.
   std::vector<bool> plainSources;
@@ -236,6 +242,8 @@ void CountOutcomes(RunResult& result);
 // Status texts, UTF-8.
 std::string BackupStatus(std::size_t n, std::size_t count, const std::string& target);
 std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& source);
+// "待機中(n/N) folder": the entry waits for the folder, where another run replaces files.
+std::string WaitStatus(std::size_t n, std::size_t count, const std::string& folder);
 // "変換完了(N)", and " 失敗(k)" after it when k entries failed.
 std::string DoneStatus(std::size_t count, std::size_t failed = 0);
 extern const char* const kStoppedStatus;  // "変換を中断しました(ESC)"

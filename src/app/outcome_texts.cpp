@@ -4,6 +4,28 @@
 
 namespace quorrin {
 
+namespace {
+
+constexpr const char* kFailedPrefix = "　失敗：";
+constexpr const char* kNotePrefix = "　注意：";
+
+// Why part figures stay blocks in a converted drawing, each with its words around the count.
+struct FiguresLeft {
+  bool (*counts)(const FigureReport&);
+  const char* before;  // before the count
+  const char* after;   // after it
+};
+
+constexpr FiguresLeft kFiguresLeft[] = {
+    {[](const FigureReport& f) { return f.fate == FigureFate::kNotDissolvedLimit; }, "部品図形 ", " 個は分解していません(1図面に15個まで)"},
+    {[](const FigureReport& f) { return f.storageFailed; }, "部品図形 ", " 個は一部の配置がブロックのままです(メモリ不足)"},
+    // A top-level insert still shows it: placed from inside another part figure dissolved after it.
+    {[](const FigureReport& f) { return f.fate == FigureFate::kKeptTopLevelInsert && !f.storageFailed; }, "部品図形 ",
+     " 個は一部の配置がブロックのままです(別の部品図形の中の配置)"},
+};
+
+}  // namespace
+
 const char* OutcomeText(EntryOutcome outcome) {
   switch (outcome) {
     case EntryOutcome::kNotJww: return "拡張子が .jww ではありません";
@@ -23,6 +45,30 @@ const char* OutcomeText(EntryOutcome outcome) {
   return "?";
 }
 
-std::string FailureLine(EntryOutcome outcome) { return std::string("　失敗：") + OutcomeText(outcome); }
+const char* FailureText(const EntryResult& entry) {
+  // Another run holding the folder is no overlap within the list, as its outcome's text would say.
+  if (entry.failure == EntryFailure::kFolderBusy) return "保存先のフォルダを別の変換が使用中のため、置き換えていません";
+  return OutcomeText(entry.outcome);
+}
+
+std::string FailureLine(EntryOutcome outcome) { return std::string(kFailedPrefix) + OutcomeText(outcome); }
+
+std::vector<std::string> FiguresLeftTexts(const ExpansionReport& report) {
+  std::vector<std::string> texts;
+  for (const FiguresLeft& why : kFiguresLeft) {
+    std::size_t n = 0;
+    for (const FigureReport& f : report.figures) n += why.counts(f) ? 1 : 0;
+    if (n > 0) texts.push_back(why.before + std::to_string(n) + why.after);
+  }
+  return texts;
+}
+
+std::vector<std::string> LinesUnder(const EntryResult& entry) {
+  if (entry.Failed()) return {std::string(kFailedPrefix) + FailureText(entry)};
+  std::vector<std::string> lines;
+  if (entry.outcome != EntryOutcome::kConverted) return lines;
+  for (const std::string& text : FiguresLeftTexts(entry.expansion)) lines.push_back(kNotePrefix + text);
+  return lines;
+}
 
 }  // namespace quorrin

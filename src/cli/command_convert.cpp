@@ -235,6 +235,8 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
     RunOptions options;
     options.jobs = jobs;
     options.plainSources = std::move(plainSources);
+    // Ctrl-C does not wait out another run's hold on a folder either.
+    options.whileWaiting = [] { return !InterruptRequested(); };
     r = RunConversion(sources, r.destination, observer, options);
     io.out << Summary(r, skipped) << std::endl;
     if (r.stopped) code = kExitStopped;

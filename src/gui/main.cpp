@@ -16,12 +16,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/window_design.h"
 #include "gui/form1.h"
 #include "gui/form2.h"
 #include "gui/gui_font.h"
 #include "gui/screenshot.h"
+#include "platform/console.h"
 #include "platform/folders.h"
 #include "platform/memory_hints.h"
 
@@ -77,6 +80,10 @@ int main(int argc, char** argv) {
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
 
+  // The arguments as the system gave them (Qt has taken out its own options): a file's name is its
+  // bytes, and one that is not UTF-8 (written on Windows, in code page 932) must reach the run
+  // as it is, not as QApplication::arguments() decodes it.
+  const std::vector<std::string> files = quorrin::ArgumentsUtf8(argc, argv);
   const QStringList args = QApplication::arguments().mid(1);
   if (!args.isEmpty() && args.first() == QLatin1String("--screenshot")) {
     if (args.size() < 2) {
@@ -92,20 +99,21 @@ int main(int argc, char** argv) {
   }
 
   quorrin::gui::TForm1Setup setup = quorrin::gui::SetupForExecutable(quorrin::ExecutablePath());
-  setup.commandLine = args;
+  setup.commandLine = files;
   quorrin::gui::TForm1 form1(setup);
-  if (args.isEmpty()) {
+  if (files.empty()) {
     form1.show();  // FormShow runs as the window is first shown
   } else {
     form1.FormShow();  // converts and closes; the main window need not appear
     if (form1.Session().Closed()) return 0;
-    // Drawings were left unconverted (or the run could not start): the window stays to say so.
-    // Off-screen no one can read it, so what it shows goes to the standard error instead.
+    // Drawings were left unconverted (or the run could not start), or part figures were left in
+    // one: the window stays to say so. Off-screen no one can read it, so what it shows goes to
+    // the standard error instead, and only a shortfall is a failure.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
       std::fprintf(stderr, "quorrin: %s\n", form1.StatusText().toUtf8().constData());
       const QListWidget* progress = form1.Form2->ListBox1;
       for (int i = 0; i < progress->count(); ++i) std::fprintf(stderr, "  %s\n", progress->item(i)->text().toUtf8().constData());
-      return 1;
+      return form1.Session().LastRunFellShort() ? 1 : 0;
     }
     form1.show();
   }
