@@ -271,7 +271,8 @@ TEST(Program, WithoutADisplayACommandLineRunFallsBackToOffscreen) {
 }
 
 // Off-screen, where a window left open would wait for no one: what it would show goes to the
-// standard error, and the program ends with 1. The case of the user: no desktop folder.
+// standard error, and the program ends with 1 when it fell short (0 when it only has a note to
+// say). The case of the user: no desktop folder.
 TEST(Program, OffscreenARunThatFallsShortSaysSoOnStandardErrorAndEnds) {
   struct Case {
     const char* name;
@@ -279,24 +280,29 @@ TEST(Program, OffscreenARunThatFallsShortSaysSoOnStandardErrorAndEnds) {
     QStringList args;
     std::vector<std::string> converted;
     QStringList errLines;  // the arguments are relative: the progress lines show them as given
+    int code;
   };
   const Case cases[] = {
       {"a drawing that is no drawing", false, {"a.jww", "bad.jww"}, {"a.jww"},
-       {"quorrin: 変換完了(2) 失敗(1)", "  a.jww", "  bad.jww", "  　失敗：JWWの図面ではありません"}},
+       {"quorrin: 変換完了(2) 失敗(1)", "  a.jww", "  bad.jww", "  　失敗：JWWの図面ではありません"}, 1},
       {"a drawing that is not there", false, {"a.jww", "b.txt", "missing.jww"}, {"a.jww"},
-       {"quorrin: 変換完了(3) 失敗(1)", "  a.jww", "  missing.jww", "  　失敗：図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)"}},
-      {"no desktop folder", true, {"a.jww"}, {}, {}},
+       {"quorrin: 変換完了(3) 失敗(1)", "  a.jww", "  missing.jww", "  　失敗：図面を読み込めません(ファイルが無いか、壊れているか、未対応の版)"}, 1},
+      {"no desktop folder", true, {"a.jww"}, {}, {}, 1},
+      // Converted: the note is said, and the run did not fall short.
+      {"part figures left in a drawing", false, {"a.jww", "many.jww"}, {"a.jww", "many.jww"},
+       {"quorrin: 変換完了(2)", "  a.jww", "  many.jww", "  　注意：部品図形 2 個は分解していません(1図面に15個まで)"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Program program;
     CommandLineFolders d;
     WriteFileBytes(d.in / "bad.jww", "not a drawing");
+    WriteFileBytes(d.in / "many.jww", ManyFiguresDrawing(17));
     if (!c.desktop) d.WriteSettings(program.dir / "bin" / "quorrin.dat");
     QProcessEnvironment env = EnvironmentWithHome(program.dir.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     const Program::Result r = program.Run(c.args, d.in, env);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, c.code);
     QStringList expected = c.errLines;
     if (c.desktop) expected = {"quorrin: 変換しませんでした: デスクトップのフォルダがありません(" + Q(program.dir / "Desktop") + ")"};
     EXPECT_EQ(r.err.split('\n', Qt::SkipEmptyParts), expected) << r.err.toStdString();
