@@ -1,10 +1,11 @@
 // quorrin: the desktop window.
 //
 //   quorrin                      the main window
-//   quorrin FILE...              converts the .jww files given at once, without a question, and
-//                                closes (also when none of them was usable); when a drawing was not
-//                                converted the window stays to say why (off-screen: said on stderr,
-//                                exit 1)
+//   quorrin FILE...              lists every FILE, converts the .jww drawings at once, without a
+//                                question, and closes; when a drawing was not converted (one that
+//                                is not there included) or part figures were left in one, the window
+//                                stays to say so (off-screen: said on stderr, exit 1 for a drawing
+//                                not converted)
 //   quorrin --screenshot DIR [FILE...]
 //                                writes pictures of both windows to DIR and exits
 //   quorrin --help | --version   answers on stdout and exits, without a display
@@ -38,11 +39,13 @@ constexpr const char* kHelp =
     "Dissolves the SXF part figures of JWW drawings (Jw_cad) into plain entities, in a window.\n"
     "\n"
     "Without FILE the main window opens: add drawings, choose where the converted drawings go and\n"
-    "start the conversion. Given FILEs, the .jww drawings among them are converted at once, without\n"
-    "a question, into the destination chosen last in the window, and the program closes; without a\n"
-    "display this is done off-screen. When a drawing could not be converted, or the desktop or\n"
-    "documents folder chosen does not exist, the window stays open to say so (off-screen: the\n"
-    "window's status and progress lines are written to the standard error, exit status 1).\n"
+    "start the conversion. Given FILEs, each is listed and the .jww drawings among them are\n"
+    "converted at once, without a question, into the destination chosen last in the window, and the\n"
+    "program closes; without a display this is done off-screen. When a drawing could not be\n"
+    "converted (one that is not there, or not a file, included), or the desktop or documents folder\n"
+    "chosen does not exist, the window stays open to say so, and so it does for a drawing converted\n"
+    "with part figures left as blocks (off-screen: the window's status and progress lines are\n"
+    "written to the standard error, exit status 1 when a drawing was not converted).\n"
     "\n"
     "Options:\n"
     "  --screenshot DIR  write pictures of both windows to DIR and exit\n"
