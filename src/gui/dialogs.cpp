@@ -61,7 +61,7 @@ bool TQtDialogs::ConfirmRun(QWidget* owner) {
   return answer != nullptr && box->buttonRole(answer) == QMessageBox::YesRole;
 }
 
-void TQtDialogs::OpenInRegisteredProgram(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+void TQtDialogs::OpenInRegisteredProgram(const QUrl& file) { QDesktopServices::openUrl(file); }
 
 void TQtDialogs::ShowError(QWidget* owner, const QString& text) {
   QMessageBox::critical(owner, QString::fromUtf8(kErrorCaption), text);

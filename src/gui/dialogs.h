@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -22,8 +23,9 @@ class TDialogs {
   virtual QStringList ChooseDrawings(QWidget* owner, const QString& startFolder) = 0;
   // "変換を開始します。よろしいですか？": true for Yes.
   virtual bool ConfirmRun(QWidget* owner) = 0;
-  // Opens a file in the program registered for it; failures are not reported.
-  virtual void OpenInRegisteredProgram(const QString& path) = 0;
+  // Opens a file in the program registered for it, given by its URL (which holds a name that is
+  // not UTF-8 as it is); failures are not reported.
+  virtual void OpenInRegisteredProgram(const QUrl& file) = 0;
   // An error that ended a run.
   virtual void ShowError(QWidget* owner, const QString& text) = 0;
 };
@@ -34,7 +36,7 @@ class TQtDialogs : public TDialogs {
   std::optional<QString> ChooseFolderFile(QWidget* owner, const QString& startFolder) override;
   QStringList ChooseDrawings(QWidget* owner, const QString& startFolder) override;
   bool ConfirmRun(QWidget* owner) override;
-  void OpenInRegisteredProgram(const QString& path) override;
+  void OpenInRegisteredProgram(const QUrl& file) override;
   void ShowError(QWidget* owner, const QString& text) override;
 };
 

@@ -149,7 +149,11 @@ class TForm1::Face final : public WindowFace {
     for (const QString& file : f_.dialogs_->ChooseDrawings(&f_, Text(startFolder))) files.push_back(file.toStdString());
     return files;
   }
-  void OpenInRegisteredProgram(const std::string& path) override { f_.dialogs_->OpenInRegisteredProgram(Text(path)); }
+  // The URL of the file's name as the system spells it (QUrl::fromLocalFile would spell a name
+  // that is not UTF-8 otherwise).
+  void OpenInRegisteredProgram(const std::string& path) override {
+    f_.dialogs_->OpenInRegisteredProgram(QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/")));
+  }
   void ShowError(const std::string& text) override { f_.dialogs_->ShowError(&f_, Text(text)); }
 
   void CloseWindow() override { f_.close(); }

@@ -29,6 +29,7 @@ class FakeDialogs : public gui::TDialogs {
   bool confirmAnswer = true;
   int confirmAsked = 0;
   QStringList opened;
+  QList<QUrl> openedUrls;
   QStringList errors;
 
   std::optional<QString> ChooseFolderFile(QWidget*, const QString& start) override {
@@ -43,7 +44,10 @@ class FakeDialogs : public gui::TDialogs {
     ++confirmAsked;
     return confirmAnswer;
   }
-  void OpenInRegisteredProgram(const QString& path) override { opened << path; }
+  void OpenInRegisteredProgram(const QUrl& file) override {
+    opened << file.toLocalFile();
+    openedUrls << file;
+  }
   void ShowError(QWidget*, const QString& text) override { errors << text; }
 };
 

@@ -65,6 +65,11 @@ TEST(SourceList, ADroppedNameThatIsNotUtf8IsListedAsItsFile) {
   ASSERT_TRUE(Drop(f, {QUrl::fromEncoded(url)}));
   EXPECT_EQ(Lines(f.ListBox1), QStringList{Q(files.dir.path()) + "/図面.jww"});
 
+  // A double click opens that very file: its URL holds the name's bytes.
+  f.ListBox1->setCurrentRow(0);
+  f.Session().ListBox1DblClick();
+  EXPECT_EQ(w.dialogs.openedUrls, QList<QUrl>{QUrl::fromEncoded(url)});
+
   // Converted under its own name, into its own folder.
   f.RadioButton3->click();
   QTest::mouseClick(f.Button4, Qt::LeftButton);
