@@ -23,8 +23,8 @@ enum class LockTry {
 
 // Calls `tryOnce` until it takes the lock or says there is none (both: ok), or until `wait` has
 // passed while another holder kept it (kInUse, naming the folder). After each try that finds the
-// lock held, `keepWaiting` (when given) says whether to go on: false ends the wait as one that
-// ran out.
+// lock held with time left to wait, `keepWaiting` (when given) says whether to go on: false ends
+// the wait as one that ran out.
 template <class TryOnce>
 SystemResult WaitForFolderLock(const std::filesystem::path& folder, std::chrono::milliseconds wait, TryOnce tryOnce,
                                const std::function<bool()>& keepWaiting) {
@@ -33,9 +33,8 @@ SystemResult WaitForFolderLock(const std::filesystem::path& folder, std::chrono:
   std::chrono::milliseconds pause{1};
   for (;;) {
     if (tryOnce() != LockTry::kBusy) return {};
-    const bool giveUp = keepWaiting && !keepWaiting();
     const auto now = std::chrono::steady_clock::now();
-    if (giveUp || now >= until) {
+    if (now >= until || (keepWaiting && !keepWaiting())) {
       SystemResult busy = MakeSystemError(SystemErrorKind::kInUse);
       busy.path = folder;
       busy.message = "another run of the program is replacing files in " + PathToUtf8(folder);
