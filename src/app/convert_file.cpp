@@ -203,10 +203,24 @@ class FileConversion {
   bool LockFolders() {
     const std::vector<fs::path> folders = FoldersToLock(entry_);
     for (std::size_t i = 0; i < folders.size(); ++i) {
-      if (const SystemResult locked = locks_[i].Acquire(folders[i], hooks_.lockWait); !locked) {
+      // The wait is said once, as it begins, and its end when the entry goes on.
+      bool waiting = false, stopped = false;
+      const auto keepWaiting = [&] {
+        if (!waiting && hooks_.waitingFor) hooks_.waitingFor(folders[i]);
+        waiting = true;
+        stopped = hooks_.whileWaiting && !hooks_.whileWaiting();
+        return !stopped;
+      };
+      const SystemResult locked = locks_[i].Acquire(folders[i], hooks_.lockWait, keepWaiting);
+      if (stopped) {
+        Fail(EntryFailure::kFolderBusy, locked.message + "; the wait was stopped, and " + e_.target + " was not replaced");
+        return false;
+      }
+      if (!locked) {
         Fail(EntryFailure::kFolderBusy, locked.message + "; " + e_.target + " was not replaced");
         return false;
       }
+      if (waiting && hooks_.waitingFor) hooks_.waitingFor({});
     }
     return true;
   }

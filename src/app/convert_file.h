@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -34,6 +35,12 @@ struct ConvertFileHooks {
   LeftoverTemporaries* leftovers = nullptr;
   // How long to wait for the folder of the target while another run replaces files there.
   std::chrono::milliseconds lockWait = kFolderLockWait;
+  // Called between the tries of that wait (RunOptions::whileWaiting): false gives the wait up and
+  // the entry is refused. May be null.
+  std::function<bool()> whileWaiting;
+  // Called as such a wait begins, with the folder (a status line), and with an empty path when it
+  // is over and the entry goes on. May be null.
+  std::function<void(const std::filesystem::path& folder)> waitingFor;
 };
 
 // Why a drawing that cannot be opened is not taken up: a missing file or a link that leads

@@ -143,6 +143,33 @@ constexpr EntryOutcome OutcomeOf(EntryFailure failure) { return RowOf(failure).o
 constexpr const char* FailureWords(EntryFailure failure) { return RowOf(failure).english; }
 constexpr const char* FailureText(EntryFailure failure) { return RowOf(failure).japanese; }
 
+// X(name, Japanese before the count, Japanese after it): why part figures stay blocks in a drawing
+// that was converted, one line each under the drawing in the windows and the page
+// ("部品図形 3 個は分解していません(1図面に15個まで)"). The command line says the same of each figure in its
+// own words (DescribeFate).
+#define QUORRIN_FIGURES_LEFT(X)                                                                        \
+  X(kBeyondTheLimit, "部品図形 ", " 個は分解していません(1図面に15個まで)")                          \
+  X(kOutOfMemory, "部品図形 ", " 個は一部の配置がブロックのままです(メモリ不足)")                    \
+  X(kInsideAnother, "部品図形 ", " 個は一部の配置がブロックのままです(別の部品図形の中の配置)")
+
+enum class FiguresLeft {
+#define QUORRIN_FIGURES_LEFT_ENUM(name, before, after) name,
+  QUORRIN_FIGURES_LEFT(QUORRIN_FIGURES_LEFT_ENUM)
+#undef QUORRIN_FIGURES_LEFT_ENUM
+};
+
+struct FiguresLeftRow {
+  FiguresLeft why;
+  const char* japaneseBefore;  // UTF-8, before the count
+  const char* japaneseAfter;   // after it
+};
+
+inline constexpr FiguresLeftRow kFiguresLeftRows[] = {
+#define QUORRIN_FIGURES_LEFT_ROW(name, before, after) {FiguresLeft::name, before, after},
+    QUORRIN_FIGURES_LEFT(QUORRIN_FIGURES_LEFT_ROW)
+#undef QUORRIN_FIGURES_LEFT_ROW
+};
+
 // Whether an entry with this outcome is a drawing of the list that was reached and not converted.
 constexpr bool IsFailedOutcome(EntryOutcome outcome) {
   switch (outcome) {

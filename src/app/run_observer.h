@@ -13,7 +13,8 @@
 namespace quorrin {
 
 // How the run reports. Every call comes on the run's thread, in this order for each JWW entry:
-// ShowFile, Pause, SetStatus ("変換中(", then "バックアップ中(" when a target is copied aside),
+// ShowFile, Pause, SetStatus ("変換中(", then "待機中(" and "変換中(" again around a wait for a
+// folder that another run holds, then "バックアップ中(" when a target is copied aside),
 // AfterFile. StopRequested is asked before every entry, JWW or not. A run whose destination is
 // missing makes none of these calls, nor RunStarting and RunEnding: only SetStatus with its end
 // text.
@@ -59,6 +60,11 @@ struct RunOptions {
   // How long an entry waits for a folder that another run of the program is replacing files in
   // before it is refused.
   std::chrono::milliseconds lockWait = kFolderLockWait;
+  // Called over and over, every few milliseconds, while an entry waits for such a folder, on the
+  // thread that converts the entry (the calling thread with one job): a window processes its
+  // messages there, as in its pauses. False stops the run: the entry waiting is not converted
+  // (refused as kFolderBusy, the wait said to be stopped) and no entry after it is begun.
+  std::function<bool()> whileWaiting;
 };
 
 // The number of processors, at least 1: the default number of jobs of the command line.

@@ -1,6 +1,7 @@
 #include "app/run_scheduler.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -66,6 +67,20 @@ class Scheduler {
     hooks.beforeVerify = options_.beforeVerify;
     hooks.leftovers = &leftovers_;
     hooks.lockWait = options_.lockWait;
+    // Said as it happens, with one job; several jobs of the run wait for each other a moment at a
+    // folder they share, and their status lines are told once the entry is done.
+    if (jobs_.size() <= 1) {
+      hooks.waitingFor = [&](const std::filesystem::path& folder) {
+        status(folder.empty() ? ConvertStatus(n, count, plan_.entries[i].source) : WaitStatus(n, count, PathToUtf8(folder)));
+      };
+    }
+    if (options_.whileWaiting) {
+      hooks.whileWaiting = [this] {
+        if (options_.whileWaiting()) return true;
+        waitStopped_ = true;
+        return false;
+      };
+    }
     e = job.converter.Convert(plan_.entries[i], hooks);
     ledger.Record(plan_, i, e);
   }
@@ -83,6 +98,11 @@ class Scheduler {
       o_.Pause(kShowFilePauseMs);
       Process(i, job, [this](const std::string& status) { o_.SetStatus(status); });
       o_.AfterFile(r_.entries[i]);
+      if (waitStopped_) {
+        // The stop came during the entry's wait for its folder: the run ends with it.
+        r_.stopped = true;
+        break;
+      }
     }
   }
 
@@ -127,7 +147,7 @@ class Scheduler {
         signal_.wait(lock);
       }
       lock.unlock();
-      const bool stop = o_.StopRequested();
+      const bool stop = o_.StopRequested() || waitStopped_;
       lock.lock();
       if (stop) {
         r_.stopped = true;
@@ -155,6 +175,7 @@ class Scheduler {
     signal_.notify_all();
     lock.unlock();
     for (std::thread& t : threads) t.join();
+    if (waitStopped_) r_.stopped = true;
   }
 
   void Work(Job& job) {
@@ -196,6 +217,8 @@ class Scheduler {
   std::vector<bool> takenBack_;  // handed out, then taken back by a stop before they began
   std::vector<bool> busyGroup_;  // a group with an entry handed out and not done
   bool closing_ = false;
+  // A wait for a folder was given up by RunOptions::whileWaiting: the run stops.
+  std::atomic<bool> waitStopped_{false};
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "app/run_texts.h"
 
+#include <iterator>
+#include <optional>
+
 #include "platform/path_text.h"
 
 namespace quorrin {
@@ -8,6 +11,18 @@ const char* const kStoppedStatus = "変換を中断しました(ESC)";
 const char* const kRestoreStoppedStatus = "元に戻すのを中断しました(ESC)";
 
 namespace {
+
+constexpr const char* kFailedPrefix = "　失敗：";
+constexpr const char* kNotePrefix = "　注意：";
+
+// The row that says why this part figure stays a block, if it does.
+std::optional<FiguresLeft> WhyLeft(const FigureReport& f) {
+  if (f.fate == FigureFate::kNotDissolvedLimit) return FiguresLeft::kBeyondTheLimit;
+  if (f.storageFailed) return FiguresLeft::kOutOfMemory;
+  // A top-level insert still shows it: placed from inside another part figure dissolved after it.
+  if (f.fate == FigureFate::kKeptTopLevelInsert) return FiguresLeft::kInsideAnother;
+  return std::nullopt;
+}
 
 std::string Counter(std::size_t n, std::size_t count) { return "(" + std::to_string(n) + "/" + std::to_string(count) + ") "; }
 
@@ -19,6 +34,10 @@ std::string BackupStatus(std::size_t n, std::size_t count, const std::string& ta
 
 std::string ConvertStatus(std::size_t n, std::size_t count, const std::string& source) {
   return "変換中" + Counter(n, count) + source;
+}
+
+std::string WaitStatus(std::size_t n, std::size_t count, const std::string& folder) {
+  return "待機中" + Counter(n, count) + folder;
 }
 
 std::string DoneStatus(std::size_t count, std::size_t failed) {
@@ -53,12 +72,31 @@ std::string RestorableStatus(std::size_t restorable, std::size_t failed) {
   return s;
 }
 
-std::string FailureLine(EntryFailure failure) { return std::string("　失敗：") + FailureText(failure); }
+std::string FailureLine(EntryFailure failure) { return std::string(kFailedPrefix) + FailureText(failure); }
 
 std::string BackupBesideLine(const EntryResult& entry) {
   if (entry.outcome != EntryOutcome::kConverted || entry.otherBackup.empty()) return {};
   const auto name = [](const std::string& path) { return PathToUtf8(PathFromUtf8(path).filename()); };
   return "　バックアップ：" + name(entry.backup) + "（" + name(entry.otherBackup) + " には別の図面があるため上書きしていません）";
+}
+
+std::vector<std::string> FiguresLeftTexts(const ExpansionReport& report) {
+  std::size_t counts[std::size(kFiguresLeftRows)] = {};
+  for (const FigureReport& f : report.figures)
+    if (const std::optional<FiguresLeft> why = WhyLeft(f)) ++counts[static_cast<std::size_t>(*why)];
+  std::vector<std::string> texts;
+  for (const FiguresLeftRow& row : kFiguresLeftRows)
+    if (const std::size_t n = counts[static_cast<std::size_t>(row.why)]; n > 0) texts.push_back(row.japaneseBefore + std::to_string(n) + row.japaneseAfter);
+  return texts;
+}
+
+std::vector<std::string> LinesUnder(const EntryResult& entry) {
+  if (entry.Failed()) return {FailureLine(entry.failure)};
+  std::vector<std::string> lines;
+  if (entry.outcome != EntryOutcome::kConverted) return lines;
+  for (const std::string& text : FiguresLeftTexts(entry.expansion)) lines.push_back(kNotePrefix + text);
+  if (std::string beside = BackupBesideLine(entry); !beside.empty()) lines.push_back(std::move(beside));
+  return lines;
 }
 
 }  // namespace quorrin

@@ -121,9 +121,13 @@ struct ProgressWindowDesign {
   // Small enough for any taste, large enough to find again (the settings file may ask for 0 by 0).
   DesignSize smallestSize;
   int fontPixels;
+  // A line of the list longer than the list is wide (a long path, the reason under a drawing) goes
+  // on under itself, each line of text kListLineHeight high: every line reads whole at the size
+  // the settings give the window, without scrolling sideways.
+  bool wrapsLines;
 };
 
-inline constexpr ProgressWindowDesign kForm2{"Form2", "変換処理", {194, 107}, {416, 219}, {120, 60}, 13};
+inline constexpr ProgressWindowDesign kForm2{"Form2", "変換処理", {194, 107}, {416, 219}, {120, 60}, 13, true};
 
 // The current entry before and after its conversion, in a window of its own.
 struct PreviewDesign {

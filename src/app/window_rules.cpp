@@ -6,6 +6,8 @@
 
 #include "app/drawing_names.h"
 #include "platform/path_text.h"
+#include "platform/text_encoding.h"
+#include "util/utf8.h"
 
 namespace quorrin {
 
@@ -81,7 +83,31 @@ void OpenDialogFolder::Confirmed(const std::string& firstFile) {
 }
 
 CommandLineStart StartFromCommandLine(const std::vector<std::string>& arguments) {
-  return {ListableDrawings(arguments), !arguments.empty()};
+  CommandLineStart start;
+  for (const std::string& argument : arguments)
+    if (!argument.empty()) start.listed.push_back(argument);
+  start.closeAfter = !arguments.empty();
+  return start;
+}
+
+std::string TextToShow(const std::string& text) {
+  if (IsUtf8(text)) return text;
+  std::string shown;
+  for (std::size_t begin = 0; begin <= text.size();) {
+    std::size_t end = text.find('/', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view part(text.data() + begin, end - begin);
+    if (IsUtf8(part)) {
+      shown += part;
+    } else {
+      bool lossless = true;
+      const std::u16string wide = Cp932ToUtf16(part, &lossless);
+      shown += lossless ? Utf16ToUtf8(wide) : ValidUtf8(part);
+    }
+    if (end < text.size()) shown += '/';
+    begin = end + 1;
+  }
+  return shown;
 }
 
 }  // namespace quorrin

@@ -14,11 +14,11 @@ namespace quorrin {
 // The status line's text when the convert button finds the list empty, UTF-8.
 extern const char* const kEmptyListStatus;  // "変換するファイルを指定して下さい"
 
-// A path that may be listed from a drop or the command line: not empty, named ".jww" in any case,
-// and a file (not a folder) that exists now.
+// A path that may be listed from a drop: not empty, named ".jww" in any case, and a file (not a
+// folder) that exists now.
 bool IsListableDrawing(const std::string& path);
 
-// The listable paths among those dropped or given, in their order; duplicates stay.
+// The listable paths among those dropped, in their order; duplicates stay.
 std::vector<std::string> ListableDrawings(const std::vector<std::string>& paths);
 
 // The rows the remove button takes, from the last to the first, so that removing one does not move
@@ -27,6 +27,13 @@ std::vector<std::size_t> RowsToRemove(const std::vector<bool>& selected);
 
 // The folder of a file, absolute, with the system's separator at its end: "/in/a.jww" -> "/in/".
 std::string FolderPart(const std::string& file);
+
+// A text that holds paths (a list entry, a status line), as a window shows it: UTF-8 as it stands.
+// On a system whose names are bytes, a name that is not UTF-8 (code page 932, as a disk written
+// by Windows holds it) is shown, part by part between the separators, in code page 932 where its
+// bytes are that, else with U+FFFD for each byte that is neither: the window never shows nothing,
+// and the list keeps the name itself.
+std::string TextToShow(const std::string& text);
 
 // The folder itself, ending with the system's separator (added when missing).
 std::string WithTrailingSeparator(std::string folder);
@@ -58,8 +65,12 @@ class OpenDialogFolder {
   std::string confirmed_;
 };
 
-// What the start with command-line arguments does: the listable arguments are listed and converted
-// at once, without a question; with any argument at all the program closes afterwards.
+// What the start with command-line arguments does: every argument that names anything (all but
+// empty ones) is listed, as the system gave it, and converted at once, without a question; with
+// any argument at all the program closes afterwards. So a drawing that cannot be converted (no
+// such file, a pipe, a folder named .jww) is shown failed with its reason, as any entry of the
+// list, rather than left out unseen; a name that does not end in ".jww" is passed over by the
+// run, as in the list.
 struct CommandLineStart {
   std::vector<std::string> listed;
   bool closeAfter = false;

@@ -19,10 +19,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // How a run reports to a window: the progress window lists each drawing as it is taken up, with
-// the reason under each one that was not converted, the status line changes at once, and the
-// window processes its messages in the pause after each drawing is shown and once after each
-// drawing is done. Esc is asked for at the top of each entry. The progress window is hidden at the
-// end only when every drawing came through: otherwise it stays, so that the reasons can be read.
+// the reason under each one that was not converted and a note under each one converted with part
+// figures left as blocks, the status line changes at once, and the window processes its messages
+// in the pause after each drawing is shown, once after each drawing is done, and all through a
+// wait for a folder that another run holds. Esc is asked for at the top of each entry and during
+// such a wait. The progress window is hidden at the end only when every drawing came through
+// whole: otherwise it stays, so that the reasons and notes can be read.
 class WindowRunObserver : public RunObserver {
  public:
   WindowRunObserver(WindowFace& face, bool& abortRequested) : face_(face), abortRequested_(abortRequested) {}
@@ -35,25 +37,28 @@ class WindowRunObserver : public RunObserver {
     if (face_.IsEscDown()) abortRequested_ = true;
     return abortRequested_;
   }
+  // While an entry waits for a folder that another run holds: the window goes on processing its
+  // messages, and Esc or a close request stops the run there as in any pause.
+  bool KeepWaiting() {
+    face_.ProcessMessages();
+    return !StopRequested();
+  }
   void AfterFile(const EntryResult& entry) override {
-    if (entry.Failed()) {
-      ++failures_;
-      face_.AppendProgressLine(FailureLine(entry.failure));
-    } else if (const std::string beside = BackupBesideLine(entry); !beside.empty()) {
-      ++notes_;
-      face_.AppendProgressLine(beside);
-    }
+    const std::vector<std::string> lines = LinesUnder(entry);
+    for (const std::string& line : lines) face_.AppendProgressLine(line);
+    if (!lines.empty()) ++withLines_;
     face_.ProcessMessages();
   }
   void RunEnding() override {
-    if (failures_ == 0 && notes_ == 0) face_.HideProgress();
+    if (withLines_ == 0) face_.HideProgress();
   }
+  // A drawing was shown with a line under it (why it was not converted, or part figures left).
+  bool LeftLines() const { return withLines_ > 0; }
 
  private:
   WindowFace& face_;
   bool& abortRequested_;
-  std::size_t failures_ = 0;
-  std::size_t notes_ = 0;  // lines under drawings that were converted
+  std::size_t withLines_ = 0;  // drawings with lines under them
 };
 
 }  // namespace
@@ -114,9 +119,10 @@ void WindowSession::FormShow() {
   for (const std::string& path : start.listed) face_.AppendListEntry(path);
   const bool finished = start.listed.empty() || RunConversion();
   if (!start.closeAfter || !finished) return;  // after a run that an error ended, the window stays with its message
-  // A drawing that was not converted, or a destination that is missing, is said in the status line
-  // and the progress window: the window stays for it to be read, and closes when the user closes it.
-  if (lastRunFellShort_) face_.ShowWindow();
+  // A drawing that was not converted, a destination that is missing, or part figures left in a
+  // drawing, is said in the status line or the progress window: the window stays for it to be
+  // read, and closes when the user closes it.
+  if (lastRunFellShort_ || lastRunLeftNotes_) face_.ShowWindow();
   else face_.CloseWindow();
 }
 
@@ -211,10 +217,13 @@ bool WindowSession::RunConversion() {
   WindowRunObserver observer(face_, abortRequested);
   bool failed = false;
   lastRunFellShort_ = false;
+  lastRunLeftNotes_ = false;
   try {
-    const RunResult r = quorrin::RunConversion(sources, DestinationFromSettings(CurrentSettings()), observer);
-    lastRunFellShort_ = r.failed > 0 || r.destination.missing.has_value() ||
-                        std::any_of(r.entries.begin(), r.entries.end(), [](const EntryResult& e) { return !BackupBesideLine(e).empty(); });
+    RunOptions options;
+    options.whileWaiting = [&observer] { return observer.KeepWaiting(); };
+    const RunResult r = quorrin::RunConversion(sources, DestinationFromSettings(CurrentSettings()), observer, options);
+    lastRunFellShort_ = r.failed > 0 || r.destination.missing.has_value();
+    lastRunLeftNotes_ = observer.LeftLines();
   } catch (const std::exception& error) {
     // The run promises not to throw for a file's sake; what is left is the program's own trouble
     // (out of memory): the run's drawings are gone with it, and the user is told.

@@ -60,9 +60,12 @@ class WindowSession {
   // Converts every entry of the list; does nothing during a run, before the window is shown or
   // after it closed. False when the run was not made
   // or an error ended it (the window is then shown with the error). A run that leaves drawings
-  // unconverted keeps the progress window open with the reason under each of them, and so does one
-  // that put a backup beside another that held a drawing, with where it went; one whose destination
-  // folder is missing converts nothing and names the folder in the status line.
+  // unconverted keeps the progress window open with the reason under each of them, and one that
+  // leaves part figures as blocks in a drawing it converts, or puts a backup beside another that
+  // held a drawing, keeps it open with a note under it; one whose destination folder is missing
+  // converts nothing and names the folder in the status line. While an entry waits for a folder
+  // that another run holds, the window goes on processing its messages, and Esc or a close request
+  // stops the run there.
   bool RunConversion();
   // 元に戻す of the list's context menu: after the question, the selected drawings are put back as
   // they were before their conversion in place (restore_run.h), shown as a run shows its drawings
@@ -76,6 +79,9 @@ class WindowSession {
   TSettings CurrentSettings() const;
   void ApplySettings(const TSettings& settings);
 
+  // The last run left a drawing unconverted or found no destination (a converted drawing with
+  // part figures left is no shortfall: its note is for reading).
+  bool LastRunFellShort() const { return lastRunFellShort_; }
   bool Shown() const { return shown_; }
   bool Closed() const { return closed_; }
   const std::string& OpenDialogStart() const { return openFolder_.Start(); }
@@ -89,10 +95,11 @@ class WindowSession {
   OpenDialogFolder openFolder_;
   bool shown_ = false;
   bool closed_ = false;
-  // The last run left a drawing unconverted, had no destination, or put a backup beside another
-  // that held a drawing: a start from the command line then keeps the window open rather than
-  // closing it on what the user has not seen.
+  // The last run left a drawing unconverted or had no destination, or left lines to read under
+  // its drawings (part figures left, a backup put beside another): a start from the command line
+  // then keeps the window open rather than closing it on what the user has not seen.
   bool lastRunFellShort_ = false;
+  bool lastRunLeftNotes_ = false;
 };
 
 }  // namespace quorrin

@@ -166,6 +166,8 @@ int Convert(const Arguments& args, Streams io, const ConvertSetup& setup) {
     TerminalObserver observer(io);
     RunOptions options;
     options.jobs = jobs;
+    // Ctrl-C does not wait out another run's hold on a folder either.
+    options.whileWaiting = [] { return !InterruptRequested(); };
     r = RunConversion(sources, r.destination, observer, options);
     io.out << Summary(r, skipped) << std::endl;
     if (r.stopped) code = kExitStopped;

@@ -69,7 +69,7 @@ bool TQtDialogs::ConfirmRun(QWidget* owner) { return AnsweredYes(*MakeConfirmBox
 
 bool TQtDialogs::ConfirmRestore(QWidget* owner) { return AnsweredYes(*MakeConfirmBox(owner, kConfirmRestoreText)); }
 
-void TQtDialogs::OpenInRegisteredProgram(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+void TQtDialogs::OpenInRegisteredProgram(const QUrl& file) { QDesktopServices::openUrl(file); }
 
 void TQtDialogs::ShowError(QWidget* owner, const QString& text) {
   QMessageBox::critical(owner, QString::fromUtf8(kErrorCaption), text);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 #include <optional>
 
@@ -26,8 +27,9 @@ class TDialogs {
   virtual bool ConfirmRun(QWidget* owner) = 0;
   // Before 元に戻す, in the same box: "選択した図面を変換する前の状態に戻します。よろしいですか？".
   virtual bool ConfirmRestore(QWidget* owner) = 0;
-  // Opens a file in the program registered for it; failures are not reported.
-  virtual void OpenInRegisteredProgram(const QString& path) = 0;
+  // Opens a file in the program registered for it, given by its URL (which holds a name that is
+  // not UTF-8 as it is); failures are not reported.
+  virtual void OpenInRegisteredProgram(const QUrl& file) = 0;
   // An error that ended a run.
   virtual void ShowError(QWidget* owner, const QString& text) = 0;
 };
@@ -39,7 +41,7 @@ class TQtDialogs : public TDialogs {
   QStringList ChooseDrawings(QWidget* owner, const QString& startFolder) override;
   bool ConfirmRun(QWidget* owner) override;
   bool ConfirmRestore(QWidget* owner) override;
-  void OpenInRegisteredProgram(const QString& path) override;
+  void OpenInRegisteredProgram(const QUrl& file) override;
   void ShowError(QWidget* owner, const QString& text) override;
 };
 

@@ -21,6 +21,8 @@
 #include <type_traits>
 
 #include "app/window_face.h"
+#include "app/window_rules.h"
+#include "platform/folders.h"
 #include "gui/dialogs.h"
 #include "gui/esc_key.h"
 #include "gui/form2.h"
@@ -49,11 +51,23 @@ class TDestinationOption : public QRadioButton {
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-WindowSessionSetup SessionSetup(const TForm1Setup& setup) {
-  WindowSessionSetup session{setup.settingsPath, setup.exeFolder, {}};
-  for (const QString& argument : setup.commandLine) session.commandLine.push_back(argument.toStdString());
-  return session;
+// A text from the session that may hold a file's name as the system spells it (bytes that need
+// not be UTF-8), as the window shows it.
+QString Shown(const std::string& text) { return QString::fromStdString(TextToShow(text)); }
+
+// Where a list entry keeps its path as the system spells it; the item's text is what is shown.
+constexpr int kPathRole = Qt::UserRole;
+
+std::string PathOf(const QListWidgetItem* item) {
+  const QVariant path = item->data(kPathRole);
+  return path.isValid() ? path.toByteArray().toStdString() : item->text().toStdString();
 }
+
+// A dropped file's path as the system spells it: the URL's path, unescaped to its bytes, which
+// need not be UTF-8 (QUrl::toLocalFile would spell such a name otherwise).
+std::string DroppedPath(const QUrl& url) { return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString(); }
+
+WindowSessionSetup SessionSetup(const TForm1Setup& setup) { return {setup.settingsPath, setup.exeFolder, setup.commandLine}; }
 
 void SetCaption(QWidget*, const QString&) {}
 void SetCaption(QGroupBox* box, const QString& caption) { box->setTitle(caption); }
@@ -76,7 +90,7 @@ class TForm1::Face final : public WindowFace {
 
   std::vector<std::string> ListEntries() const override {
     std::vector<std::string> entries;
-    for (int i = 0; i < f_.ListBox1->count(); ++i) entries.push_back(f_.ListBox1->item(i)->text().toStdString());
+    for (int i = 0; i < f_.ListBox1->count(); ++i) entries.push_back(PathOf(f_.ListBox1->item(i)));
     return entries;
   }
   std::vector<bool> ListSelection() const override {
@@ -84,22 +98,26 @@ class TForm1::Face final : public WindowFace {
     for (int i = 0; i < f_.ListBox1->count(); ++i) selected.push_back(f_.ListBox1->item(i)->isSelected());
     return selected;
   }
-  void AppendListEntry(const std::string& path) override { f_.ListBox1->addItem(Text(path)); }
+  void AppendListEntry(const std::string& path) override {
+    auto* item = new QListWidgetItem(Shown(path));
+    item->setData(kPathRole, QByteArray::fromStdString(path));
+    f_.ListBox1->addItem(item);
+  }
   void RemoveListEntry(std::size_t row) override { delete f_.ListBox1->takeItem(static_cast<int>(row)); }
   void ClearList() override { f_.ListBox1->clear(); }
   std::optional<std::string> FocusedListEntry() const override {
     const QListWidgetItem* item = f_.ListBox1->currentItem();
     if (item == nullptr) return std::nullopt;
-    return item->text().toStdString();
+    return PathOf(item);
   }
 
   void ShowProgress() override {
     f_.Form2->show();
     f_.Form2->ListBox1->clear();
   }
-  void AppendProgressLine(const std::string& line) override { f_.Form2->AddLine(Text(line)); }
+  void AppendProgressLine(const std::string& line) override { f_.Form2->AddLine(Shown(line)); }
   void HideProgress() override { f_.Form2->hide(); }
-  void SetStatus(const std::string& text) override { f_.SetStatusText(Text(text)); }
+  void SetStatus(const std::string& text) override { f_.SetStatusText(Shown(text)); }
   void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
   bool IsEscDown() override { return f_.escKey_->Held(); }
 
@@ -133,7 +151,11 @@ class TForm1::Face final : public WindowFace {
     for (const QString& file : f_.dialogs_->ChooseDrawings(&f_, Text(startFolder))) files.push_back(file.toStdString());
     return files;
   }
-  void OpenInRegisteredProgram(const std::string& path) override { f_.dialogs_->OpenInRegisteredProgram(Text(path)); }
+  // The URL of the file's name as the system spells it (QUrl::fromLocalFile would spell a name
+  // that is not UTF-8 otherwise).
+  void OpenInRegisteredProgram(const std::string& path) override {
+    f_.dialogs_->OpenInRegisteredProgram(QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/")));
+  }
   void ShowError(const std::string& text) override { f_.dialogs_->ShowError(&f_, Text(text)); }
 
   void CloseWindow() override { f_.close(); }
@@ -251,7 +273,7 @@ void TForm1::ShowPreview() {
 void TForm1::UpdatePreview() {
   if (preview_ == nullptr || !preview_->isVisible()) return;
   const QListWidgetItem* item = ListBox1->currentItem();
-  preview_->ShowFile(item ? item->text().toStdString() : std::string());
+  preview_->ShowFile(item ? PathOf(item) : std::string());
 }
 
 QString TForm1::StatusText() const { return statusText_->text(); }
@@ -294,17 +316,19 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 
 void TForm1::dropEvent(QDropEvent* event) {
   if (!AcceptsDrop(event->mimeData())) return;
-  QStringList paths;
+  std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths << url.toLocalFile();
+    if (url.isLocalFile()) paths.push_back(DroppedPath(url));
   WMDropFiles(paths);
   event->acceptProposedAction();
 }
 
+void TForm1::WMDropFiles(const std::vector<std::string>& paths) { session_->WMDropFiles(paths); }
+
 void TForm1::WMDropFiles(const QStringList& paths) {
-  std::vector<std::string> utf8;
-  for (const QString& path : paths) utf8.push_back(path.toStdString());
-  session_->WMDropFiles(utf8);
+  std::vector<std::string> names;
+  for (const QString& path : paths) names.push_back(QFile::encodeName(path).toStdString());
+  WMDropFiles(names);
 }
 
 }  // namespace quorrin::gui

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/window_design.h"
 #include "app/window_session.h"
@@ -38,10 +39,12 @@ class TDialogs;
 class TForm2;
 
 struct TForm1Setup {
-  std::filesystem::path settingsPath;  // empty: no settings are read or written
-  std::string exeFolder;               // with its trailing "/"
-  QStringList commandLine;             // the arguments after the program's name
-  TDialogs* dialogs = nullptr;         // nullptr: the real dialogs
+  std::filesystem::path settingsPath;    // empty: no settings are read or written
+  std::string exeFolder;                 // with its trailing "/"
+  // The arguments after the program's name, as the system gave them: a file's name is its bytes,
+  // UTF-8 or not.
+  std::vector<std::string> commandLine;
+  TDialogs* dialogs = nullptr;           // nullptr: the real dialogs
 };
 
 // Where a program installed as exePath keeps its settings, and its folder.
@@ -81,6 +84,8 @@ class TForm1 : public QWidget {
 
   // As the window is first shown: drops are taken from then on, and the session starts.
   void FormShow();
+  // Paths as the system names the files, bytes on Linux (QFile::encodeName of a QString).
+  void WMDropFiles(const std::vector<std::string>& paths);
   void WMDropFiles(const QStringList& paths);
 
   // The current entry of ListBox1 drawn before and after its conversion, in a window beside this

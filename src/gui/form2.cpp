@@ -21,7 +21,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
   ListBox1 = new QListWidget(this);
   ListBox1->setObjectName(QStringLiteral("ListBox1"));
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-  UseFixedLineHeight(ListBox1);
+  if (kForm2.wrapsLines) WrapLinesToWidth(ListBox1);
+  else UseFixedLineHeight(ListBox1);
   QPalette palette = ListBox1->palette();
   palette.setColor(QPalette::Base, ToQColor(kWindowGreen));
   ListBox1->setPalette(palette);

@@ -1,10 +1,11 @@
 // quorrin: the desktop window.
 //
 //   quorrin                      the main window
-//   quorrin FILE...              converts the .jww files given at once, without a question, and
-//                                closes (also when none of them was usable); when a drawing was not
-//                                converted the window stays to say why (off-screen: said on stderr,
-//                                exit 1)
+//   quorrin FILE...              lists every FILE, converts the .jww drawings at once, without a
+//                                question, and closes; when a drawing was not converted (one that
+//                                is not there included) or part figures were left in one, the window
+//                                stays to say so (off-screen: said on stderr, exit 1 for a drawing
+//                                not converted)
 //   quorrin --screenshot DIR [FILE...]
 //                                writes pictures of both windows to DIR and exits
 //   quorrin --help | --version   answers on stdout and exits, without a display
@@ -16,12 +17,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/window_design.h"
 #include "gui/form1.h"
 #include "gui/form2.h"
 #include "gui/gui_font.h"
 #include "gui/screenshot.h"
+#include "platform/console.h"
 #include "platform/folders.h"
 #include "platform/memory_hints.h"
 
@@ -35,11 +39,13 @@ constexpr const char* kHelp =
     "Dissolves the SXF part figures of JWW drawings (Jw_cad) into plain entities, in a window.\n"
     "\n"
     "Without FILE the main window opens: add drawings, choose where the converted drawings go and\n"
-    "start the conversion. Given FILEs, the .jww drawings among them are converted at once, without\n"
-    "a question, into the destination chosen last in the window, and the program closes; without a\n"
-    "display this is done off-screen. When a drawing could not be converted, or the desktop or\n"
-    "documents folder chosen does not exist, the window stays open to say so (off-screen: the\n"
-    "window's status and progress lines are written to the standard error, exit status 1).\n"
+    "start the conversion. Given FILEs, each is listed and the .jww drawings among them are\n"
+    "converted at once, without a question, into the destination chosen last in the window, and the\n"
+    "program closes; without a display this is done off-screen. When a drawing could not be\n"
+    "converted (one that is not there, or not a file, included), or the desktop or documents folder\n"
+    "chosen does not exist, the window stays open to say so, and so it does for a drawing converted\n"
+    "with part figures left as blocks (off-screen: the window's status and progress lines are\n"
+    "written to the standard error, exit status 1 when a drawing was not converted).\n"
     "\n"
     "The list's context menu previews a drawing before and after its conversion, and puts the\n"
     "selected drawings converted in place back from the ._JWW beside them where they are still\n"
@@ -81,6 +87,10 @@ int main(int argc, char** argv) {
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QApplication::installTranslator(&qtTexts);
 
+  // The arguments as the system gave them (Qt has taken out its own options): a file's name is its
+  // bytes, and one that is not UTF-8 (written on Windows, in code page 932) must reach the run
+  // as it is, not as QApplication::arguments() decodes it.
+  const std::vector<std::string> files = quorrin::ArgumentsUtf8(argc, argv);
   const QStringList args = QApplication::arguments().mid(1);
   if (!args.isEmpty() && args.first() == QLatin1String("--screenshot")) {
     if (args.size() < 2) {
@@ -96,20 +106,21 @@ int main(int argc, char** argv) {
   }
 
   quorrin::gui::TForm1Setup setup = quorrin::gui::SetupForExecutable(quorrin::ExecutablePath());
-  setup.commandLine = args;
+  setup.commandLine = files;
   quorrin::gui::TForm1 form1(setup);
-  if (args.isEmpty()) {
+  if (files.empty()) {
     form1.show();  // FormShow runs as the window is first shown
   } else {
     form1.FormShow();  // converts and closes; the main window need not appear
     if (form1.Session().Closed()) return 0;
-    // Drawings were left unconverted (or the run could not start): the window stays to say so.
-    // Off-screen no one can read it, so what it shows goes to the standard error instead.
+    // Drawings were left unconverted (or the run could not start), or part figures were left in
+    // one: the window stays to say so. Off-screen no one can read it, so what it shows goes to
+    // the standard error instead, and only a shortfall is a failure.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
       std::fprintf(stderr, "quorrin: %s\n", form1.StatusText().toUtf8().constData());
       const QListWidget* progress = form1.Form2->ListBox1;
       for (int i = 0; i < progress->count(); ++i) std::fprintf(stderr, "  %s\n", progress->item(i)->text().toUtf8().constData());
-      return 1;
+      return form1.Session().LastRunFellShort() ? 1 : 0;
     }
     form1.show();
   }

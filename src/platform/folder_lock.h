@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "platform/system_error.h"
 
@@ -25,7 +26,11 @@ class FolderLock {
   // another) has it. A failure (kInUse) when it could not be had in that time. Where the system
   // keeps no locks for the folder (a file system without them, a folder that cannot be opened),
   // ok without holding anything: held() tells.
-  SystemResult Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait);
+  //
+  // While it waits, `keepWaiting` (when given) is called between the tries, every few
+  // milliseconds, on this thread: false gives up at once, with the failure of a wait that ran out.
+  SystemResult Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait,
+                       const std::function<bool()>& keepWaiting = {});
   void Release();
   bool held() const;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/path_text.h"
@@ -21,16 +22,19 @@ enum class LockTry {
 };
 
 // Calls `tryOnce` until it takes the lock or says there is none (both: ok), or until `wait` has
-// passed while another holder kept it (kInUse, naming the folder).
+// passed while another holder kept it (kInUse, naming the folder). After each try that finds the
+// lock held with time left to wait, `keepWaiting` (when given) says whether to go on: false ends
+// the wait as one that ran out.
 template <class TryOnce>
-SystemResult WaitForFolderLock(const std::filesystem::path& folder, std::chrono::milliseconds wait, TryOnce tryOnce) {
+SystemResult WaitForFolderLock(const std::filesystem::path& folder, std::chrono::milliseconds wait, TryOnce tryOnce,
+                               const std::function<bool()>& keepWaiting) {
   constexpr std::chrono::milliseconds kLongestPause{20};
   const auto until = std::chrono::steady_clock::now() + wait;
   std::chrono::milliseconds pause{1};
   for (;;) {
     if (tryOnce() != LockTry::kBusy) return {};
     const auto now = std::chrono::steady_clock::now();
-    if (now >= until) {
+    if (now >= until || (keepWaiting && !keepWaiting())) {
       SystemResult busy = MakeSystemError(SystemErrorKind::kInUse);
       busy.path = folder;
       busy.message = "another run of the program is replacing files in " + PathToUtf8(folder);

@@ -52,6 +52,11 @@ void EntryJson(JsonWriter& json, const EntryResult& e) {
   json.BeginObject();
   json.Field("outcome", OutcomeName(e.outcome)).Field("failed", e.Failed());
   json.Field("reason", e.reason).Field("reasonJa", e.Failed() ? FailureText(e.failure) : "");
+  // Part figures left as blocks in a drawing converted: the windows' note under it, its words alone.
+  std::string note;
+  if (!e.Failed())
+    for (const std::string& text : FiguresLeftTexts(e.expansion)) note += (note.empty() ? "" : "、") + text;
+  json.Field("noteJa", note);
   json.Field("version", e.version).Field("insertsDissolved", e.expansion.InsertsDissolved());
   json.Field("entitiesBefore", e.entitiesBefore).Field("entitiesAfter", e.entitiesAfter);
   json.Key("warnings").BeginArray();

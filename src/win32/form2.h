@@ -1,6 +1,8 @@
 // Form2: the progress window. It lists the drawings of a conversion run as they are taken up, with
 // the reason under each one that was not converted. It is shown while a run is under way, and
-// stays after a run in which a drawing was not converted; closing it by hand only hides it.
+// stays after a run in which a drawing was not converted; closing it by hand only hides it. A line
+// longer than the list is wide goes on under itself (the list draws its entries, each as high as
+// its text needs), so that every line reads whole at the window's size.
 #pragma once
 
 #include <windows.h>
@@ -43,6 +45,12 @@ class TForm2 {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Layout();
   void MakeFont();
+  // Wrapped lines: the width they wrap in, an entry's height for its text, every entry measured
+  // again (the width or the font changed), and an entry drawn.
+  int TextWidth() const;
+  int MeasureLine(const std::wstring& text) const;
+  void MeasureLines();
+  void DrawLine(const DRAWITEMSTRUCT& item) const;
 
   HWND window_ = nullptr;
   HFONT font_ = nullptr;

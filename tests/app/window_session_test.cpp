@@ -3,17 +3,25 @@
 // request), the settings at the start and the close, and the command-line start. A recording face
 // stands for the window.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/run_texts.h"
 #include "app/window_rules.h"
 #include "app/window_session.h"
+#include "platform/folder_lock.h"
 #include "platform/path_text.h"
 #include "run_fixtures.h"
 
@@ -194,29 +202,34 @@ struct Folders {
   }
 };
 
-TEST(WindowRules, DropsAndCommandLinesListOnlyExistingJwwFiles) {
+// A drop lists the existing drawings among the names (the user sees at once what was left out);
+// the command line lists every argument, so that the run shows why one cannot be converted.
+TEST(WindowRules, DropsListExistingJwwFilesAndTheCommandLineListsEveryArgument) {
   Folders d;
   const std::string x = d.Drawing("x.JWW"), y = d.Drawing("図面.jww"), dxf = d.Drawing("e.dxf");
   fs::create_directory(d.in / "folder");
   fs::create_directory(d.in / "folder.jww");
+  const std::string folder = U(d.in / "folder"), folderJww = U(d.in / "folder.jww"), gone = U(d.in / "gone.jww");
   struct Case {
     const char* name;
     std::vector<std::string> given;
-    std::vector<std::string> listed;
+    std::vector<std::string> dropped;  // what a drop of them lists
+    std::vector<std::string> started;  // what a start with them as arguments lists
   };
   const Case cases[] = {
-      {"folders, another kind, a missing file and an empty name are left out",
-       {U(d.in / "folder"), dxf, y, U(d.in / "folder.jww"), U(d.in / "gone.jww"), "", x},
-       {y, x}},
-      {"duplicates stay, in the order given", {x, y, x}, {x, y, x}},
-      {"nothing usable", {dxf, U(d.in)}, {}},
-      {"nothing given", {}, {}},
+      {"folders, another kind, a missing file and an empty name",
+       {folder, dxf, y, folderJww, gone, "", x},
+       {y, x},
+       {folder, dxf, y, folderJww, gone, x}},
+      {"duplicates stay, in the order given", {x, y, x}, {x, y, x}, {x, y, x}},
+      {"nothing usable", {dxf, U(d.in)}, {}, {dxf, U(d.in)}},
+      {"nothing given", {}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ListableDrawings(c.given), c.listed);
+    EXPECT_EQ(ListableDrawings(c.given), c.dropped);
     const CommandLineStart start = StartFromCommandLine(c.given);
-    EXPECT_EQ(start.listed, c.listed);
+    EXPECT_EQ(start.listed, c.started);
     EXPECT_EQ(start.closeAfter, !c.given.empty()) << "any argument at all closes the program afterwards";
   }
 }
@@ -386,6 +399,81 @@ TEST(WindowSession, EachDrawingNotConvertedIsShownWithItsReasonAndTheProgressWin
   }
 }
 
+// A part figure left as a block, by each way it can be left, and the lines under a drawing: the
+// reason of a failure, or a note per way part figures were left in a drawing converted.
+TEST(RunTexts, PartFiguresLeftAsBlocksAreCountedByWhyTheyWereLeft) {
+  const auto figure = [](FigureFate fate, bool storageFailed = false) {
+    FigureReport f;
+    f.fate = fate;
+    f.storageFailed = storageFailed;
+    return f;
+  };
+  const std::string limit = " 個は分解していません(1図面に15個まで)";
+  struct Case {
+    const char* name;
+    std::vector<FigureReport> figures;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"no part figures", {}, {}},
+      {"every one dissolved, or nothing of it left in the drawing",
+       {figure(FigureFate::kEmptied), figure(FigureFate::kKeptInDefinition), figure(FigureFate::kEmptiedShadowed),
+        figure(FigureFate::kKeptNoInsertInDrawing)},
+       {}},
+      {"beyond the fifteenth", {figure(FigureFate::kEmptied), figure(FigureFate::kNotDissolvedLimit), figure(FigureFate::kNotDissolvedLimit)},
+       {"部品図形 2" + limit}},
+      {"storage ran out", {figure(FigureFate::kKeptTopLevelInsert, true)}, {"部品図形 1 個は一部の配置がブロックのままです(メモリ不足)"}},
+      {"each way at once, in a fixed order",
+       {figure(FigureFate::kKeptTopLevelInsert), figure(FigureFate::kNotDissolvedLimit), figure(FigureFate::kKeptTopLevelInsert)},
+       {"部品図形 1" + limit, "部品図形 2 個は一部の配置がブロックのままです(別の部品図形の中の配置)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EntryResult converted;
+    converted.outcome = EntryOutcome::kConverted;
+    converted.expansion.figures = c.figures;
+    EXPECT_EQ(FiguresLeftTexts(converted.expansion), c.texts);
+    std::vector<std::string> notes;
+    for (const std::string& text : c.texts) notes.push_back("　注意：" + text);
+    EXPECT_EQ(LinesUnder(converted), notes);
+
+    // A drawing that failed says why, and nothing of its part figures: no output holds them.
+    EntryResult failed = converted;
+    failed.Refuse(EntryFailure::kCheckFailed, "the check failed");
+    EXPECT_EQ(LinesUnder(failed), std::vector<std::string>{"　失敗：書き出した図面が確認に通らないため、置き換えていません"});
+  }
+  EntryResult busy;
+  busy.Refuse(EntryFailure::kFolderBusy, "another run");
+  EXPECT_EQ(LinesUnder(busy), std::vector<std::string>{"　失敗：フォルダを別のQuorrinの処理が使用中のため、置き換えていません"})
+      << "another run's hold on the folder is no overlap within the list";
+}
+
+// A drawing with more part figures than one conversion dissolves: converted, counted as such, and
+// the note under it says how many were left and why; the progress window stays for it to be read,
+// and so does the window started with it on its command line.
+TEST(WindowSession, PartFiguresLeftInADrawingAreNotedUnderItAndTheProgressWindowStays) {
+  for (const bool commandLine : {false, true}) {
+    SCOPED_TRACE(commandLine ? "command line" : "convert button");
+    Folders files;
+    const std::string many = files.Drawing("many.jww", ManyFiguresDrawing(17)), a = files.Drawing("a.jww");
+    Session w(commandLine ? std::vector<std::string>{many, a} : std::vector<std::string>{});
+    WindowSession& s = w.Shown();
+    if (!commandLine) {
+      w.face.list = {many, a};
+      s.Button4Click();
+    }
+    EXPECT_EQ(w.face.status, "変換完了(2)") << "converted, not failed";
+    EXPECT_EQ(w.face.progress, (std::vector<std::string>{many, "　注意：部品図形 2 個は分解していません(1図面に15個まで)", a}));
+    EXPECT_TRUE(w.face.progressVisible) << "left open for the note to be read";
+    EXPECT_EQ(ReadBack(w.d.out / "many.jww").inserts, 2u) << "two part figures left as blocks";
+    EXPECT_FALSE(s.LastRunFellShort());
+    if (commandLine) {
+      EXPECT_EQ(w.face.closeAsked, 0) << "the window stays for the note";
+      EXPECT_EQ(w.face.showAsked, 1);
+    }
+  }
+}
+
 TEST(WindowSession, AStoppedRunKeepsItsTextAndShowsTheFailuresBeforeTheStop) {
   Session w;
   WindowSession& s = w.Shown();
@@ -469,6 +557,68 @@ TEST(WindowSession, EscOrACloseRequestDuringARunStopsItAfterTheFileUnderWay) {
     // The next run starts afresh.
     s.Button4Click();
     EXPECT_EQ(w.face.status, "変換完了(2)");
+  }
+}
+
+// Another run holds the destination folder: while the entry waits for it the window processes
+// its messages all along, says that it waits, and Esc or a close request stops the run at once,
+// the entry waiting not converted; when the other run lets go, the entry goes on.
+TEST(WindowSession, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun) {
+  enum class Then { kLetGo, kClose, kEsc };
+  struct Case {
+    const char* name;
+    Then then;
+  };
+  const Case cases[] = {{"the other run lets go", Then::kLetGo}, {"a close request", Then::kClose}, {"Esc held", Then::kEsc}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session w;
+    WindowSession& s = w.Shown();
+    const std::string a = w.d.Drawing("a.jww"), b = w.d.Drawing("b.jww");
+    w.face.list = {a, b};
+    // The other run: a thread that holds the folder's lock until it is told to let go.
+    std::atomic<int> otherRun{0};  // 1 holding, 2 told to let go
+    std::thread holder([&] {
+      FolderLock lock;
+      if (!lock.Acquire(w.d.out, std::chrono::milliseconds(0))) return;
+      otherRun = 1;
+      while (otherRun == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (otherRun == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::string waiting = "待機中(1/2) " + U(w.d.out);
+    int roundsWhileWaiting = 0;
+    w.face.onMessages = [&] {
+      if (w.face.status != waiting || ++roundsWhileWaiting != 5) return;
+      if (c.then == Then::kLetGo) otherRun = 2;
+      if (c.then == Then::kClose) {
+        EXPECT_FALSE(s.FormCloseQuery()) << "refused during the run";
+      }
+      if (c.then == Then::kEsc) w.face.escAnswers.push_back(true);
+    };
+    const auto started = std::chrono::steady_clock::now();
+    s.Button4Click();
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    w.face.onMessages = nullptr;
+    otherRun = 2;
+    holder.join();
+
+    EXPECT_GE(roundsWhileWaiting, 5) << "the window's messages were processed during the wait";
+    EXPECT_LT(seconds, 20.0) << "ended long before the wait of a minute ran out";
+    EXPECT_TRUE(std::find(w.face.events.begin(), w.face.events.end(), "status " + waiting) != w.face.events.end());
+    if (c.then == Then::kLetGo) {
+      EXPECT_EQ(w.face.status, "変換完了(2)");
+      EXPECT_EQ(w.face.progress, (std::vector<std::string>{a, b}));
+      EXPECT_TRUE(IsConvertedDrawing(w.d.out / "a.jww"));
+      EXPECT_TRUE(IsConvertedDrawing(w.d.out / "b.jww"));
+      continue;
+    }
+    EXPECT_EQ(w.face.status, "変換を中断しました(ESC)");
+    EXPECT_EQ(w.face.progress, (std::vector<std::string>{a, "　失敗：フォルダを別のQuorrinの処理が使用中のため、置き換えていません"}))
+        << "the entry that waited is shown not converted, and no later one begun";
+    EXPECT_TRUE(w.face.progressVisible);
+    EXPECT_TRUE(Names(w.d.out).empty()) << "nothing written, no temporary file left";
+    EXPECT_FALSE(s.converting);
+    EXPECT_TRUE(s.FormCloseQuery()) << "a close after the run closes";
   }
 }
 
@@ -607,21 +757,30 @@ TEST(WindowSession, SettingsAreAppliedAtTheFirstShowAndWrittenAtTheClose) {
   EXPECT_EQ(none.session->OpenDialogStart(), none.exeFolder);
 }
 
+// Every argument is listed; one that names no drawing the run can convert is shown failed, with
+// its reason, and keeps the window open, as a drawing that fails does.
 TEST(WindowSession, CommandLineStartConvertsWithoutAQuestionAndCloses) {
   Folders files;
   const std::string a = files.Drawing("a.jww"), b = files.Drawing("b.txt"), bad = files.Drawing("bad.jww", "not a drawing");
+  const std::string missing = U(files.in / "c.jww"), folder = U(files.in / "folder.jww");
+  fs::create_directory(files.in / "folder.jww");
+  const std::string notThere = "　失敗：図面のファイルがありません";
+  const std::string notADrawing = "　失敗：JWWの図面ではありません", notAFile = "　失敗：ファイルではありません(フォルダや装置など)";
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
     std::vector<std::string> converted;  // names in the output folder
     int closes;
     const char* status;  // "" when no run was made
+    std::vector<std::string> progress;
   };
   const Case cases[] = {
-      {"a drawing, another kind and a missing file", {a, b, U(files.in / "c.jww")}, {"a.jww"}, 1, "変換完了(1)"},
-      {"nothing usable", {b}, {}, 1, ""},
-      {"no arguments", {}, {}, 0, ""},
-      {"a drawing that fails: the window stays to say so", {a, bad}, {"a.jww"}, 0, "変換完了(2) 失敗(1)"},
+      {"a drawing and another kind, passed over as in the list", {a, b}, {"a.jww"}, 1, "変換完了(2)", {a}},
+      {"nothing usable", {b}, {}, 1, "変換完了(1)", {}},
+      {"no arguments", {}, {}, 0, "", {}},
+      {"a drawing that fails: the window stays to say so", {a, bad}, {"a.jww"}, 0, "変換完了(2) 失敗(1)", {a, bad, notADrawing}},
+      {"a drawing that is not there", {missing, a}, {"a.jww"}, 0, "変換完了(2) 失敗(1)", {missing, notThere, a}},
+      {"a folder named as a drawing", {folder}, {}, 0, "変換完了(1) 失敗(1)", {folder, notAFile}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -633,11 +792,39 @@ TEST(WindowSession, CommandLineStartConvertsWithoutAQuestionAndCloses) {
     EXPECT_EQ(out, c.converted);
     EXPECT_EQ(w.face.closeAsked, c.closes);
     EXPECT_EQ(w.face.status, c.status);
+    EXPECT_EQ(w.face.progress, c.progress);
     const bool stays = c.closes == 0 && !c.arguments.empty();
     EXPECT_EQ(w.face.showAsked, stays ? 1 : 0) << "the window shown when it stays";
     EXPECT_EQ(w.face.progressVisible, stays);
   }
 }
+
+#ifndef _WIN32
+// Names as a Linux system gives them: bytes. A drawing whose name is code page 932 (copied from a
+// disk written by Windows) is converted under that very name; a pipe named as a drawing is shown
+// failed, and reading it never waits for a writer.
+TEST(WindowSession, CommandLineNamesAreTakenAsTheSystemGaveThem) {
+  Folders files;
+  const std::string cp932Name = "\x90\x7d\x96\xca.jww";  // 図面.jww in code page 932: not UTF-8
+  WriteFileBytes(files.in / cp932Name, PartFigureDrawing());
+  const std::string drawing = U(files.in) + "/" + cp932Name, pipe = U(files.in / "pipe.jww");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  Session w({drawing, pipe});
+  w.Shown();
+  EXPECT_EQ(w.face.list, (std::vector<std::string>{drawing, pipe})) << "listed as given";
+  EXPECT_TRUE(IsConvertedDrawing(w.d.out / cp932Name));
+  EXPECT_EQ(Names(w.d.out), std::vector<std::string>{cp932Name}) << "under its own name, byte for byte";
+  EXPECT_EQ(w.face.progress, (std::vector<std::string>{drawing, pipe, "　失敗：ファイルではありません(フォルダや装置など)"}));
+  EXPECT_EQ(w.face.status, "変換完了(2) 失敗(1)");
+  EXPECT_EQ(w.face.closeAsked, 0);
+
+  // As the window shows such a name: each part of it in code page 932 where it is that.
+  EXPECT_EQ(TextToShow(drawing), U(files.in) + "/図面.jww");
+  EXPECT_EQ(TextToShow("変換中(1/2) " + drawing), "変換中(1/2) " + U(files.in) + "/図面.jww");
+  EXPECT_EQ(TextToShow("/in/\xFF\xFE" "a.jww"), "/in/\uFFFD\uFFFDa.jww") << "bytes that are neither show as such";
+  EXPECT_EQ(TextToShow("/in/図面.jww"), "/in/図面.jww");
+}
+#endif
 
 #ifndef _WIN32
 // With no desktop (or documents) folder, the run writes nothing anywhere, sources included, and the

@@ -7,11 +7,13 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <thread>
 
 #include "cli/command_convert.h"
+#include "platform/folder_lock.h"
 #include "platform/folders.h"
 #include "run_fixtures.h"
 #include "support/samples.h"
@@ -377,6 +379,31 @@ TEST(ConvertCli, CtrlCStopsAfterTheFileUnderWay) {
   sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler) << "the handler is put back";
 #endif
+}
+
+// Another run holds the destination folder: the entry waits, says so, and Ctrl-C during the wait
+// stops the run there, long before the minute allowed; the entry waiting is not converted.
+TEST(ConvertCli, CtrlCDuringTheWaitForAFolderStopsTheRunThere) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing());
+  WriteFileBytes(f.in / "b.jww", PartFigureDrawing());
+  if (!CanPressCtrlC()) GTEST_SKIP() << "this process has no console to send Ctrl-C through (a Windows program run without a terminal)";
+  FolderLock otherRun;
+  ASSERT_TRUE(otherRun.Acquire(f.out, std::chrono::milliseconds(0)));
+
+  InterruptingBuf out("待機中(1/2) " + Utf8(f.out), 1);
+  const auto started = std::chrono::steady_clock::now();
+  const ConvertRun r = Convert({"--jobs", "1", "--dest", Utf8(f.out), f.In("a.jww"), f.In("b.jww")}, f.settings, &out);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << "not the minute allowed";
+  EXPECT_TRUE(out.pressed());
+  EXPECT_EQ(r.code, cli::kExitStopped);
+  EXPECT_NE(r.err.find(f.In("a.jww") + ": not converted: another run of the program is replacing files in " + Utf8(f.out) +
+                       "; the wait was stopped"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.find("変換中(2/2)"), std::string::npos) << "no entry begun after the stop: " << r.out;
+  otherRun.Release();
+  EXPECT_TRUE(Names(f.out).empty()) << "nothing written";
 }
 
 TEST(ConvertCliDeathTest, ASecondCtrlCEndsTheProgramAtOnce) {

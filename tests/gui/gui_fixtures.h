@@ -31,6 +31,7 @@ class FakeDialogs : public gui::TDialogs {
   bool restoreAnswer = true;
   int restoreAsked = 0;
   QStringList opened;
+  QList<QUrl> openedUrls;
   QStringList errors;
 
   std::optional<QString> ChooseFolderFile(QWidget*, const QString& start) override {
@@ -49,7 +50,10 @@ class FakeDialogs : public gui::TDialogs {
     ++restoreAsked;
     return restoreAnswer;
   }
-  void OpenInRegisteredProgram(const QString& path) override { opened << path; }
+  void OpenInRegisteredProgram(const QUrl& file) override {
+    opened << file.toLocalFile();
+    openedUrls << file;
+  }
   void ShowError(QWidget*, const QString& text) override { errors << text; }
 };
 
@@ -69,12 +73,20 @@ struct Window {
   FakeDialogs dialogs;
   std::unique_ptr<gui::TForm1> form;
 
-  explicit Window(QStringList commandLine = {}) { Make(std::move(commandLine)); }
+  Window() { Make(); }
+  // Started with these arguments: UTF-8 texts, or names as the system spells them (bytes).
+  explicit Window(const QStringList& commandLine) { Make(Names(commandLine)); }
+  explicit Window(std::vector<std::string> commandLine) { Make(std::move(commandLine)); }
 
-  void Make(QStringList commandLine = {}) {
+  void Make(std::vector<std::string> commandLine = {}) {
     form.reset();
     gui::TForm1Setup setup{settings, exeFolder, std::move(commandLine), &dialogs};
     form = std::make_unique<gui::TForm1>(setup);
+  }
+  static std::vector<std::string> Names(const QStringList& texts) {
+    std::vector<std::string> names;
+    for (const QString& text : texts) names.push_back(text.toStdString());
+    return names;
   }
   // Shows the window as the program does without arguments: FormShow runs.
   gui::TForm1& Shown() {

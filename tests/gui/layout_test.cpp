@@ -2,11 +2,13 @@
 // and the dialogs as they are made.
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include "gui/gui_font.h"
@@ -127,6 +129,63 @@ TEST(ProgressWindowLayout, CaptionSizeAndColours) {
   p.close();
   EXPECT_FALSE(p.isVisible());
   EXPECT_TRUE(f.isVisible()) << "closing the progress window only hides it";
+}
+
+// At the size the settings give the progress window, every line can be read whole: one longer
+// than the list is wide goes on under itself, 13 pixels a line of text, and nothing is hidden
+// sideways. A wider window takes the same line in fewer lines.
+TEST(ProgressWindowLayout, EveryLineReadsWholeAtTheWindowsSize) {
+  Window w;
+  gui::TForm1& f = w.Shown();
+  gui::TForm2& p = *f.Form2;
+  p.show();
+  ASSERT_EQ(p.frameGeometry().size(), QSize(416, 219)) << "the size from the settings";
+  const QString path = "/home/user/図面/令和6年度/工事/第2工区/詳細図/道路改良工事_一般平面図_その1.jww";
+  const QStringList lines = {"a.jww", path, "　注意：部品図形 2 個は分解していません(1図面に15個まで)",
+                             "　失敗：置き換える先のリンクの行き先がない(または循環している)ため、置き換えていません"};
+  for (const QString& line : lines) p.AddLine(line);
+  QListWidget* list = p.ListBox1;
+  list->doItemsLayout();
+  QCoreApplication::processEvents();
+
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const int room = list->viewport()->width();
+    const QFontMetrics metrics(list->font());
+    for (int i = 0; i < list->count(); ++i) {
+      SCOPED_TRACE(lines[i].toStdString());
+      const QRect r = list->visualItemRect(list->item(i));
+      EXPECT_GE(r.left(), 0);
+      EXPECT_LE(r.right(), room) << "within the list's width";
+      EXPECT_EQ(r.height() % 13, 0) << "whole lines of 13 pixels";
+      // However it is broken, the text needs at least this many lines of the list's width.
+      const int needed = (metrics.horizontalAdvance(lines[i]) + room - 1) / room;
+      EXPECT_GE(r.height(), 13 * needed);
+    }
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
+    EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 13) << "a short line stays one line";
+  };
+  check("at 416 pixels");
+  const QRect reason = list->visualItemRect(list->item(3));
+  EXPECT_GT(reason.height(), 13) << "the reason does not fit on one line of 416 pixels, and is wrapped";
+  EXPECT_EQ(p.frameGeometry().size(), QSize(416, 219)) << "the window keeps its size";
+
+  // The reason's second line is drawn: dark text on the list's green, in the band under its first
+  // (the last line of the list: nothing else could be drawn there).
+  list->setCurrentRow(0);
+  const QImage drawn = list->viewport()->grab().toImage();
+  int inked = 0;
+  for (int y = reason.top() + 13; y < std::min(reason.top() + 26, drawn.height()); ++y)
+    for (int x = std::max(0, reason.left()); x < std::min(reason.right() + 1, drawn.width()); ++x)
+      inked += qGray(drawn.pixel(x, y)) < 128;  // the text's dark pixels
+  EXPECT_GT(inked, 10) << "the wrapped part of the reason is painted";
+
+  p.resize(p.width() + 600, p.height());
+  QCoreApplication::processEvents();
+  list->doItemsLayout();
+  check("wider");
+  EXPECT_EQ(list->visualItemRect(list->item(3)).height(), 13) << "room enough: one line again";
+  p.close();
 }
 
 TEST(Dialogs, AreMadeWithTheirTitlesFiltersAndButtons) {

@@ -53,6 +53,31 @@ TEST(SourceList, DropAddsExistingJwwFilesInOrderAndIgnoresTheRest) {
   EXPECT_EQ(Lines(f.ListBox1), (QStringList{"earlier.jww", Q(y), Q(x), Q(x)})) << "a file dropped twice is listed twice";
 }
 
+// A file manager names a file by its bytes in the URL it drops: a name that is not UTF-8 (code
+// page 932, from a disk written by Windows) is listed as that file, shown in Japanese.
+TEST(SourceList, ADroppedNameThatIsNotUtf8IsListedAsItsFile) {
+  Files files;
+  const std::string cp932Name = "\x90\x7d\x96\xca.jww";  // 図面.jww in code page 932
+  const fs::path drawing = files.Make(cp932Name, PartFigureDrawing());
+  Window w;
+  gui::TForm1& f = w.Shown();
+  const QByteArray url = "file://" + QByteArray::fromStdString(drawing.string()).toPercentEncoding("/");
+  ASSERT_TRUE(Drop(f, {QUrl::fromEncoded(url)}));
+  EXPECT_EQ(Lines(f.ListBox1), QStringList{Q(files.dir.path()) + "/図面.jww"});
+
+  // A double click opens that very file: its URL holds the name's bytes.
+  f.ListBox1->setCurrentRow(0);
+  f.Session().ListBox1DblClick();
+  EXPECT_EQ(w.dialogs.openedUrls, QList<QUrl>{QUrl::fromEncoded(url)});
+
+  // Converted under its own name, into its own folder.
+  f.RadioButton3->click();
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_EQ(f.StatusText(), "変換完了(1)");
+  EXPECT_TRUE(IsConvertedDrawing(drawing));
+  EXPECT_TRUE(ReadFileBytes(files.dir / "\x90\x7d\x96\xca._JWW") == PartFigureDrawing()) << "copied aside first";
+}
+
 TEST(SourceList, OpenDialogAppendsTheChosenFilesAndRemembersTheirFolder) {
   Window w;
   gui::TForm1& f = w.Shown();

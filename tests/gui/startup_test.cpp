@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <sys/stat.h>
 
 #include "gui_fixtures.h"
 
@@ -145,14 +146,15 @@ struct CommandLineFolders {
 
 TEST(CommandLine, ConvertsTheUsableFilesWithoutAQuestionAndCloses) {
   CommandLineFolders d;
-  Window w({Q(d.in / "a.jww"), Q(d.in / "b.txt"), Q(d.in / "c.jww"), Q(d.in)});
+  Window w({Q(d.in / "a.jww"), Q(d.in / "b.txt"), Q(d.in)});
   d.WriteSettings(w.settings);
   w.form->FormShow();  // as the program starts with arguments: the window need not appear
 
   EXPECT_EQ(w.dialogs.confirmAsked, 0);
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
   EXPECT_EQ(Names(d.out), std::vector<std::string>{"a.jww"});
-  EXPECT_EQ(w.form->StatusText(), "変換完了(1)") << "only the usable argument was listed";
+  EXPECT_EQ(w.form->StatusText(), "変換完了(3)") << "every argument listed; those not named .jww passed over, as in the list";
+  EXPECT_EQ(Lines(w.form->Form2->ListBox1), QStringList{Q(d.in / "a.jww")});
   EXPECT_TRUE(w.form->Session().Closed());
   EXPECT_FALSE(w.form->isVisible());
   EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, d.out.string() + "/") << "the settings written back at the close";
@@ -161,11 +163,38 @@ TEST(CommandLine, ConvertsTheUsableFilesWithoutAQuestionAndCloses) {
 TEST(CommandLine, ClosesAtOnceWhenNoArgumentIsUsable) {
   CommandLineFolders d;
   Window w({Q(d.in / "b.txt")});
+  d.WriteSettings(w.settings);
   w.form->FormShow();
   EXPECT_TRUE(w.form->Session().Closed());
   EXPECT_TRUE(Names(d.out).empty());
   EXPECT_EQ(ReadFileBytes(d.in / "b.txt"), PartFigureDrawing());
   EXPECT_TRUE(fs::exists(w.settings));
+}
+
+// The arguments as the system gives them, bytes: a drawing whose name is code page 932 is listed,
+// shown in Japanese and converted under that very name; a pipe and a file that is not there are
+// listed and shown failed with their reasons, and the window stays.
+TEST(CommandLine, EveryArgumentIsListedAndOneThatCannotBeConvertedIsShownFailed) {
+  CommandLineFolders d;
+  const std::string cp932Name = "\x90\x7d\x96\xca.jww";  // 図面.jww in code page 932
+  WriteFileBytes(d.in / cp932Name, PartFigureDrawing());
+  ASSERT_EQ(::mkfifo((d.in / "pipe.jww").c_str(), 0600), 0);
+  const std::string drawing = d.in.string() + "/" + cp932Name;
+  Window w(std::vector<std::string>{drawing, (d.in / "pipe.jww").string(), (d.in / "gone.jww").string()});
+  d.WriteSettings(w.settings);
+  w.form->FormShow();
+
+  EXPECT_TRUE(IsConvertedDrawing(d.out / cp932Name));
+  EXPECT_EQ(Names(d.out), std::vector<std::string>{cp932Name}) << "under its own name, byte for byte";
+  const QString shown = Q(d.in) + "/図面.jww";
+  EXPECT_EQ(Lines(w.form->ListBox1), (QStringList{shown, Q(d.in / "pipe.jww"), Q(d.in / "gone.jww")}));
+  EXPECT_EQ(Lines(w.form->Form2->ListBox1),
+            (QStringList{shown, Q(d.in / "pipe.jww"), "　失敗：ファイルではありません(フォルダや装置など)", Q(d.in / "gone.jww"),
+                         "　失敗：図面のファイルがありません"}));
+  EXPECT_EQ(w.form->StatusText(), "変換完了(3) 失敗(2)");
+  EXPECT_FALSE(w.form->Session().Closed()) << "closing would hide the two that were not converted";
+  EXPECT_TRUE(w.form->isVisible());
+  ASSERT_TRUE(w.form->close());
 }
 
 TEST(CommandLine, ADrawingThatFailsKeepsTheWindowOpenWithItsReason) {
@@ -223,7 +252,7 @@ TEST(Program, ConvertsRelativeArgumentsOffscreenAndKeepsItsSettingsBesideItself)
   d.WriteSettings(program.dir / "bin" / "quorrin.dat");
   QProcessEnvironment env = EnvironmentWithHome(program.dir.path());
   env.insert("QT_QPA_PLATFORM", "offscreen");
-  const Program::Result r = program.Run({"a.jww", "b.txt", "missing.jww"}, d.in, env);
+  const Program::Result r = program.Run({"a.jww", "b.txt"}, d.in, env);
   EXPECT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
   EXPECT_EQ(Names(d.out), std::vector<std::string>{"a.jww"});
@@ -242,7 +271,8 @@ TEST(Program, WithoutADisplayACommandLineRunFallsBackToOffscreen) {
 }
 
 // Off-screen, where a window left open would wait for no one: what it would show goes to the
-// standard error, and the program ends with 1. The case of the user: no desktop folder.
+// standard error, and the program ends with 1 when it fell short (0 when it only has a note to
+// say). The case of the user: no desktop folder.
 TEST(Program, OffscreenARunThatFallsShortSaysSoOnStandardErrorAndEnds) {
   struct Case {
     const char* name;
@@ -250,22 +280,29 @@ TEST(Program, OffscreenARunThatFallsShortSaysSoOnStandardErrorAndEnds) {
     QStringList args;
     std::vector<std::string> converted;
     QStringList errLines;  // the arguments are relative: the progress lines show them as given
+    int code;
   };
   const Case cases[] = {
       {"a drawing that is no drawing", false, {"a.jww", "bad.jww"}, {"a.jww"},
-       {"quorrin: 変換完了(2) 失敗(1)", "  a.jww", "  bad.jww", "  　失敗：JWWの図面ではありません"}},
-      {"no desktop folder", true, {"a.jww"}, {}, {}},
+       {"quorrin: 変換完了(2) 失敗(1)", "  a.jww", "  bad.jww", "  　失敗：JWWの図面ではありません"}, 1},
+      {"a drawing that is not there", false, {"a.jww", "b.txt", "missing.jww"}, {"a.jww"},
+       {"quorrin: 変換完了(3) 失敗(1)", "  a.jww", "  missing.jww", "  　失敗：図面のファイルがありません"}, 1},
+      {"no desktop folder", true, {"a.jww"}, {}, {}, 1},
+      // Converted: the note is said, and the run did not fall short.
+      {"part figures left in a drawing", false, {"a.jww", "many.jww"}, {"a.jww", "many.jww"},
+       {"quorrin: 変換完了(2)", "  a.jww", "  many.jww", "  　注意：部品図形 2 個は分解していません(1図面に15個まで)"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Program program;
     CommandLineFolders d;
     WriteFileBytes(d.in / "bad.jww", "not a drawing");
+    WriteFileBytes(d.in / "many.jww", ManyFiguresDrawing(17));
     if (!c.desktop) d.WriteSettings(program.dir / "bin" / "quorrin.dat");
     QProcessEnvironment env = EnvironmentWithHome(program.dir.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     const Program::Result r = program.Run(c.args, d.in, env);
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, c.code);
     QStringList expected = c.errLines;
     if (c.desktop) expected = {"quorrin: 変換しませんでした: デスクトップのフォルダがありません(" + Q(program.dir / "Desktop") + ")"};
     EXPECT_EQ(r.err.split('\n', Qt::SkipEmptyParts), expected) << r.err.toStdString();
@@ -273,6 +310,31 @@ TEST(Program, OffscreenARunThatFallsShortSaysSoOnStandardErrorAndEnds) {
     EXPECT_TRUE(ReadFileBytes(d.in / "a.jww") == PartFigureDrawing()) << "the source as it was";
     EXPECT_FALSE(fs::exists(d.in / "a._JWW"));
   }
+}
+
+// The program given a name that is not UTF-8, as a shell hands it over from a disk written by
+// Windows (the bytes made by printf): it converts the drawing under that name, and says on the
+// standard error why the pipe beside it was not converted.
+TEST(Program, TakesItsArgumentsAsTheSystemGivesThem) {
+  Program program;
+  CommandLineFolders d;
+  d.WriteSettings(program.dir / "bin" / "quorrin.dat");
+  const std::string cp932Name = "\x90\x7d\x96\xca.jww";  // 図面.jww in code page 932
+  WriteFileBytes(d.in / cp932Name, PartFigureDrawing());
+  ASSERT_EQ(::mkfifo((d.in / "pipe.jww").c_str(), 0600), 0);
+  QProcessEnvironment env = EnvironmentWithHome(program.dir.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(Q(d.in));
+  p.start("/bin/sh", {"-c", "exec \"$0\" \"$(printf '\\220}\\226\\312.jww')\" pipe.jww", Q(program.exe)});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  const QString err = QString::fromUtf8(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+  EXPECT_EQ(err.split('\n', Qt::SkipEmptyParts),
+            (QStringList{"quorrin: 変換完了(2) 失敗(1)", "  図面.jww", "  pipe.jww", "  　失敗：ファイルではありません(フォルダや装置など)"}));
+  EXPECT_TRUE(IsConvertedDrawing(d.out / cp932Name));
+  EXPECT_EQ(Names(d.out), std::vector<std::string>{cp932Name});
 }
 
 TEST(Program, ScreenshotRendersTheWindowsAndThePreview) {

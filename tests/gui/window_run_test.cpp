@@ -8,9 +8,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "gui_fixtures.h"
+#include "platform/folder_lock.h"
 
 namespace quorrin::test {
 namespace {
@@ -170,6 +175,74 @@ TEST(WindowRun, DrawingsNotConvertedAreCountedAndTheirReasonsShown) {
   EXPECT_EQ(f.StatusText(), "変換完了(1)");
   EXPECT_EQ(Lines(f.Form2->ListBox1), QStringList{a});
   EXPECT_FALSE(f.Form2->isVisible());
+}
+
+// A drawing with more part figures than one conversion dissolves: converted, with the note under
+// it, and the progress window stays for it to be read.
+TEST(WindowRun, PartFiguresLeftInADrawingAreNotedUnderIt) {
+  RunFolders d;
+  WriteFileBytes(d.in / "many.jww", ManyFiguresDrawing(17));
+  Window w;
+  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
+  f.ListBox1->addItem(Q(d.in / "many.jww"));
+  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  EXPECT_EQ(f.StatusText(), "変換完了(1)") << "converted, not failed";
+  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{Q(d.in / "many.jww"), "　注意：部品図形 2 個は分解していません(1図面に15個まで)"}));
+  EXPECT_TRUE(f.Form2->isVisible()) << "left open for the note to be read";
+  EXPECT_EQ(ReadBack(d.out / "many.jww").inserts, 2u);
+}
+
+// Another run holds the destination folder (a thread holding its lock): while the entry waits the
+// window processes its events (a timer of its fires) and says that it waits; a close request or
+// Esc stops the run at once, the entry waiting not converted.
+TEST(WindowRun, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun) {
+  RunFolders d;
+  const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww");
+  Window w;
+  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
+  f.ListBox1->addItems({a, b});
+  for (const bool close : {true, false}) {
+    SCOPED_TRACE(close ? "a close request" : "Esc held");
+    std::atomic<int> otherRun{0};  // 1 holding, 2 told to let go
+    std::thread holder([&] {
+      FolderLock lock;
+      if (!lock.Acquire(d.out, std::chrono::milliseconds(0))) return;
+      otherRun = 1;
+      while (otherRun == 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (otherRun == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int ticksWhileWaiting = 0;
+    bool closedDuringRun = true;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (!f.StatusText().startsWith("待機中(1/2) ") || ++ticksWhileWaiting != 5) return;
+      if (close) closedDuringRun = f.close();
+      else PostEscKey(f.ListBox1, QEvent::KeyPress);
+    });
+    timer.start(5);
+    const auto started = std::chrono::steady_clock::now();
+    QTest::mouseClick(f.Button4, Qt::LeftButton);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    timer.stop();
+    otherRun = 2;
+    holder.join();
+    if (!close) {
+      PostEscKey(f.ListBox1, QEvent::KeyRelease);
+      QCoreApplication::processEvents();
+    }
+
+    EXPECT_GE(ticksWhileWaiting, 5) << "the window's events were processed during the wait";
+    EXPECT_LT(seconds, 20.0) << "ended long before the wait of a minute ran out";
+    if (close) {
+      EXPECT_FALSE(closedDuringRun) << "a close during the run only stops it";
+    }
+    EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)");
+    EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, "　失敗：フォルダを別のQuorrinの処理が使用中のため、置き換えていません"}));
+    EXPECT_TRUE(f.Form2->isVisible());
+    EXPECT_TRUE(Names(d.out).empty()) << "nothing written";
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(f.Session().converting);
+  }
 }
 
 // What the window shows and allows in the pause after the first drawing is shown.

@@ -42,6 +42,26 @@ TEST(FolderLock, OneHolderAtATimeInThisProcess) {
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{}) << "the lock leaves nothing in the folder";
 }
 
+// While it waits, the waiter is asked between the tries whether to go on (a window processes its
+// messages there): no gives up at once, long before the wait allowed; a free lock asks nothing.
+TEST(FolderLock, AWaiterThatStopsWaitingGivesUpAtOnce) {
+  TempFolder dir;
+  FolderLock held, waiter;
+  int asked = 0;
+  const auto keepWaiting = [&] { return ++asked < 3; };
+  ASSERT_TRUE(waiter.Acquire(dir.path(), std::chrono::seconds(60), keepWaiting));
+  EXPECT_EQ(asked, 0) << "nothing to wait for";
+  waiter.Release();
+
+  ASSERT_TRUE(held.Acquire(dir.path(), milliseconds(0)));
+  const auto started = std::chrono::steady_clock::now();
+  const SystemResult refused = waiter.Acquire(dir.path(), std::chrono::seconds(60), keepWaiting);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << "not the minute allowed";
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(refused.kind, SystemErrorKind::kInUse);
+  EXPECT_FALSE(waiter.held());
+}
+
 // Another process holds the lock: this one cannot have it until that process lets it go or ends,
 // killed, without letting it go.
 TEST(FolderLock, AnotherProcessHoldsItUntilItLetsGoOrEnds) {

@@ -76,6 +76,25 @@ describe('the page served by a static web server', () => {
     for (const reason of await page.$$eval('#progress-list li.failed .reason', (s) => s.map((e) => e.textContent))) assert.ok(reason.length > 0);
     assert.strictEqual(report.converted, files.length - failed.length);
 
+    // A drawing converted with part figures left as blocks (seventeen of them, or one placed from
+    // inside another) counts as converted and has the windows' note under it: how many, and why.
+    const notes = new Map();
+    for (const f of cli.report.files) {
+      if (f.outcome !== 'converted') continue;
+      const count = (keep) => f.partFigures.filter(keep).length;
+      const texts = [];
+      const beyond = count((p) => p.fate === 'notDissolvedLimit');
+      if (beyond) texts.push(`部品図形 ${beyond} 個は分解していません(1図面に15個まで)`);
+      const noMemory = count((p) => p.storageFailed);
+      if (noMemory) texts.push(`部品図形 ${noMemory} 個は一部の配置がブロックのままです(メモリ不足)`);
+      const nested = count((p) => p.fate === 'keptTopLevelInsert' && !p.storageFailed);
+      if (nested) texts.push(`部品図形 ${nested} 個は一部の配置がブロックのままです(別の部品図形の中の配置)`);
+      if (texts.length) notes.set(path.basename(f.source), texts.join('、'));
+    }
+    assert.strictEqual(notes.get('seed-seventeen-figures.jww'), '部品図形 2 個は分解していません(1図面に15個まで)');
+    const shownNotes = await page.$$eval('#progress-list li.noted', (lis) => lis.map((li) => [li.firstChild.textContent, li.querySelector('.reason').textContent]));
+    assert.deepStrictEqual(new Map(shownNotes), notes);
+
     // The preview of the bundled sample: both pictures drawn.
     await page.select('#list', String(files.indexOf(bundled)));
     await page.evaluate((i) => { const list = document.getElementById('list'); list.selectedIndex = i; }, files.indexOf(bundled));

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "app/settings_file.h"
+#include "platform/folder_lock.h"
 #include "run_fixtures.h"
 #include "support/samples.h"
 #include "win32/dialogs.h"
@@ -296,7 +298,9 @@ TEST(Win32Layout, ControlsStandWhereTheFormPutsThemWithTheirCaptionsAndFonts) {
   EXPECT_EQ(outer.top, 107);
   EXPECT_EQ(outer.right - outer.left, 416);
   EXPECT_EQ(outer.bottom - outer.top, 219);
-  EXPECT_EQ(SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, 0, 0), 13);
+  p.AddLine(L"a.jww");
+  EXPECT_EQ(SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, 0, 0), 13) << "a line of the list";
+  p.ClearLines();
   EXPECT_STREQ(FontOf(p.ListBox1).lfFaceName, L"ＭＳ ゴシック");
   RECT main{};
   GetWindowRect(f.Handle(), &main);
@@ -343,6 +347,87 @@ TEST(Win32Layout, AMonitorOfAnotherDpiScalesTheWindowItsControlsAndFonts) {
     EXPECT_EQ(FontOf(f.Button1).lfHeight, c.font11);
     EXPECT_EQ(SendMessageW(f.ListBox1, LB_GETITEMHEIGHT, 0, 0), c.lineHeight);
   }
+}
+
+// At the size the settings give the progress window, every line can be read whole: one longer
+// than the list is wide goes on under itself, a line of text at a time, drawn there, and nothing
+// is hidden sideways; a wider window takes it in fewer lines.
+TEST(Win32Layout, EveryProgressLineReadsWholeAtTheWindowsSize) {
+  Window w;
+  TForm1& f = w.Shown();
+  win32::TForm2& p = *f.Form2;
+  // Beside the main window rather than under it, at the size of the settings, so that the screen
+  // shows what it draws.
+  const RECT first = p.OuterRect();
+  p.SetOuterRect(700, first.top, first.right - first.left, first.bottom - first.top);
+  p.Show();
+  const std::vector<std::wstring> lines = {
+      L"a.jww", L"C:\\Users\\user\\Documents\\図面\\令和6年度\\第2工区\\詳細図\\道路改良工事_一般平面図_その1.jww",
+      L"b.jww", L"　失敗：置き換える先のリンクの行き先がない(または循環している)ため、置き換えていません"};
+  for (const std::wstring& line : lines) p.AddLine(line);
+  SendMessageW(p.ListBox1, LB_SETCURSEL, 0, 0);  // the long lines drawn unselected, green on green
+  UpdateWindow(p.ListBox1);
+  Pump();
+
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    RECT client{};
+    GetClientRect(p.ListBox1, &client);
+    HDC dc = GetDC(p.ListBox1);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(p.ListBox1, WM_GETFONT, 0, 0)));
+    const LRESULT lineHeight = SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, 0, 0);
+    EXPECT_EQ(lineHeight, 13) << "a short line stays one line";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(Utf8(lines[i]));
+      RECT r{};
+      SendMessageW(p.ListBox1, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+      EXPECT_GE(r.left, 0);
+      EXPECT_LE(r.right, client.right) << "within the list's width";
+      const LRESULT height = SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, i, 0);
+      EXPECT_EQ(height % lineHeight, 0) << "whole lines";
+      // However it is broken, the text needs at least this many lines of the list's width.
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, lines[i].c_str(), static_cast<int>(lines[i].size()), &extent);
+      EXPECT_GE(height, lineHeight * ((extent.cx + client.right - 1) / client.right));
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(p.ListBox1, dc);
+    EXPECT_FALSE(GetWindowLongW(p.ListBox1, GWL_STYLE) & WS_HSCROLL) << "nothing to scroll to sideways";
+  };
+  check("at 416 pixels");
+  const LRESULT reasonHeight = SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, 3, 0);
+  EXPECT_GT(reasonHeight, 13) << "the reason does not fit on one line of 416 pixels, and is wrapped";
+  const RECT outer = p.OuterRect();
+  EXPECT_EQ(outer.right - outer.left, 416) << "the window keeps its size";
+
+  // The reason's second line is drawn: text, not the list's green, in the band under its first
+  // (the last line of the list: nothing else could be drawn there).
+  RECT reason{};
+  SendMessageW(p.ListBox1, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&reason));
+  MapWindowPoints(p.ListBox1, nullptr, reinterpret_cast<POINT*>(&reason), 2);
+  const int bandWidth = reason.right - reason.left;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), bandWidth, -13, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC copy = CreateCompatibleDC(screen);
+  HBITMAP band = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HGDIOBJ previousBitmap = SelectObject(copy, band);
+  BitBlt(copy, 0, 0, bandWidth, 13, screen, reason.left, reason.top + 13, SRCCOPY);  // the second line's band, at once
+  GdiFlush();
+  int inked = 0;
+  for (int k = 0; k < bandWidth * 13; ++k) inked += (static_cast<const std::uint32_t*>(bits)[k] & 0xFFFFFF) != 0xC0DCC0;  // not the green
+  SelectObject(copy, previousBitmap);
+  DeleteObject(band);
+  DeleteDC(copy);
+  ReleaseDC(nullptr, screen);
+  EXPECT_GT(inked, 10) << "the wrapped part of the reason is painted";
+
+  p.SetOuterRect(outer.left, outer.top, 1100, outer.bottom - outer.top);
+  Pump();
+  check("wider");
+  EXPECT_EQ(SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, 3, 0), 13) << "room enough: one line again";
+  p.Hide();
 }
 
 TEST(Win32List, DropsListExistingJwwFilesAndTheButtonsRemoveAndClear) {
@@ -699,6 +784,63 @@ TEST(Win32Run, RestoreFromTheListsMenuPutsTheSelectedDrawingsBack) {
   EXPECT_TRUE(IsWindowEnabled(f.Button4));
 }
 
+// A drawing with more part figures than one conversion dissolves: converted, with a note under it
+// that says how many were left and why, and the progress window stays for it.
+TEST(Win32Run, PartFiguresLeftInADrawingAreNotedUnderIt) {
+  Window w;
+  TForm1& f = w.ShownToOut();
+  const std::wstring many = w.Drawing("many.jww", ManyFiguresDrawing(17));
+  w.List({many});
+  Click(f.Button4);
+  EXPECT_EQ(f.StatusText(), L"変換完了(1)") << "converted, not failed";
+  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{many, L"　注意：部品図形 2 個は分解していません(1図面に15個まで)"}));
+  EXPECT_TRUE(f.Form2->Visible()) << "left open for the note to be read";
+  EXPECT_EQ(ReadBack(w.out / "many.jww").inserts, 2u);
+}
+
+// Another run holds the destination folder: while the entry waits, the window processes its
+// messages (a close request posted to it is taken) and says that it waits; the close request or
+// Esc stops the run at once, the entry waiting not converted.
+TEST(Win32Run, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun) {
+  Window w;
+  TForm1& f = w.ShownToOut();
+  const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.jww");
+  w.List({a, b});
+  for (const bool close : {true, false}) {
+    SCOPED_TRACE(close ? "a close request" : "Esc held");
+    std::atomic<int> otherRun{0};  // 1 holding, 2 told to let go
+    std::thread holder([&] {
+      FolderLock lock;
+      if (!lock.Acquire(w.out, std::chrono::milliseconds(0))) return;
+      otherRun = 1;
+      while (otherRun == 1) Sleep(1);
+    });
+    while (otherRun == 0) Sleep(1);
+    int roundsWhileWaiting = 0;
+    w.esc = [&] {
+      if (!f.StatusText().starts_with(L"待機中(1/2) ")) return false;
+      ++roundsWhileWaiting;
+      if (close && roundsWhileWaiting == 5) PostMessageW(f.Handle(), WM_CLOSE, 0, 0);
+      return !close && roundsWhileWaiting >= 5;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    Click(f.Button4);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    w.esc = nullptr;
+    otherRun = 2;
+    holder.join();
+
+    EXPECT_GE(roundsWhileWaiting, 5);
+    EXPECT_LT(seconds, 20.0) << "ended long before the wait of a minute ran out";
+    EXPECT_EQ(f.StatusText(), L"変換を中断しました(ESC)");
+    EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, L"　失敗：フォルダを別のQuorrinの処理が使用中のため、置き換えていません"}));
+    EXPECT_TRUE(f.Form2->Visible());
+    EXPECT_TRUE(Names(w.out).empty()) << "nothing written";
+    EXPECT_TRUE(IsWindow(f.Handle())) << "the close request only stopped the run";
+    EXPECT_FALSE(f.Session().converting);
+  }
+}
+
 // The shell's desktop folder pointed elsewhere for the life of the object, in the registry of the
 // window tests' own Wine prefix, where the shell reads it at each request.
 class DesktopElsewhere {
@@ -904,13 +1046,37 @@ TEST(Win32CommandLine, GivenDrawingsAreConvertedWithoutAQuestionAndTheWindowClos
   Window w;
   const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.txt");
   WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", Utf8(w.out), ""}));
-  w.Make({Utf8(w.in / "a.jww"), Utf8(w.in / "b.txt"), Utf8(w.in / "c.jww"), Utf8(w.in)});
+  w.Make({Utf8(w.in / "a.jww"), Utf8(w.in / "b.txt"), Utf8(w.in)});
   w.form->FormShow();  // as the program starts with arguments: the window need not appear
   EXPECT_EQ(w.dialogs.confirmAsked, 0) << "no question";
   EXPECT_TRUE(w.form->Session().Closed());
   EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
   EXPECT_EQ(Names(w.out), std::vector<std::string>{"a.jww"});
   EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, Utf8(w.out)) << "the settings are written at the close";
+}
+
+// Every argument is listed: one that names no drawing the run can convert (no such file, a name
+// Windows keeps for a device, a folder named as a drawing) is shown failed with its reason, and
+// the window stays.
+TEST(Win32CommandLine, EveryArgumentIsListedAndOneThatCannotBeConvertedIsShownFailed) {
+  Window w;
+  const std::wstring a = w.Drawing("a.jww");
+  fs::create_directory(w.in / "folder.jww");
+  WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", Utf8(w.out), ""}));
+  const std::wstring gone = W(w.in / "gone.jww"), device = W(w.in / "NUL.jww"), folder = W(w.in / "folder.jww");
+  w.Make({Utf8(gone), Utf8(device), Utf8(folder), Utf8(a)});
+  w.form->FormShow();
+  EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
+  EXPECT_EQ(Names(w.out), std::vector<std::string>{"a.jww"});
+  EXPECT_EQ(Items(w.form->ListBox1), (std::vector<std::wstring>{gone, device, folder, a}));
+  const std::wstring notAFile = L"　失敗：ファイルではありません(フォルダや装置など)";
+  EXPECT_EQ(w.form->Form2->Lines(),
+            (std::vector<std::wstring>{gone, L"　失敗：図面のファイルがありません", device, notAFile, folder, notAFile, a}));
+  EXPECT_EQ(w.form->StatusText(), L"変換完了(4) 失敗(3)");
+  EXPECT_FALSE(w.form->Session().Closed()) << "closing would hide the three that were not converted";
+  EXPECT_TRUE(IsWindowVisible(w.form->Handle()));
+  SendMessageW(w.form->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(w.form->Session().Closed());
 }
 
 TEST(Win32CommandLine, ADrawingThatFailsKeepsTheWindowOpenWithItsReason) {

@@ -20,7 +20,8 @@ void FolderLock::Release() {
   fd_ = -1;
 }
 
-SystemResult FolderLock::Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
+SystemResult FolderLock::Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait,
+                                 const std::function<bool()>& keepWaiting) {
   Release();
   const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return {};  // a folder that cannot be opened has no lock to take
@@ -31,7 +32,7 @@ SystemResult FolderLock::Acquire(const std::filesystem::path& folder, std::chron
       return LockTry::kTaken;
     }
     return errno == EWOULDBLOCK || errno == EINTR ? LockTry::kBusy : LockTry::kNoLock;  // else a file system that keeps no locks
-  });
+  }, keepWaiting);
   // Kept open only while it holds the lock.
   if (taken) fd_ = fd;
   else ::close(fd);

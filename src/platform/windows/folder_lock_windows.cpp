@@ -24,7 +24,8 @@ void FolderLock::Release() {
   handle_ = nullptr;
 }
 
-SystemResult FolderLock::Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
+SystemResult FolderLock::Acquire(const std::filesystem::path& folder, std::chrono::milliseconds wait,
+                                 const std::function<bool()>& keepWaiting) {
   Release();
   const std::wstring path = windows::SystemPath((folder.empty() ? std::filesystem::path(".") : folder) / PathFromUtf8(kLockName));
   return WaitForFolderLock(folder, wait, [&] {
@@ -38,7 +39,7 @@ SystemResult FolderLock::Acquire(const std::filesystem::path& folder, std::chron
     // no lock to be had in this folder.
     const DWORD e = GetLastError();
     return e == ERROR_SHARING_VIOLATION || e == ERROR_ACCESS_DENIED ? LockTry::kBusy : LockTry::kNoLock;
-  });
+  }, keepWaiting);
 }
 
 }  // namespace quorrin

@@ -210,12 +210,14 @@
     li.textContent = path;
     return li;
   }
+  // Under a drawing: why it failed, or the note of a drawing converted with part figures left.
   function showOutcome(li, entry) {
-    if (!entry.failed) return;
-    li.classList.add('failed');
+    const text = entry.failed ? entry.reasonJa || entry.reason : entry.noteJa;
+    if (!text) return;
+    li.classList.add(entry.failed ? 'failed' : 'noted');
     const reason = document.createElement('span');
     reason.className = 'reason';
-    reason.textContent = entry.reasonJa || entry.reason;
+    reason.textContent = text;
     li.append(reason);
   }
 
