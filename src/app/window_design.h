@@ -1,5 +1,5 @@
-// The windows as they are drawn, apart from any toolkit: the main window (Form1) and its table of
-// controls, the progress window (Form2), the preview, the dialogs' texts, the colours and the font.
+// The windows as they are drawn, apart from any toolkit: the main window and its table of controls,
+// the progress window, the preview, the dialogs' texts, the colours and the font.
 // The Qt window and the Windows window both build themselves from this description; each adds only
 // what is its toolkit's own (widget types or window classes and styles, scaling to the monitor).
 //
@@ -30,29 +30,29 @@ struct DesignColour {
 
 enum class ControlKind { kGroupBox, kOption, kEdit, kButton, kLabel, kList, kStatusBar };
 
-// The main window's controls, named as on the form, in the order they are made (the tab order).
+// The main window's controls, named for what they are, in the order they are made (the tab order).
 enum class Control {
-  kGroupBox1,
-  kRadioButton1,
-  kRadioButton2,
-  kRadioButton3,
-  kRadioButton4,
-  kEdit1,
-  kButton1,
-  kLabel1,
-  kListBox1,
-  kButton2,
-  kButton3,
-  kButton6,
-  kButton4,
-  kButton5,
-  kStatusBar1,
+  kDestinationGroup,
+  kDesktopOption,
+  kDocumentsOption,
+  kSourceFolderOption,
+  kNamedFolderOption,
+  kNamedFolderBox,
+  kBrowseButton,
+  kListTitle,
+  kDrawingList,
+  kAddButton,
+  kRemoveButton,
+  kClearButton,
+  kRunButton,
+  kCloseButton,
+  kStatusBar,
 };
 inline constexpr std::size_t kControlCount = 15;
 
 // What a control is besides its place: flags of ControlDesign.
 enum ControlTrait : unsigned {
-  kInGroupBox = 1u << 0,       // drawn inside GroupBox1's frame
+  kInGroupBox = 1u << 0,       // drawn inside the destination group's frame
   kCheckedAtFirst = 1u << 1,   // an option checked when the window is made
   kLockedDuringRun = 1u << 2,  // disabled while a run is under way: it changes the list, opens a dialog or starts a run
 };
@@ -69,38 +69,38 @@ struct ControlDesign {
   constexpr bool Has(ControlTrait trait) const { return (traits & trait) != 0; }
 };
 
-// Every control of Form1, in the order of Control.
-inline constexpr std::array<ControlDesign, kControlCount> kForm1Controls = {{
-    {Control::kGroupBox1, "GroupBox1", ControlKind::kGroupBox, "保存先(&S)", {0, 0, 433, 65}, 13, 0},
-    {Control::kRadioButton1, "RadioButton1", ControlKind::kOption, "デスクトップ", {8, 16, 104, 17}, 13, kInGroupBox | kCheckedAtFirst},
-    {Control::kRadioButton2, "RadioButton2", ControlKind::kOption, "マイドキュメント", {120, 16, 128, 17}, 13, kInGroupBox},
-    {Control::kRadioButton3, "RadioButton3", ControlKind::kOption, "元ファイルのフォルダ", {256, 16, 168, 17}, 13, kInGroupBox},
-    {Control::kRadioButton4, "RadioButton4", ControlKind::kOption, "指定フォルダ", {8, 40, 104, 17}, 13, kInGroupBox},
-    {Control::kEdit1, "Edit1", ControlKind::kEdit, "", {120, 36, 273, 21}, 13, kInGroupBox},
-    {Control::kButton1, "Button1", ControlKind::kButton, "参照", {392, 36, 35, 22}, 11, kInGroupBox | kLockedDuringRun},
-    {Control::kLabel1, "Label1", ControlKind::kLabel, "変換元ファイル一覧", {8, 72, 160, 13}, 13, 0},
-    {Control::kListBox1, "ListBox1", ControlKind::kList, "", {0, 88, 393, 161}, 13, 0},
-    {Control::kButton2, "Button2", ControlKind::kButton, "追加", {392, 88, 43, 25}, 13, kLockedDuringRun},
-    {Control::kButton3, "Button3", ControlKind::kButton, "削除", {392, 120, 43, 25}, 13, kLockedDuringRun},
-    {Control::kButton6, "Button6", ControlKind::kButton, "全消", {392, 152, 43, 25}, 13, kLockedDuringRun},
-    {Control::kButton4, "Button4", ControlKind::kButton, "変換(&R)", {144, 248, 145, 33}, 16, kLockedDuringRun},
-    {Control::kButton5, "Button5", ControlKind::kButton, "閉じる(&X)", {344, 252, 91, 25}, 13, 0},
-    {Control::kStatusBar1, "StatusBar1", ControlKind::kStatusBar, "", {0, 281, 436, 19}, 13, 0},
+// Every control of the main window, in the order of Control.
+inline constexpr std::array<ControlDesign, kControlCount> kMainWindowControls = {{
+    {Control::kDestinationGroup, "destinationGroup", ControlKind::kGroupBox, "保存先(&S)", {0, 0, 433, 65}, 13, 0},
+    {Control::kDesktopOption, "desktopOption", ControlKind::kOption, "デスクトップ", {8, 16, 104, 17}, 13, kInGroupBox | kCheckedAtFirst},
+    {Control::kDocumentsOption, "documentsOption", ControlKind::kOption, "マイドキュメント", {120, 16, 128, 17}, 13, kInGroupBox},
+    {Control::kSourceFolderOption, "sourceFolderOption", ControlKind::kOption, "元ファイルのフォルダ", {256, 16, 168, 17}, 13, kInGroupBox},
+    {Control::kNamedFolderOption, "namedFolderOption", ControlKind::kOption, "指定フォルダ", {8, 40, 104, 17}, 13, kInGroupBox},
+    {Control::kNamedFolderBox, "namedFolderBox", ControlKind::kEdit, "", {120, 36, 273, 21}, 13, kInGroupBox},
+    {Control::kBrowseButton, "browseButton", ControlKind::kButton, "参照", {392, 36, 35, 22}, 11, kInGroupBox | kLockedDuringRun},
+    {Control::kListTitle, "listTitle", ControlKind::kLabel, "変換元ファイル一覧", {8, 72, 160, 13}, 13, 0},
+    {Control::kDrawingList, "drawingList", ControlKind::kList, "", {0, 88, 393, 161}, 13, 0},
+    {Control::kAddButton, "addButton", ControlKind::kButton, "追加", {392, 88, 43, 25}, 13, kLockedDuringRun},
+    {Control::kRemoveButton, "removeButton", ControlKind::kButton, "削除", {392, 120, 43, 25}, 13, kLockedDuringRun},
+    {Control::kClearButton, "clearButton", ControlKind::kButton, "全消", {392, 152, 43, 25}, 13, kLockedDuringRun},
+    {Control::kRunButton, "runButton", ControlKind::kButton, "変換(&R)", {144, 248, 145, 33}, 16, kLockedDuringRun},
+    {Control::kCloseButton, "closeButton", ControlKind::kButton, "閉じる(&X)", {344, 252, 91, 25}, 13, 0},
+    {Control::kStatusBar, "statusBar", ControlKind::kStatusBar, "", {0, 281, 436, 19}, 13, 0},
 }};
 
-constexpr const ControlDesign& DesignOf(Control control) { return kForm1Controls[static_cast<std::size_t>(control)]; }
+constexpr const ControlDesign& DesignOf(Control control) { return kMainWindowControls[static_cast<std::size_t>(control)]; }
 
 constexpr bool ControlsInTheirOrder() {
-  for (std::size_t i = 0; i < kForm1Controls.size(); ++i)
-    if (static_cast<std::size_t>(kForm1Controls[i].control) != i) return false;
+  for (std::size_t i = 0; i < kMainWindowControls.size(); ++i)
+    if (static_cast<std::size_t>(kMainWindowControls[i].control) != i) return false;
   return true;
 }
 static_assert(ControlsInTheirOrder(), "DesignOf finds a control by its place in the table");
 
 // The four destination options, in the order the settings file keeps them (TSettings::SetDestination):
 // desktop, documents, the source's folder, the named folder. Exclusive, but all four may be off.
-inline constexpr std::array<Control, 4> kDestinationOptions = {Control::kRadioButton1, Control::kRadioButton2,
-                                                               Control::kRadioButton3, Control::kRadioButton4};
+inline constexpr std::array<Control, 4> kDestinationOptions = {Control::kDesktopOption, Control::kDocumentsOption,
+                                                               Control::kSourceFolderOption, Control::kNamedFolderOption};
 
 struct MainWindowDesign {
   const char* name;
@@ -111,7 +111,7 @@ struct MainWindowDesign {
   const char* previewCommand;  // the list's context menu
 };
 
-inline constexpr MainWindowDesign kForm1{"Form1", "Quorrin Ver.1.00", {192, 107}, {436, 300}, 13, "プレビュー(&P)"};
+inline constexpr MainWindowDesign kMainWindow{"mainWindow", "Quorrin Ver.1.00", {192, 107}, {436, 300}, 13, "プレビュー(&P)"};
 
 struct ProgressWindowDesign {
   const char* name;
@@ -127,7 +127,7 @@ struct ProgressWindowDesign {
   bool wrapsLines;
 };
 
-inline constexpr ProgressWindowDesign kForm2{"Form2", "変換処理", {194, 107}, {416, 219}, {120, 60}, 13, true};
+inline constexpr ProgressWindowDesign kProgressWindow{"progressWindow", "変換処理", {194, 107}, {416, 219}, {120, 60}, 13, true};
 
 // The current entry before and after its conversion, in a window of its own.
 struct PreviewDesign {
@@ -150,7 +150,7 @@ inline constexpr int kStatusBarHeight = 19;
 inline constexpr std::array<const char*, 6> kGothicFaces = {"ＭＳ ゴシック",          "MS Gothic",  "Noto Sans CJK JP",
                                                             "Noto Sans Mono CJK JP", "IPAGothic", "IPAゴシック"};
 
-// The dialogs: Button1's folder choice, Button2's open dialog, the question before a run, and the
+// The dialogs: the browse button's folder choice, the add button's open dialog, the question before a run, and the
 // box of an error that ended a run.
 inline constexpr const char* kFolderDialogTitle = "保存先フォルダを指定";
 inline constexpr const char* kDrawingFilterName = "Jww図面ファイル(*.jww)";

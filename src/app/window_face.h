@@ -38,10 +38,10 @@ class WindowFace {
   // An option's check, set without the exclusivity of a click.
   virtual bool Checked(Control option) const = 0;
   virtual void SetChecked(Control option, bool checked) = 0;
-  virtual std::string NamedFolderText() const = 0;  // Edit1
+  virtual std::string NamedFolderText() const = 0;  // the named folder's box
   virtual void SetNamedFolderText(const std::string& text) = 0;
 
-  // The source list (ListBox1).
+  // The drawing list.
   virtual std::vector<std::string> ListEntries() const = 0;
   virtual std::vector<bool> ListSelection() const = 0;  // one flag per entry
   virtual void AppendListEntry(const std::string& path) = 0;
@@ -50,7 +50,7 @@ class WindowFace {
   // The entry that has the focus in the list, if any (what a double click opens).
   virtual std::optional<std::string> FocusedListEntry() const = 0;
 
-  // The progress window (Form2) and the status line.
+  // The progress window and the status line.
   virtual void ShowProgress() = 0;  // shown, its list emptied
   virtual void AppendProgressLine(const std::string& line) = 0;  // appended and selected, so that it shows
   virtual void HideProgress() = 0;
@@ -72,9 +72,9 @@ class WindowFace {
   virtual bool ConfirmRun() = 0;
   // kConfirmRestoreText, in the same box: true for Yes.
   virtual bool ConfirmRestore() = 0;
-  // The folder choice of Button1: a path in the chosen folder, or nothing when cancelled.
+  // The browse button's folder choice: a path in the chosen folder, or nothing when cancelled.
   virtual std::optional<std::string> ChooseFolderFile(const std::string& startFolder) = 0;
-  // The open dialog of Button2: the files chosen in its order; empty when cancelled.
+  // The add button's open dialog: the files chosen in its order; empty when cancelled.
   virtual std::vector<std::string> ChooseDrawings(const std::string& startFolder) = 0;
   // The shell's "open" on a file; failures are not reported.
   virtual void OpenInRegisteredProgram(const std::string& path) = 0;

@@ -102,11 +102,11 @@ void WindowSession::ApplySettings(const TSettings& settings) {
 }
 
 void WindowSession::SetRunControlsEnabled(bool enabled) {
-  for (const ControlDesign& c : kForm1Controls)
+  for (const ControlDesign& c : kMainWindowControls)
     if (c.Has(kLockedDuringRun)) face_.SetEnabled(c.control, enabled);
 }
 
-void WindowSession::FormShow() {
+void WindowSession::FirstShown() {
   if (shown_) return;
   shown_ = true;
   converting = false;
@@ -126,13 +126,13 @@ void WindowSession::FormShow() {
   else face_.CloseWindow();
 }
 
-bool WindowSession::FormCloseQuery() {
+bool WindowSession::CloseRequested() {
   if (!converting) return true;
   abortRequested = true;
   return false;
 }
 
-void WindowSession::FormClose() {
+void WindowSession::Closing() {
   if (closed_) return;
   closed_ = true;
   if (!setup_.settingsPath.empty()) SaveSettings(setup_.settingsPath, CurrentSettings());  // failure changes nothing
@@ -140,7 +140,7 @@ void WindowSession::FormClose() {
   face_.HideProgress();
 }
 
-void WindowSession::WMDropFiles(const std::vector<std::string>& paths) {
+void WindowSession::FilesDropped(const std::vector<std::string>& paths) {
   if (converting) return;
   for (const std::string& path : ListableDrawings(paths)) face_.AppendListEntry(path);
 }
@@ -151,24 +151,24 @@ void WindowSession::Clicked(Control control) {
     return;
   }
   switch (control) {
-    case Control::kButton1: return Button1Click();
-    case Control::kButton2: return Button2Click();
-    case Control::kButton3: return Button3Click();
-    case Control::kButton4: return Button4Click();
-    case Control::kButton5: return Button5Click();
-    case Control::kButton6: return Button6Click();
+    case Control::kBrowseButton: return BrowseClicked();
+    case Control::kAddButton: return AddClicked();
+    case Control::kRemoveButton: return RemoveClicked();
+    case Control::kRunButton: return RunClicked();
+    case Control::kCloseButton: return CloseClicked();
+    case Control::kClearButton: return ClearClicked();
     default: return;
   }
 }
 
-void WindowSession::Button1Click() {
+void WindowSession::BrowseClicked() {
   if (converting) return;
   const std::optional<std::string> chosen = face_.ChooseFolderFile(FolderChoiceStart(face_.NamedFolderText(), setup_.exeFolder));
   if (!chosen) return;
   face_.SetNamedFolderText(FolderPart(*chosen));
 }
 
-void WindowSession::Button2Click() {
+void WindowSession::AddClicked() {
   if (converting) return;
   const std::vector<std::string> files = face_.ChooseDrawings(openFolder_.Start());
   if (files.empty()) return;
@@ -177,29 +177,29 @@ void WindowSession::Button2Click() {
   openFolder_.Confirmed(files.front());
 }
 
-void WindowSession::Button3Click() {
+void WindowSession::RemoveClicked() {
   if (converting) return;
   for (std::size_t row : RowsToRemove(face_.ListSelection())) face_.RemoveListEntry(row);
 }
 
-void WindowSession::Button4Click() {
+void WindowSession::RunClicked() {
   if (converting) return;
   if (face_.ListEntries().empty()) {
     face_.SetStatus(kEmptyListStatus);
-    face_.Focus(Control::kButton2);
+    face_.Focus(Control::kAddButton);
     return;
   }
   if (face_.ConfirmRun()) RunConversion();
 }
 
-void WindowSession::Button5Click() { face_.CloseWindow(); }
+void WindowSession::CloseClicked() { face_.CloseWindow(); }
 
-void WindowSession::Button6Click() {
+void WindowSession::ClearClicked() {
   if (converting) return;
   face_.ClearList();
 }
 
-void WindowSession::ListBox1DblClick() {
+void WindowSession::DrawingDoubleClicked() {
   const std::optional<std::string> entry = face_.FocusedListEntry();
   if (!entry || !IsListableDrawing(*entry)) return;
   std::error_code ec;

@@ -40,22 +40,22 @@ class WindowSession {
 
   // Once, as the main window is first shown: the settings, and with command-line arguments the
   // run at once and the close.
-  void FormShow();
+  void FirstShown();
   // A request to close: refused during a run, which it asks to stop. True when the window may close.
-  bool FormCloseQuery();
+  bool CloseRequested();
   // The window closes: the settings are written and the list emptied. Once.
-  void FormClose();
-  void WMDropFiles(const std::vector<std::string>& paths);
+  void Closing();
+  void FilesDropped(const std::vector<std::string>& paths);
   // A click on a control of the design: a button's handler below, or an option checked (the
   // others unchecked: a click never unchecks). Other controls take no clicks.
   void Clicked(Control control);
-  void Button1Click();  // 参照: the named folder
-  void Button2Click();  // 追加: the open dialog
-  void Button3Click();  // 削除: the selected entries
-  void Button4Click();  // 変換(&R): asks, then runs
-  void Button5Click();  // 閉じる(&X)
-  void Button6Click();  // 全消
-  void ListBox1DblClick();
+  void BrowseClicked();  // 参照: the named folder
+  void AddClicked();  // 追加: the open dialog
+  void RemoveClicked();  // 削除: the selected entries
+  void RunClicked();  // 変換(&R): asks, then runs
+  void CloseClicked();  // 閉じる(&X)
+  void ClearClicked();  // 全消
+  void DrawingDoubleClicked();
 
   // Converts every entry of the list; does nothing during a run, before the window is shown or
   // after it closed. False when the run was not made

@@ -12,7 +12,7 @@ namespace quorrin::gui {
 
 std::unique_ptr<QFileDialog> MakeSaveDialog1(QWidget* owner, const QString& startFolder) {
   auto dialog = std::make_unique<QFileDialog>(owner, QString::fromUtf8(kFolderDialogTitle), startFolder);
-  dialog->setObjectName(QStringLiteral("SaveDialog1"));
+  dialog->setObjectName(QStringLiteral("the folder dialog"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   // Only the folder of the name counts; nothing is ever written under it.
@@ -24,7 +24,7 @@ std::unique_ptr<QFileDialog> MakeSaveDialog1(QWidget* owner, const QString& star
 
 std::unique_ptr<QFileDialog> MakeOpenDialog1(QWidget* owner, const QString& startFolder) {
   auto dialog = std::make_unique<QFileDialog>(owner, QString(), startFolder);
-  dialog->setObjectName(QStringLiteral("OpenDialog1"));
+  dialog->setObjectName(QStringLiteral("the open dialog"));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFiles);
   dialog->setNameFilter(QString::fromUtf8(kDrawingFilterName));
@@ -42,13 +42,13 @@ std::unique_ptr<QMessageBox> MakeConfirmBox(QWidget* owner, const char* question
   return box;
 }
 
-std::optional<QString> TQtDialogs::ChooseFolderFile(QWidget* owner, const QString& startFolder) {
+std::optional<QString> QtDialogs::ChooseFolderFile(QWidget* owner, const QString& startFolder) {
   const auto dialog = MakeSaveDialog1(owner, startFolder);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   return dialog->selectedFiles().first();
 }
 
-QStringList TQtDialogs::ChooseDrawings(QWidget* owner, const QString& startFolder) {
+QStringList QtDialogs::ChooseDrawings(QWidget* owner, const QString& startFolder) {
   const auto dialog = MakeOpenDialog1(owner, startFolder);
   if (dialog->exec() != QDialog::Accepted) return {};
   return dialog->selectedFiles();
@@ -65,13 +65,13 @@ bool AnsweredYes(QMessageBox& box) {
 
 }  // namespace
 
-bool TQtDialogs::ConfirmRun(QWidget* owner) { return AnsweredYes(*MakeConfirmBox(owner)); }
+bool QtDialogs::ConfirmRun(QWidget* owner) { return AnsweredYes(*MakeConfirmBox(owner)); }
 
-bool TQtDialogs::ConfirmRestore(QWidget* owner) { return AnsweredYes(*MakeConfirmBox(owner, kConfirmRestoreText)); }
+bool QtDialogs::ConfirmRestore(QWidget* owner) { return AnsweredYes(*MakeConfirmBox(owner, kConfirmRestoreText)); }
 
-void TQtDialogs::OpenInRegisteredProgram(const QUrl& file) { QDesktopServices::openUrl(file); }
+void QtDialogs::OpenInRegisteredProgram(const QUrl& file) { QDesktopServices::openUrl(file); }
 
-void TQtDialogs::ShowError(QWidget* owner, const QString& text) {
+void QtDialogs::ShowError(QWidget* owner, const QString& text) {
   QMessageBox::critical(owner, QString::fromUtf8(kErrorCaption), text);
 }
 

@@ -16,9 +16,9 @@ class QWidget;
 
 namespace quorrin::gui {
 
-class TDialogs {
+class Dialogs {
  public:
-  virtual ~TDialogs() = default;
+  virtual ~Dialogs() = default;
   // The save dialog used to pick a folder: the path it returns, or nothing when cancelled.
   virtual std::optional<QString> ChooseFolderFile(QWidget* owner, const QString& startFolder) = 0;
   // The open dialog: the files chosen, in the dialog's order; empty when cancelled.
@@ -35,7 +35,7 @@ class TDialogs {
 };
 
 // The real dialogs.
-class TQtDialogs : public TDialogs {
+class QtDialogs : public Dialogs {
  public:
   std::optional<QString> ChooseFolderFile(QWidget* owner, const QString& startFolder) override;
   QStringList ChooseDrawings(QWidget* owner, const QString& startFolder) override;
@@ -45,7 +45,7 @@ class TQtDialogs : public TDialogs {
   void ShowError(QWidget* owner, const QString& text) override;
 };
 
-// The dialogs as TQtDialogs shows them, made but not shown.
+// The dialogs as QtDialogs shows them, made but not shown.
 std::unique_ptr<QFileDialog> MakeSaveDialog1(QWidget* owner, const QString& startFolder);
 std::unique_ptr<QFileDialog> MakeOpenDialog1(QWidget* owner, const QString& startFolder);
 // The question before a run, or another put in the same box.

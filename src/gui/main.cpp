@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "app/window_design.h"
-#include "gui/form1.h"
-#include "gui/form2.h"
+#include "gui/main_window.h"
+#include "gui/progress_window.h"
 #include "gui/gui_font.h"
 #include "gui/screenshot.h"
 #include "platform/console.h"
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("Quorrin"));
   // Lets the desktop match the window to its menu entry and icon (the installed desktop file's name).
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.quorrin.Quorrin"));
-  QApplication::setFont(quorrin::gui::GuiFont(quorrin::kForm1.fontPixels));
+  QApplication::setFont(quorrin::gui::GuiFont(quorrin::kMainWindow.fontPixels));
   // The file dialogs speak the desktop's language where Qt's own translations are installed.
   QTranslator qtTexts;
   if (qtTexts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -105,20 +105,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  quorrin::gui::TForm1Setup setup = quorrin::gui::SetupForExecutable(quorrin::ExecutablePath());
+  quorrin::gui::MainWindowSetup setup = quorrin::gui::SetupForExecutable(quorrin::ExecutablePath());
   setup.commandLine = files;
-  quorrin::gui::TForm1 form1(setup);
+  quorrin::gui::MainWindow form1(setup);
   if (files.empty()) {
-    form1.show();  // FormShow runs as the window is first shown
+    form1.show();  // FirstShown runs as the window is first shown
   } else {
-    form1.FormShow();  // converts and closes; the main window need not appear
+    form1.FirstShown();  // converts and closes; the main window need not appear
     if (form1.Session().Closed()) return 0;
     // Drawings were left unconverted (or the run could not start), or part figures were left in
     // one: the window stays to say so. Off-screen no one can read it, so what it shows goes to
     // the standard error instead, and only a shortfall is a failure.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
       std::fprintf(stderr, "quorrin: %s\n", form1.StatusText().toUtf8().constData());
-      const QListWidget* progress = form1.Form2->ListBox1;
+      const QListWidget* progress = form1.progress->list;
       for (int i = 0; i < progress->count(); ++i) std::fprintf(stderr, "  %s\n", progress->item(i)->text().toUtf8().constData());
       return form1.Session().LastRunFellShort() ? 1 : 0;
     }

@@ -68,7 +68,7 @@ std::vector<std::wstring> SplitMultiSelect(const wchar_t* buffer, std::size_t si
   return files;
 }
 
-std::optional<std::wstring> TSystemDialogs::ChooseFolder(HWND owner, const std::wstring& startFolder) {
+std::optional<std::wstring> SystemDialogs::ChooseFolder(HWND owner, const std::wstring& startFolder) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   std::optional<std::optional<std::wstring>> picked = PickFolderWithShell(owner, startFolder);
   if (SUCCEEDED(com)) CoUninitialize();
@@ -92,7 +92,7 @@ std::optional<std::wstring> TSystemDialogs::ChooseFolder(HWND owner, const std::
   return chosen.substr(0, chosen.find_last_of(L"\\/:") + 1);
 }
 
-std::vector<std::wstring> TSystemDialogs::ChooseDrawings(HWND owner, const std::wstring& startFolder) {
+std::vector<std::wstring> SystemDialogs::ChooseDrawings(HWND owner, const std::wstring& startFolder) {
   std::wstring buffer(kOpenDialogBufferChars, L'\0');
   // The filter's description and pattern, each ended by a zero, and the list by another (the
   // string's own terminator).
@@ -112,19 +112,19 @@ std::vector<std::wstring> TSystemDialogs::ChooseDrawings(HWND owner, const std::
   return SplitMultiSelect(buffer.data(), buffer.size());
 }
 
-bool TSystemDialogs::ConfirmRun(HWND owner) {
+bool SystemDialogs::ConfirmRun(HWND owner) {
   return MessageBoxW(owner, Wide(kConfirmRunText).c_str(), Wide(kConfirmRunCaption).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-bool TSystemDialogs::ConfirmRestore(HWND owner) {
+bool SystemDialogs::ConfirmRestore(HWND owner) {
   return MessageBoxW(owner, Wide(kConfirmRestoreText).c_str(), Wide(kConfirmRunCaption).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void TSystemDialogs::OpenInRegisteredProgram(HWND owner, const std::wstring& path) {
+void SystemDialogs::OpenInRegisteredProgram(HWND owner, const std::wstring& path) {
   ShellExecuteW(owner, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void TSystemDialogs::ShowError(HWND owner, const std::wstring& text) {
+void SystemDialogs::ShowError(HWND owner, const std::wstring& text) {
   MessageBoxW(owner, text.c_str(), Wide(kErrorCaption).c_str(), MB_OK | MB_ICONERROR);
 }
 

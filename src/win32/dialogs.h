@@ -10,12 +10,12 @@
 
 namespace quorrin::win32 {
 
-class TDialogs {
+class Dialogs {
  public:
-  virtual ~TDialogs() = default;
-  // Button1's folder choice: the chosen folder, or nothing when cancelled.
+  virtual ~Dialogs() = default;
+  // The browse button's folder choice: the chosen folder, or nothing when cancelled.
   virtual std::optional<std::wstring> ChooseFolder(HWND owner, const std::wstring& startFolder) = 0;
-  // OpenDialog1: the files chosen, full paths in the dialog's order; empty when cancelled.
+  // The add button's open dialog: the files chosen, full paths in the dialog's order; empty when cancelled.
   virtual std::vector<std::wstring> ChooseDrawings(HWND owner, const std::wstring& startFolder) = 0;
   // "変換を開始します。よろしいですか？", caption "確認", Yes and No: true for Yes.
   virtual bool ConfirmRun(HWND owner) = 0;
@@ -28,7 +28,7 @@ class TDialogs {
 };
 
 // The system's dialogs: the folder picker, the open dialog, a message box, ShellExecuteW.
-class TSystemDialogs : public TDialogs {
+class SystemDialogs : public Dialogs {
  public:
   std::optional<std::wstring> ChooseFolder(HWND owner, const std::wstring& startFolder) override;
   std::vector<std::wstring> ChooseDrawings(HWND owner, const std::wstring& startFolder) override;

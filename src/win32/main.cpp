@@ -17,7 +17,7 @@
 #include "platform/folders.h"
 #include "platform/memory_hints.h"
 #include "platform/path_text.h"
-#include "win32/form1.h"
+#include "win32/main_window.h"
 #include "win32/screenshot.h"
 #include "win32/wide_text.h"
 
@@ -36,9 +36,9 @@ std::vector<std::string> Arguments() {
 }
 
 int Screenshot(HINSTANCE instance, const std::vector<std::string>& arguments) {
-  win32::TForm1 form1(instance, win32::TForm1Setup{});
+  win32::MainWindow form1(instance, win32::MainWindowSetup{});
   form1.Show();
-  form1.Session().WMDropFiles({arguments.begin() + 2, arguments.end()});
+  form1.Session().FilesDropped({arguments.begin() + 2, arguments.end()});
   // Painted, and seen by the screen, before the copy is taken.
   for (int round = 0; round < 20; ++round) {
     form1.ProcessWaitingMessages();
@@ -58,17 +58,17 @@ int main() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
-  win32::TForm1::RegisterClasses(instance);
+  win32::MainWindow::RegisterClasses(instance);
 
   std::vector<std::string> arguments = Arguments();
   if (arguments.size() >= 2 && arguments[0] == "--screenshot") return Screenshot(instance, arguments);
 
-  win32::TForm1Setup setup = win32::SetupForExecutable(ExecutablePath());
+  win32::MainWindowSetup setup = win32::SetupForExecutable(ExecutablePath());
   setup.commandLine = std::move(arguments);
   const bool fromCommandLine = !setup.commandLine.empty();
-  win32::TForm1 form1(instance, setup);
+  win32::MainWindow form1(instance, setup);
   if (fromCommandLine) {
-    form1.FormShow();  // converts and closes; the main window need not appear
+    form1.FirstShown();  // converts and closes; the main window need not appear
     if (form1.Session().Closed()) return 0;
     // A run that an error ended, that left drawings unconverted or whose desktop or documents
     // folder is missing: the window stays, to be seen with its message, status and progress list.

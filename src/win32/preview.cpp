@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "win32/dpi.h"
-#include "win32/look.h"
+#include "win32/window_style.h"
 #include "win32/wide_text.h"
 
 namespace quorrin::win32 {
@@ -103,9 +103,9 @@ void PaintDisplayList(HDC dc, const RECT& area, const render::DisplayList& list)
   RestoreDC(dc, saved);
 }
 
-void TPreview::RegisterClass(HINSTANCE instance) { RegisterWindowClass(instance, WindowProc, kPreviewClass); }
+void PreviewWindow::RegisterClass(HINSTANCE instance) { RegisterWindowClass(instance, WindowProc, kPreviewClass); }
 
-TPreview::TPreview(HINSTANCE instance, HWND owner) {
+PreviewWindow::PreviewWindow(HINSTANCE instance, HWND owner) {
   const DesignSize size = kPreviewWindow.size;
   window_ = CreateWindowExW(0, kPreviewClass, Wide(kPreviewWindow.caption).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                             CW_USEDEFAULT, size.width, size.height, owner, nullptr, instance, nullptr);
@@ -114,21 +114,21 @@ TPreview::TPreview(HINSTANCE instance, HWND owner) {
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-TPreview::~TPreview() {
+PreviewWindow::~PreviewWindow() {
   if (window_) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
 }
 
-void TPreview::Show() {
+void PreviewWindow::Show() {
   ShowWindow(window_, SW_SHOW);
   SetForegroundWindow(window_);
 }
 
-bool TPreview::Visible() const { return IsWindowVisible(window_) != FALSE; }
+bool PreviewWindow::Visible() const { return IsWindowVisible(window_) != FALSE; }
 
-void TPreview::ShowFile(const std::string& path) {
+void PreviewWindow::ShowFile(const std::string& path) {
   pictures_ = {};
   note_.clear();
   if (path.empty()) {
@@ -141,11 +141,11 @@ void TPreview::ShowFile(const std::string& path) {
   InvalidateRect(window_, nullptr, TRUE);
 }
 
-void TPreview::Paint(HDC dc, const RECT& client) {
+void PreviewWindow::Paint(HDC dc, const RECT& client) {
   const UINT dpi = WindowDpi(window_);
   const int title = Scaled(kTitleHeight, dpi), note = Scaled(kNoteHeight, dpi), margin = Scaled(4, dpi);
   const int half = (client.right - client.left) / 2;
-  HFONT font = MakeGuiFont(kForm1.fontPixels, dpi);
+  HFONT font = MakeGuiFont(kMainWindow.fontPixels, dpi);
   HGDIOBJ old = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
@@ -165,13 +165,13 @@ void TPreview::Paint(HDC dc, const RECT& client) {
   }
 }
 
-LRESULT CALLBACK TPreview::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<TPreview*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   return self->Handle(message, wParam, lParam);
 }
 
-LRESULT TPreview::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;

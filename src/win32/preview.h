@@ -10,12 +10,12 @@
 
 namespace quorrin::win32 {
 
-class TPreview {
+class PreviewWindow {
  public:
-  TPreview(HINSTANCE instance, HWND owner);
-  ~TPreview();
-  TPreview(const TPreview&) = delete;
-  TPreview& operator=(const TPreview&) = delete;
+  PreviewWindow(HINSTANCE instance, HWND owner);
+  ~PreviewWindow();
+  PreviewWindow(const PreviewWindow&) = delete;
+  PreviewWindow& operator=(const PreviewWindow&) = delete;
 
   HWND Handle() const { return window_; }
   void Show();

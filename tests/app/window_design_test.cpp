@@ -22,10 +22,10 @@ bool Overlap(const DesignRect& a, const DesignRect& b) {
 }
 
 TEST(WindowDesign, EveryControlStandsInsideItsFrameAndOverlapsNoOther) {
-  const DesignRect client{0, 0, kForm1.clientSize.width, kForm1.clientSize.height};
-  const DesignRect group = DesignOf(Control::kGroupBox1).place;
+  const DesignRect client{0, 0, kMainWindow.clientSize.width, kMainWindow.clientSize.height};
+  const DesignRect group = DesignOf(Control::kDestinationGroup).place;
   std::set<std::string> names;
-  for (const ControlDesign& c : kForm1Controls) {
+  for (const ControlDesign& c : kMainWindowControls) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(names.insert(c.name).second) << "a name of its own";
     EXPECT_GT(c.place.width, 0);
@@ -33,20 +33,20 @@ TEST(WindowDesign, EveryControlStandsInsideItsFrameAndOverlapsNoOther) {
     EXPECT_GT(c.fontPixels, 0);
     EXPECT_TRUE(Inside(c.place, client)) << "inside the client area";
     if (c.Has(kInGroupBox)) {
-      EXPECT_TRUE(Inside(c.place, group)) << "inside " << DesignOf(Control::kGroupBox1).name;
+      EXPECT_TRUE(Inside(c.place, group)) << "inside " << DesignOf(Control::kDestinationGroup).name;
     }
     if (c.Has(kCheckedAtFirst)) {
       EXPECT_EQ(c.kind, ControlKind::kOption);
     }
-    for (const ControlDesign& other : kForm1Controls) {
+    for (const ControlDesign& other : kMainWindowControls) {
       // The list and its buttons, and the convert button and the status bar, share their edge pixel.
       if (&other == &c || c.kind == ControlKind::kGroupBox || other.kind == ControlKind::kGroupBox) continue;
       const DesignRect shrunk{c.place.left + 1, c.place.top + 1, c.place.width - 2, c.place.height - 2};
       EXPECT_FALSE(Overlap(shrunk, other.place)) << "overlaps " << other.name;
     }
   }
-  EXPECT_EQ(DesignOf(Control::kStatusBar1).place.top + kStatusBarHeight, kForm1.clientSize.height) << "at the bottom";
-  EXPECT_EQ(DesignOf(Control::kStatusBar1).place.width, kForm1.clientSize.width) << "the whole width";
+  EXPECT_EQ(DesignOf(Control::kStatusBar).place.top + kStatusBarHeight, kMainWindow.clientSize.height) << "at the bottom";
+  EXPECT_EQ(DesignOf(Control::kStatusBar).place.width, kMainWindow.clientSize.width) << "the whole width";
 }
 
 TEST(WindowDesign, TheDestinationOptionsAreTheFourOptionsAndOneIsCheckedAtFirst) {
@@ -56,7 +56,7 @@ TEST(WindowDesign, TheDestinationOptionsAreTheFourOptionsAndOneIsCheckedAtFirst)
     checked += DesignOf(option).Has(kCheckedAtFirst) ? 1 : 0;
   }
   int options = 0;
-  for (const ControlDesign& c : kForm1Controls) options += c.kind == ControlKind::kOption ? 1 : 0;
+  for (const ControlDesign& c : kMainWindowControls) options += c.kind == ControlKind::kOption ? 1 : 0;
   EXPECT_EQ(options, 4);
   EXPECT_EQ(checked, 1);
   const TSettings first;
@@ -65,12 +65,12 @@ TEST(WindowDesign, TheDestinationOptionsAreTheFourOptionsAndOneIsCheckedAtFirst)
 
 TEST(WindowDesign, TheFirstPlacesAreThoseOfTheSettingsFile) {
   const TSettings first;
-  EXPECT_EQ(kForm1.firstPlace.left, first.mainLeft);
-  EXPECT_EQ(kForm1.firstPlace.top, first.mainTop);
-  EXPECT_EQ(kForm2.firstPlace.left, first.progressLeft);
-  EXPECT_EQ(kForm2.firstPlace.top, first.progressTop);
-  EXPECT_EQ(kForm2.firstOuterSize.width, first.progressWidth);
-  EXPECT_EQ(kForm2.firstOuterSize.height, first.progressHeight);
+  EXPECT_EQ(kMainWindow.firstPlace.left, first.mainLeft);
+  EXPECT_EQ(kMainWindow.firstPlace.top, first.mainTop);
+  EXPECT_EQ(kProgressWindow.firstPlace.left, first.progressLeft);
+  EXPECT_EQ(kProgressWindow.firstPlace.top, first.progressTop);
+  EXPECT_EQ(kProgressWindow.firstOuterSize.width, first.progressWidth);
+  EXPECT_EQ(kProgressWindow.firstOuterSize.height, first.progressHeight);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ const std::string kSep(1, static_cast<char>(fs::path::preferred_separator));
 // something recorded in order.
 class FakeFace : public WindowFace {
  public:
-  // The controls' state as the settings file keeps it: the places, the options, Edit1.
+  // The controls' state as the settings file keeps it: the places, the options, namedFolderBox.
   TSettings window;
   std::vector<Control> disabled;  // in the order they were disabled
 
@@ -177,7 +177,7 @@ class FakeFace : public WindowFace {
 // What the session does to the controls that a run locks, in the design's order.
 std::vector<std::string> RunLock(const char* what) {
   std::vector<std::string> events;
-  for (const char* name : {"Button1", "Button2", "Button3", "Button6", "Button4"}) events.push_back(what + std::string(" ") + name);
+  for (const char* name : {"browseButton", "addButton", "removeButton", "clearButton", "runButton"}) events.push_back(what + std::string(" ") + name);
   return events;
 }
 
@@ -307,7 +307,7 @@ struct Session {
     session = std::make_unique<WindowSession>(WindowSessionSetup{settings, exeFolder, std::move(commandLine)}, face);
   }
   WindowSession& Shown() {
-    session->FormShow();
+    session->FirstShown();
     return *session;
   }
 };
@@ -320,7 +320,7 @@ TEST(WindowSession, ConfirmedRunShowsEachDrawingAndEndsWithTheCount) {
   w.face.list = {e, a, bad};
   w.face.events.clear();
 
-  s.Button4Click();
+  s.RunClicked();
 
   EXPECT_EQ(w.face.confirmAsked, 1);
   EXPECT_TRUE(IsConvertedDrawing(w.d.out / "a.jww"));
@@ -379,7 +379,7 @@ TEST(WindowSession, EachDrawingNotConvertedIsShownWithItsReasonAndTheProgressWin
     const std::string a = w.d.Drawing("a.jww"), x = c.make(w), b = w.d.Drawing("b.jww");
     const std::string stood = fs::exists(w.d.out / "x.jww") ? ReadFileBytes(w.d.out / "x.jww") : "";
     w.face.list = {a, x, b};
-    s.Button4Click();
+    s.RunClicked();
     if (fs::exists(w.d.out / "x.jww")) MakeWritable(w.d.out / "x.jww");
 
     EXPECT_EQ(w.face.status, "変換完了(3) 失敗(1)");
@@ -392,7 +392,7 @@ TEST(WindowSession, EachDrawingNotConvertedIsShownWithItsReasonAndTheProgressWin
 
     // The next run that fails nothing ends as before, its progress window hidden.
     w.face.list = {a};
-    s.Button4Click();
+    s.RunClicked();
     EXPECT_EQ(w.face.status, "変換完了(1)");
     EXPECT_EQ(w.face.progress, std::vector<std::string>{a}) << "emptied at the start of the run";
     EXPECT_FALSE(w.face.progressVisible);
@@ -460,7 +460,7 @@ TEST(WindowSession, PartFiguresLeftInADrawingAreNotedUnderItAndTheProgressWindow
     WindowSession& s = w.Shown();
     if (!commandLine) {
       w.face.list = {many, a};
-      s.Button4Click();
+      s.RunClicked();
     }
     EXPECT_EQ(w.face.status, "変換完了(2)") << "converted, not failed";
     EXPECT_EQ(w.face.progress, (std::vector<std::string>{many, "　注意：部品図形 2 個は分解していません(1図面に15個まで)", a}));
@@ -480,7 +480,7 @@ TEST(WindowSession, AStoppedRunKeepsItsTextAndShowsTheFailuresBeforeTheStop) {
   const std::string bad = w.d.Drawing("bad.jww", "not a drawing"), a = w.d.Drawing("a.jww"), b = w.d.Drawing("b.jww");
   w.face.list = {bad, a, b};
   w.face.escAnswers = {false, false, true};  // held as b.jww is about to start
-  s.Button4Click();
+  s.RunClicked();
   EXPECT_EQ(w.face.status, "変換を中断しました(ESC)");
   EXPECT_EQ(w.face.progress, (std::vector<std::string>{bad, "　失敗：JWWの図面ではありません", a}));
   EXPECT_TRUE(w.face.progressVisible);
@@ -492,15 +492,15 @@ TEST(WindowSession, ConvertWithAnEmptyListAsksForFilesAndANoChangesNothing) {
   Session w;
   WindowSession& s = w.Shown();
   w.face.events.clear();
-  s.Button4Click();
-  EXPECT_EQ(w.face.events, (std::vector<std::string>{"status 変換するファイルを指定して下さい", "focus Button2"}));
+  s.RunClicked();
+  EXPECT_EQ(w.face.events, (std::vector<std::string>{"status 変換するファイルを指定して下さい", "focus addButton"}));
   EXPECT_EQ(w.face.confirmAsked, 0);
 
   const std::string a = w.d.Drawing("a.jww");
   w.face.list = {a};
   w.face.confirmAnswer = false;
   w.face.events.clear();
-  s.Button4Click();
+  s.RunClicked();
   EXPECT_EQ(w.face.confirmAsked, 1);
   EXPECT_TRUE(w.face.events.empty()) << "answered No: no run";
   EXPECT_FALSE(fs::exists(w.d.out / "a.jww"));
@@ -526,18 +526,18 @@ TEST(WindowSession, EscOrACloseRequestDuringARunStopsItAfterTheFileUnderWay) {
     std::vector<bool> closeAnswers;
     std::size_t listDuringRun = 0;
     w.face.onMessages = [&] {
-      if (c.closeInPause && closeAnswers.empty()) closeAnswers.push_back(s.FormCloseQuery());
+      if (c.closeInPause && closeAnswers.empty()) closeAnswers.push_back(s.CloseRequested());
       // What the window's commands do while the run waits: nothing.
-      s.WMDropFiles({x});
-      s.Button2Click();
-      s.Button3Click();
-      s.Button6Click();
-      s.Button4Click();
+      s.FilesDropped({x});
+      s.AddClicked();
+      s.RemoveClicked();
+      s.ClearClicked();
+      s.RunClicked();
       EXPECT_FALSE(s.RunConversion()) << "no second run";
       listDuringRun = w.face.list.size();
     };
     w.face.selected = {true, true};
-    s.Button4Click();
+    s.RunClicked();
     w.face.onMessages = nullptr;
 
     EXPECT_TRUE(IsConvertedDrawing(w.d.out / "a.jww")) << "the file under way is finished";
@@ -552,10 +552,10 @@ TEST(WindowSession, EscOrACloseRequestDuringARunStopsItAfterTheFileUnderWay) {
       EXPECT_EQ(closeAnswers, std::vector<bool>{false}) << "a close during a run is refused";
     }
     EXPECT_EQ(w.face.closeAsked, 0);
-    EXPECT_TRUE(s.FormCloseQuery()) << "a second close after the run closes";
+    EXPECT_TRUE(s.CloseRequested()) << "a second close after the run closes";
 
     // The next run starts afresh.
-    s.Button4Click();
+    s.RunClicked();
     EXPECT_EQ(w.face.status, "変換完了(2)");
   }
 }
@@ -591,12 +591,12 @@ TEST(WindowSession, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun)
       if (w.face.status != waiting || ++roundsWhileWaiting != 5) return;
       if (c.then == Then::kLetGo) otherRun = 2;
       if (c.then == Then::kClose) {
-        EXPECT_FALSE(s.FormCloseQuery()) << "refused during the run";
+        EXPECT_FALSE(s.CloseRequested()) << "refused during the run";
       }
       if (c.then == Then::kEsc) w.face.escAnswers.push_back(true);
     };
     const auto started = std::chrono::steady_clock::now();
-    s.Button4Click();
+    s.RunClicked();
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     w.face.onMessages = nullptr;
     otherRun = 2;
@@ -618,7 +618,7 @@ TEST(WindowSession, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun)
     EXPECT_TRUE(w.face.progressVisible);
     EXPECT_TRUE(Names(w.d.out).empty()) << "nothing written, no temporary file left";
     EXPECT_FALSE(s.converting);
-    EXPECT_TRUE(s.FormCloseQuery()) << "a close after the run closes";
+    EXPECT_TRUE(s.CloseRequested()) << "a close after the run closes";
   }
 }
 
@@ -627,25 +627,25 @@ TEST(WindowSession, DropRemoveClearAndOpen) {
   WindowSession& s = w.Shown();
   const std::string a = w.d.Drawing("a.jww"), t = w.d.Drawing("notes.txt");
   fs::create_directory(w.d.in / "folder");
-  s.WMDropFiles({U(w.d.in / "folder"), t, a, U(w.d.in / "gone.jww"), a});
+  s.FilesDropped({U(w.d.in / "folder"), t, a, U(w.d.in / "gone.jww"), a});
   EXPECT_EQ(w.face.list, (std::vector<std::string>{a, a}));
 
   w.face.list = {"a", "b", "c", "d", "e"};
   w.face.selected = {false, true, true, false, true};
   w.face.events.clear();
-  s.Button3Click();
+  s.RemoveClicked();
   EXPECT_EQ(w.face.list, (std::vector<std::string>{"a", "d"}));
   EXPECT_EQ(w.face.events, (std::vector<std::string>{"remove 4", "remove 2", "remove 1"}));
-  s.Button6Click();
+  s.ClearClicked();
   EXPECT_TRUE(w.face.list.empty());
 
   w.face.list = {a, t, U(w.d.in / "gone.jww")};
   for (std::size_t row : {0u, 1u, 2u}) {
     w.face.focused = row;
-    s.ListBox1DblClick();
+    s.DrawingDoubleClicked();
   }
   w.face.focused.reset();
-  s.ListBox1DblClick();
+  s.DrawingDoubleClicked();
   EXPECT_EQ(w.face.opened, std::vector<std::string>{a}) << "only an existing drawing opens";
 }
 
@@ -658,13 +658,13 @@ TEST(WindowSession, AClickOnAControlRunsItsHandlerAndAnOptionIsExclusive) {
   };
   const Case cases[] = {
       {{}, "1000"},
-      {{Control::kRadioButton3}, "0010"},
-      {{Control::kRadioButton3, Control::kRadioButton3}, "0010"},  // a click never unchecks
-      {{Control::kRadioButton4, Control::kRadioButton2}, "0100"},
-      {{Control::kRadioButton1, Control::kGroupBox1, Control::kLabel1, Control::kEdit1, Control::kStatusBar1}, "1000"},
+      {{Control::kSourceFolderOption}, "0010"},
+      {{Control::kSourceFolderOption, Control::kSourceFolderOption}, "0010"},  // a click never unchecks
+      {{Control::kNamedFolderOption, Control::kDocumentsOption}, "0100"},
+      {{Control::kDesktopOption, Control::kDestinationGroup, Control::kListTitle, Control::kNamedFolderBox, Control::kStatusBar}, "1000"},
   };
   for (const Case& c : cases) {
-    for (Control option : kDestinationOptions) w.face.SetChecked(option, option == Control::kRadioButton1);
+    for (Control option : kDestinationOptions) w.face.SetChecked(option, option == Control::kDesktopOption);
     for (Control control : c.clicked) s.Clicked(control);
     std::string options;
     for (Control option : kDestinationOptions) options += w.face.Checked(option) ? '1' : '0';
@@ -675,21 +675,21 @@ TEST(WindowSession, AClickOnAControlRunsItsHandlerAndAnOptionIsExclusive) {
   const std::string a = w.d.Drawing("a.jww");
   w.face.list = {a};
   w.face.selected = {true};
-  s.Clicked(Control::kButton3);
+  s.Clicked(Control::kRemoveButton);
   EXPECT_TRUE(w.face.list.empty()) << "削除";
   w.face.drawingsAnswer = {a};
-  s.Clicked(Control::kButton2);
+  s.Clicked(Control::kAddButton);
   EXPECT_EQ(w.face.list, std::vector<std::string>{a}) << "追加";
   w.face.folderAnswer = U(w.d.out / "anything");
-  s.Clicked(Control::kButton1);
+  s.Clicked(Control::kBrowseButton);
   EXPECT_EQ(w.face.window.namedFolder, U(w.d.out) + kSep) << "参照";
   w.face.confirmAnswer = false;
-  s.Clicked(Control::kButton4);
+  s.Clicked(Control::kRunButton);
   EXPECT_EQ(w.face.confirmAsked, 1) << "変換(&R)";
-  s.Clicked(Control::kButton6);
+  s.Clicked(Control::kClearButton);
   EXPECT_TRUE(w.face.list.empty()) << "全消";
   EXPECT_EQ(w.face.closeAsked, 0);
-  s.Clicked(Control::kButton5);
+  s.Clicked(Control::kCloseButton);
   EXPECT_EQ(w.face.closeAsked, 1) << "閉じる(&X)";
 }
 
@@ -698,20 +698,20 @@ TEST(WindowSession, FolderChoiceAndOpenDialog) {
   WindowSession& s = w.Shown();
   EXPECT_EQ(w.face.window.namedFolder, U(w.d.out));
   w.face.folderAnswer = U(w.d.in / "anything");
-  s.Button1Click();
+  s.BrowseClicked();
   EXPECT_EQ(w.face.window.namedFolder, U(w.d.in) + kSep);
   EXPECT_TRUE(w.face.window.destNamedFolder) << "the option is left as it was";
   w.face.window.namedFolder = U(w.d.dir / "missing");
   w.face.folderAnswer.reset();
-  s.Button1Click();
+  s.BrowseClicked();
   EXPECT_EQ(w.face.window.namedFolder, U(w.d.dir / "missing")) << "cancelled: unchanged";
   EXPECT_EQ(w.face.folderStarts, (std::vector<std::string>{U(w.d.out), w.exeFolder}));
 
   w.face.drawingsAnswer = {U(w.d.in / "b.jww"), U(w.d.in / "a.txt")};
-  s.Button2Click();
+  s.AddClicked();
   EXPECT_EQ(w.face.list, w.face.drawingsAnswer) << "no extension check for the dialog's files";
   w.face.drawingsAnswer = {};
-  s.Button2Click();
+  s.AddClicked();
   EXPECT_EQ(w.face.drawingsStarts, (std::vector<std::string>{"", U(w.d.in) + kSep}))
       << "first the settings' (empty) folder, then the folder last chosen";
   EXPECT_EQ(s.CurrentSettings().openFolder, U(w.d.in) + kSep);
@@ -731,7 +731,7 @@ TEST(WindowSession, SettingsAreAppliedAtTheFirstShowAndWrittenAtTheClose) {
   saved.openFolder = "drawings";
   ASSERT_TRUE(SaveSettings(w.settings, saved));
   WindowSession& s = w.Shown();
-  s.FormShow();  // once only
+  s.FirstShown();  // once only
   EXPECT_EQ(w.face.window.mainLeft, 192);
   EXPECT_EQ(w.face.window.mainTop, 107);
   EXPECT_EQ(w.face.window.progressLeft, 300);
@@ -742,9 +742,9 @@ TEST(WindowSession, SettingsAreAppliedAtTheFirstShowAndWrittenAtTheClose) {
 
   w.face.window.mainLeft = 10;
   w.face.list = {"x"};
-  ASSERT_TRUE(s.FormCloseQuery());
-  s.FormClose();
-  s.FormClose();
+  ASSERT_TRUE(s.CloseRequested());
+  s.Closing();
+  s.Closing();
   EXPECT_TRUE(s.Closed());
   EXPECT_TRUE(w.face.list.empty());
   TSettings expected = w.face.window;
@@ -857,7 +857,7 @@ TEST(WindowSession, AMissingDesktopOrDocumentsFolderConvertsNothingAndNamesTheFo
     WindowSession& session = w.Shown();
     if (!c.commandLine) {
       w.face.list = {a};
-      session.Button4Click();
+      session.RunClicked();
     }
     EXPECT_EQ(w.face.status, std::string("変換しませんでした: ") + c.what + "のフォルダがありません(" + U(home / c.folder) + ")");
     EXPECT_TRUE(ReadFileBytes(files.in / "a.jww") == PartFigureDrawing()) << "the source is not replaced";
@@ -923,7 +923,7 @@ TEST(WindowSession, ABackupPutBesideAnotherIsShownUnderItsDrawing) {
     WindowSession& session = w.Shown();
     if (!commandLine) {
       w.face.list = {a};
-      session.Button4Click();
+      session.RunClicked();
     }
     EXPECT_EQ(w.face.status, "変換完了(1)") << "converted, not failed";
     EXPECT_EQ(w.face.progress, (std::vector<std::string>{a, "　バックアップ：a._JWW.2（a._JWW には別の図面があるため上書きしていません）"}));
@@ -964,7 +964,7 @@ TEST(WindowSession, ANamedFolderThatCannotBeUsedConvertsNothingAndSaysSo) {
     WindowSession& session = w.Shown();
     if (!c.commandLine) {
       w.face.list = {a};
-      session.Button4Click();
+      session.RunClicked();
     }
     EXPECT_EQ(w.face.status, *c.folder ? "変換しませんでした: 指定フォルダがありません(" + s.namedFolder + ")"
                                        : std::string("変換しませんでした: 指定フォルダが入力されていません"));

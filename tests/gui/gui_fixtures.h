@@ -13,14 +13,14 @@
 #include <optional>
 
 #include "gui/dialogs.h"
-#include "gui/form1.h"
-#include "gui/form2.h"
+#include "gui/main_window.h"
+#include "gui/progress_window.h"
 #include "jww_test_util.h"
 #include "run_fixtures.h"
 
 namespace quorrin::test {
 
-class FakeDialogs : public gui::TDialogs {
+class FakeDialogs : public gui::Dialogs {
  public:
   std::optional<QString> folderAnswer;
   QStringList folderStarts;  // the start folder of each time the save dialog was shown
@@ -71,7 +71,7 @@ struct Window {
   std::filesystem::path settings = dir / "quorrin.dat";
   std::string exeFolder = (dir / "bin").string() + "/";
   FakeDialogs dialogs;
-  std::unique_ptr<gui::TForm1> form;
+  std::unique_ptr<gui::MainWindow> form;
 
   Window() { Make(); }
   // Started with these arguments: UTF-8 texts, or names as the system spells them (bytes).
@@ -80,16 +80,16 @@ struct Window {
 
   void Make(std::vector<std::string> commandLine = {}) {
     form.reset();
-    gui::TForm1Setup setup{settings, exeFolder, std::move(commandLine), &dialogs};
-    form = std::make_unique<gui::TForm1>(setup);
+    gui::MainWindowSetup setup{settings, exeFolder, std::move(commandLine), &dialogs};
+    form = std::make_unique<gui::MainWindow>(setup);
   }
   static std::vector<std::string> Names(const QStringList& texts) {
     std::vector<std::string> names;
     for (const QString& text : texts) names.push_back(text.toStdString());
     return names;
   }
-  // Shows the window as the program does without arguments: FormShow runs.
-  gui::TForm1& Shown() {
+  // Shows the window as the program does without arguments: FirstShown runs.
+  gui::MainWindow& Shown() {
     form->show();
     return *form;
   }

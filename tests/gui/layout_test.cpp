@@ -26,7 +26,7 @@ QString Caption(const QWidget* w) {
 
 TEST(MainWindowLayout, ControlsStandWhereTheFormPutsThem) {
   Window w;
-  gui::TForm1& f = w.Shown();
+  gui::MainWindow& f = w.Shown();
   struct Place {
     const char* name;
     QWidget* parent;
@@ -34,21 +34,21 @@ TEST(MainWindowLayout, ControlsStandWhereTheFormPutsThem) {
     const char* caption;
   };
   const Place places[] = {
-      {"GroupBox1", &f, {0, 0, 433, 65}, "保存先(&S)"},
-      {"RadioButton1", f.GroupBox1, {8, 16, 0, 0}, "デスクトップ"},
-      {"RadioButton2", f.GroupBox1, {120, 16, 0, 0}, "マイドキュメント"},
-      {"RadioButton3", f.GroupBox1, {256, 16, 0, 0}, "元ファイルのフォルダ"},
-      {"RadioButton4", f.GroupBox1, {8, 40, 0, 0}, "指定フォルダ"},
-      {"Edit1", f.GroupBox1, {120, 36, 273, 21}, ""},
-      {"Button1", f.GroupBox1, {392, 36, 35, 22}, "参照"},
-      {"Label1", &f, {8, 72, 0, 0}, "変換元ファイル一覧"},
-      {"ListBox1", &f, {0, 88, 393, 161}, ""},
-      {"Button2", &f, {392, 88, 43, 25}, "追加"},
-      {"Button3", &f, {392, 120, 43, 25}, "削除"},
-      {"Button6", &f, {392, 152, 43, 25}, "全消"},
-      {"Button4", &f, {144, 248, 145, 33}, "変換(&R)"},
-      {"Button5", &f, {344, 252, 91, 25}, "閉じる(&X)"},
-      {"StatusBar1", &f, {0, 281, 436, 19}, ""},
+      {"destinationGroup", &f, {0, 0, 433, 65}, "保存先(&S)"},
+      {"desktopOption", f.destinationGroup, {8, 16, 0, 0}, "デスクトップ"},
+      {"documentsOption", f.destinationGroup, {120, 16, 0, 0}, "マイドキュメント"},
+      {"sourceFolderOption", f.destinationGroup, {256, 16, 0, 0}, "元ファイルのフォルダ"},
+      {"namedFolderOption", f.destinationGroup, {8, 40, 0, 0}, "指定フォルダ"},
+      {"namedFolderBox", f.destinationGroup, {120, 36, 273, 21}, ""},
+      {"browseButton", f.destinationGroup, {392, 36, 35, 22}, "参照"},
+      {"listTitle", &f, {8, 72, 0, 0}, "変換元ファイル一覧"},
+      {"drawingList", &f, {0, 88, 393, 161}, ""},
+      {"addButton", &f, {392, 88, 43, 25}, "追加"},
+      {"removeButton", &f, {392, 120, 43, 25}, "削除"},
+      {"clearButton", &f, {392, 152, 43, 25}, "全消"},
+      {"runButton", &f, {144, 248, 145, 33}, "変換(&R)"},
+      {"closeButton", &f, {344, 252, 91, 25}, "閉じる(&X)"},
+      {"statusBar", &f, {0, 281, 436, 19}, ""},
   };
   for (const Place& p : places) {
     SCOPED_TRACE(p.name);
@@ -61,17 +61,17 @@ TEST(MainWindowLayout, ControlsStandWhereTheFormPutsThem) {
     EXPECT_EQ(Caption(control), QString::fromUtf8(p.caption));
     EXPECT_TRUE(control->isVisible());
   }
-  EXPECT_EQ(f.ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
-  EXPECT_TRUE(f.RadioButton1->isChecked());
-  EXPECT_FALSE(f.RadioButton2->isChecked() || f.RadioButton3->isChecked() || f.RadioButton4->isChecked());
-  EXPECT_TRUE(f.Edit1->text().isEmpty());
-  EXPECT_FALSE(f.Edit1->isReadOnly());
+  EXPECT_EQ(f.drawingList->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_TRUE(f.desktopOption->isChecked());
+  EXPECT_FALSE(f.documentsOption->isChecked() || f.sourceFolderOption->isChecked() || f.namedFolderOption->isChecked());
+  EXPECT_TRUE(f.namedFolderBox->text().isEmpty());
+  EXPECT_FALSE(f.namedFolderBox->isReadOnly());
 }
 
 TEST(MainWindowLayout, WindowFontsAndColours) {
   Window w;
-  gui::TForm1& f = w.Shown();
-  EXPECT_EQ(f.objectName(), "Form1");
+  gui::MainWindow& f = w.Shown();
+  EXPECT_EQ(f.objectName(), "mainWindow");
   EXPECT_EQ(f.windowTitle(), "Quorrin Ver.1.00");
   EXPECT_EQ(f.size(), QSize(436, 300));
   EXPECT_EQ(f.minimumSize(), f.maximumSize()) << "a fixed border";
@@ -82,50 +82,50 @@ TEST(MainWindowLayout, WindowFontsAndColours) {
 
   EXPECT_EQ(f.palette().color(QPalette::Window), QColor(192, 220, 192));
   EXPECT_TRUE(f.autoFillBackground());
-  EXPECT_EQ(f.StatusBar1->palette().color(QPalette::Window), QColor(145, 193, 145));
-  EXPECT_TRUE(f.StatusBar1->autoFillBackground());
+  EXPECT_EQ(f.statusBar->palette().color(QPalette::Window), QColor(145, 193, 145));
+  EXPECT_TRUE(f.statusBar->autoFillBackground());
 
   // The set-up installs a Japanese Gothic face; without one the captions would be boxes.
   const QString family = gui::GuiFontFamily();
   ASSERT_FALSE(family.isEmpty()) << "none of " << gui::GothicFamilies().join(", ").toStdString() << " is installed";
   EXPECT_EQ(f.font().family(), family);
   EXPECT_EQ(f.font().pixelSize(), 13);
-  EXPECT_EQ(f.ListBox1->font().pixelSize(), 13);
-  EXPECT_EQ(f.Button1->font().pixelSize(), 11);
-  EXPECT_EQ(f.Button4->font().pixelSize(), 16);
-  EXPECT_EQ(f.Button4->font().family(), family);
+  EXPECT_EQ(f.drawingList->font().pixelSize(), 13);
+  EXPECT_EQ(f.browseButton->font().pixelSize(), 11);
+  EXPECT_EQ(f.runButton->font().pixelSize(), 16);
+  EXPECT_EQ(f.runButton->font().family(), family);
 }
 
 TEST(MainWindowLayout, ListLinesAreThirteenPixelsHigh) {
   Window w;
-  gui::TForm1& f = w.Shown();
-  f.ListBox1->addItems({"a.jww", "b.jww"});
-  f.Form2->AddLine("a.jww");
-  f.ListBox1->doItemsLayout();
-  f.Form2->ListBox1->doItemsLayout();
-  EXPECT_EQ(f.ListBox1->visualItemRect(f.ListBox1->item(1)).top() - f.ListBox1->visualItemRect(f.ListBox1->item(0)).top(), 13);
-  EXPECT_EQ(f.Form2->ListBox1->visualItemRect(f.Form2->ListBox1->item(0)).height(), 13);
+  gui::MainWindow& f = w.Shown();
+  f.drawingList->addItems({"a.jww", "b.jww"});
+  f.progress->AddLine("a.jww");
+  f.drawingList->doItemsLayout();
+  f.progress->list->doItemsLayout();
+  EXPECT_EQ(f.drawingList->visualItemRect(f.drawingList->item(1)).top() - f.drawingList->visualItemRect(f.drawingList->item(0)).top(), 13);
+  EXPECT_EQ(f.progress->list->visualItemRect(f.progress->list->item(0)).height(), 13);
 }
 
 TEST(ProgressWindowLayout, CaptionSizeAndColours) {
   Window w;
-  gui::TForm1& f = w.Shown();
-  gui::TForm2& p = *f.Form2;
-  EXPECT_EQ(p.objectName(), "Form2");
+  gui::MainWindow& f = w.Shown();
+  gui::ProgressWindow& p = *f.progress;
+  EXPECT_EQ(p.objectName(), "progressWindow");
   EXPECT_EQ(p.windowTitle(), "変換処理");
   EXPECT_FALSE(p.isVisible()) << "shown only during a run";
   EXPECT_TRUE(p.isWindow());
   EXPECT_EQ(p.pos(), QPoint(194, 107));
   EXPECT_EQ(p.OuterSize(), QSize(416, 219));
   EXPECT_EQ(p.palette().color(QPalette::Window), QColor(192, 220, 192));
-  EXPECT_EQ(p.ListBox1->palette().color(QPalette::Base), QColor(192, 220, 192));
-  EXPECT_EQ(p.StatusBar1->palette().color(QPalette::Window), QColor(145, 193, 145));
+  EXPECT_EQ(p.list->palette().color(QPalette::Base), QColor(192, 220, 192));
+  EXPECT_EQ(p.statusBar->palette().color(QPalette::Window), QColor(145, 193, 145));
   EXPECT_EQ(p.font().pixelSize(), 13);
 
   p.show();
   EXPECT_EQ(p.frameGeometry().size(), QSize(416, 219)) << "the outer size, frame included";
-  EXPECT_EQ(p.ListBox1->width(), p.width()) << "the list fills the window";
-  EXPECT_EQ(p.ListBox1->height() + p.StatusBar1->height(), p.height());
+  EXPECT_EQ(p.list->width(), p.width()) << "the list fills the window";
+  EXPECT_EQ(p.list->height() + p.statusBar->height(), p.height());
   p.close();
   EXPECT_FALSE(p.isVisible());
   EXPECT_TRUE(f.isVisible()) << "closing the progress window only hides it";
@@ -136,15 +136,15 @@ TEST(ProgressWindowLayout, CaptionSizeAndColours) {
 // sideways. A wider window takes the same line in fewer lines.
 TEST(ProgressWindowLayout, EveryLineReadsWholeAtTheWindowsSize) {
   Window w;
-  gui::TForm1& f = w.Shown();
-  gui::TForm2& p = *f.Form2;
+  gui::MainWindow& f = w.Shown();
+  gui::ProgressWindow& p = *f.progress;
   p.show();
   ASSERT_EQ(p.frameGeometry().size(), QSize(416, 219)) << "the size from the settings";
   const QString path = "/home/user/図面/令和6年度/工事/第2工区/詳細図/道路改良工事_一般平面図_その1.jww";
   const QStringList lines = {"a.jww", path, "　注意：部品図形 2 個は分解していません(1図面に15個まで)",
                              "　失敗：置き換える先のリンクの行き先がない(または循環している)ため、置き換えていません"};
   for (const QString& line : lines) p.AddLine(line);
-  QListWidget* list = p.ListBox1;
+  QListWidget* list = p.list;
   list->doItemsLayout();
   QCoreApplication::processEvents();
 

@@ -12,15 +12,15 @@ namespace {
 
 TEST(Preview, FollowsTheCurrentEntryBeforeAndAfterItsConversion) {
   Window w;
-  gui::TForm1& form = w.Shown();
+  gui::MainWindow& form = w.Shown();
   WriteFileBytes(w.dir / "pf.jww", sample::PartFiguresSampleBytes());
   WriteFileBytes(w.dir / "bad.jww", "JwwData. but nothing more");
-  form.ListBox1->addItem(Q(w.dir / "pf.jww"));
-  form.ListBox1->addItem(Q(w.dir / "bad.jww"));
+  form.drawingList->addItem(Q(w.dir / "pf.jww"));
+  form.drawingList->addItem(Q(w.dir / "bad.jww"));
   EXPECT_EQ(form.Preview(), nullptr) << "made only when asked for";
 
-  form.ListBox1->setCurrentRow(0);
-  const QList<QAction*> actions = form.ListBox1->actions();
+  form.drawingList->setCurrentRow(0);
+  const QList<QAction*> actions = form.drawingList->actions();
   ASSERT_EQ(actions.size(), 2);
   EXPECT_EQ(actions[0]->text(), QStringLiteral("プレビュー(&P)"));
   EXPECT_EQ(actions[1]->text(), QStringLiteral("元に戻す(&U)")) << "beside it";
@@ -33,12 +33,12 @@ TEST(Preview, FollowsTheCurrentEntryBeforeAndAfterItsConversion) {
   EXPECT_TRUE(preview->after()->HasDrawing());
   EXPECT_EQ(preview->note(), QStringLiteral("部品図形の配置 3 個を分解"));
 
-  form.ListBox1->setCurrentRow(1);
+  form.drawingList->setCurrentRow(1);
   EXPECT_FALSE(preview->before()->HasDrawing()) << "a file that is no drawing leaves both sides blank";
   EXPECT_TRUE(preview->note().contains(QStringLiteral("bad.jww"))) << preview->note().toStdString();
 
   preview->close();
-  form.ListBox1->setCurrentRow(0);
+  form.drawingList->setCurrentRow(0);
   EXPECT_FALSE(preview->before()->HasDrawing()) << "a closed preview is not redrawn";
 }
 

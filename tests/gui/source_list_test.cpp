@@ -25,7 +25,7 @@ struct Files {
 };
 
 // Sends the window what a file manager sends when files are dropped on it.
-bool Drop(gui::TForm1& form, const QList<QUrl>& urls) {
+bool Drop(gui::MainWindow& form, const QList<QUrl>& urls) {
   QMimeData mime;
   mime.setUrls(urls);
   QDragEnterEvent enter(QPoint(100, 150), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -42,15 +42,15 @@ TEST(SourceList, DropAddsExistingJwwFilesInOrderAndIgnoresTheRest) {
   fs::create_directory(files.dir / "folder");
   fs::create_directory(files.dir / "folder.jww");
   Window w;
-  gui::TForm1& f = w.Shown();
-  f.ListBox1->addItem("earlier.jww");
+  gui::MainWindow& f = w.Shown();
+  f.drawingList->addItem("earlier.jww");
   ASSERT_TRUE(Drop(f, {QUrl::fromLocalFile(Q(files.dir / "folder")), QUrl::fromLocalFile(Q(dxf)), QUrl::fromLocalFile(Q(y)),
                        QUrl::fromLocalFile(Q(files.dir / "folder.jww")), QUrl::fromLocalFile(Q(files.dir / "gone.jww")),
                        QUrl(QStringLiteral("http://localhost/remote.jww")), QUrl::fromLocalFile(Q(x))}));
-  EXPECT_EQ(Lines(f.ListBox1), (QStringList{"earlier.jww", Q(y), Q(x)}));
+  EXPECT_EQ(Lines(f.drawingList), (QStringList{"earlier.jww", Q(y), Q(x)}));
 
   ASSERT_TRUE(Drop(f, {QUrl::fromLocalFile(Q(x))}));
-  EXPECT_EQ(Lines(f.ListBox1), (QStringList{"earlier.jww", Q(y), Q(x), Q(x)})) << "a file dropped twice is listed twice";
+  EXPECT_EQ(Lines(f.drawingList), (QStringList{"earlier.jww", Q(y), Q(x), Q(x)})) << "a file dropped twice is listed twice";
 }
 
 // A file manager names a file by its bytes in the URL it drops: a name that is not UTF-8 (code
@@ -60,19 +60,19 @@ TEST(SourceList, ADroppedNameThatIsNotUtf8IsListedAsItsFile) {
   const std::string cp932Name = "\x90\x7d\x96\xca.jww";  // 図面.jww in code page 932
   const fs::path drawing = files.Make(cp932Name, PartFigureDrawing());
   Window w;
-  gui::TForm1& f = w.Shown();
+  gui::MainWindow& f = w.Shown();
   const QByteArray url = "file://" + QByteArray::fromStdString(drawing.string()).toPercentEncoding("/");
   ASSERT_TRUE(Drop(f, {QUrl::fromEncoded(url)}));
-  EXPECT_EQ(Lines(f.ListBox1), QStringList{Q(files.dir.path()) + "/図面.jww"});
+  EXPECT_EQ(Lines(f.drawingList), QStringList{Q(files.dir.path()) + "/図面.jww"});
 
   // A double click opens that very file: its URL holds the name's bytes.
-  f.ListBox1->setCurrentRow(0);
-  f.Session().ListBox1DblClick();
+  f.drawingList->setCurrentRow(0);
+  f.Session().DrawingDoubleClicked();
   EXPECT_EQ(w.dialogs.openedUrls, QList<QUrl>{QUrl::fromEncoded(url)});
 
   // Converted under its own name, into its own folder.
-  f.RadioButton3->click();
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  f.sourceFolderOption->click();
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   EXPECT_EQ(f.StatusText(), "変換完了(1)");
   EXPECT_TRUE(IsConvertedDrawing(drawing));
   EXPECT_TRUE(ReadFileBytes(files.dir / "\x90\x7d\x96\xca._JWW") == PartFigureDrawing()) << "copied aside first";
@@ -80,18 +80,18 @@ TEST(SourceList, ADroppedNameThatIsNotUtf8IsListedAsItsFile) {
 
 TEST(SourceList, OpenDialogAppendsTheChosenFilesAndRemembersTheirFolder) {
   Window w;
-  gui::TForm1& f = w.Shown();
+  gui::MainWindow& f = w.Shown();
   EXPECT_EQ(w.dialogs.drawingsStarts, QStringList{}) << "not shown before the button";
-  f.ListBox1->addItem("/a/first.jww");
+  f.drawingList->addItem("/a/first.jww");
 
   w.dialogs.drawingsAnswer = {"/drawings/b.jww", "/drawings/a.txt", "/drawings/c.jww"};
-  QTest::mouseClick(f.Button2, Qt::LeftButton);
-  EXPECT_EQ(Lines(f.ListBox1), (QStringList{"/a/first.jww", "/drawings/b.jww", "/drawings/a.txt", "/drawings/c.jww"}))
+  QTest::mouseClick(f.addButton, Qt::LeftButton);
+  EXPECT_EQ(Lines(f.drawingList), (QStringList{"/a/first.jww", "/drawings/b.jww", "/drawings/a.txt", "/drawings/c.jww"}))
       << "no duplicate or extension check: the run skips what is not a drawing";
 
   w.dialogs.drawingsAnswer = {};  // cancelled
-  QTest::mouseClick(f.Button2, Qt::LeftButton);
-  EXPECT_EQ(f.ListBox1->count(), 4);
+  QTest::mouseClick(f.addButton, Qt::LeftButton);
+  EXPECT_EQ(f.drawingList->count(), 4);
   EXPECT_EQ(w.dialogs.drawingsStarts, (QStringList{QString::fromStdString(w.exeFolder), "/drawings/"}))
       << "first the program's folder (no settings file), then the folder last chosen";
   EXPECT_EQ(f.Session().CurrentSettings().openFolder, "/drawings/");
@@ -99,30 +99,30 @@ TEST(SourceList, OpenDialogAppendsTheChosenFilesAndRemembersTheirFolder) {
 
 TEST(SourceList, RemoveTakesExactlyTheSelectedEntriesAndClearEmptiesTheList) {
   Window w;
-  gui::TForm1& f = w.Shown();
-  f.ListBox1->addItems({"a", "b", "c", "d", "e"});
-  for (int row : {1, 2, 4}) f.ListBox1->item(row)->setSelected(true);
-  QTest::mouseClick(f.Button3, Qt::LeftButton);
-  EXPECT_EQ(Lines(f.ListBox1), (QStringList{"a", "d"}));
+  gui::MainWindow& f = w.Shown();
+  f.drawingList->addItems({"a", "b", "c", "d", "e"});
+  for (int row : {1, 2, 4}) f.drawingList->item(row)->setSelected(true);
+  QTest::mouseClick(f.removeButton, Qt::LeftButton);
+  EXPECT_EQ(Lines(f.drawingList), (QStringList{"a", "d"}));
 
-  QTest::mouseClick(f.Button3, Qt::LeftButton);
-  EXPECT_EQ(Lines(f.ListBox1), (QStringList{"a", "d"})) << "nothing selected, nothing removed";
+  QTest::mouseClick(f.removeButton, Qt::LeftButton);
+  EXPECT_EQ(Lines(f.drawingList), (QStringList{"a", "d"})) << "nothing selected, nothing removed";
 
-  QTest::mouseClick(f.Button6, Qt::LeftButton);
-  EXPECT_EQ(f.ListBox1->count(), 0);
-  QTest::mouseClick(f.Button3, Qt::LeftButton);
-  EXPECT_EQ(f.ListBox1->count(), 0);
+  QTest::mouseClick(f.clearButton, Qt::LeftButton);
+  EXPECT_EQ(f.drawingList->count(), 0);
+  QTest::mouseClick(f.removeButton, Qt::LeftButton);
+  EXPECT_EQ(f.drawingList->count(), 0);
 }
 
 TEST(SourceList, ConvertWithAnEmptyListAsksForFilesAndFocusesAdd) {
   Window w;
-  gui::TForm1& f = w.Shown();
-  f.Button4->setFocus();
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  gui::MainWindow& f = w.Shown();
+  f.runButton->setFocus();
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   EXPECT_EQ(f.StatusText(), "変換するファイルを指定して下さい");
-  EXPECT_EQ(f.focusWidget(), f.Button2);
+  EXPECT_EQ(f.focusWidget(), f.addButton);
   EXPECT_EQ(w.dialogs.confirmAsked, 0) << "no question";
-  EXPECT_FALSE(f.Form2->isVisible());
+  EXPECT_FALSE(f.progress->isVisible());
   EXPECT_FALSE(f.Session().converting);
 }
 
@@ -130,11 +130,11 @@ TEST(SourceList, ConvertAnsweredNoChangesNothing) {
   Files files;
   const fs::path a = files.Make("a.jww", PartFigureDrawing());
   Window w;
-  gui::TForm1& f = w.Shown();
-  f.RadioButton3->click();
-  f.ListBox1->addItem(Q(a));
+  gui::MainWindow& f = w.Shown();
+  f.sourceFolderOption->click();
+  f.drawingList->addItem(Q(a));
   w.dialogs.confirmAnswer = false;
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   EXPECT_EQ(w.dialogs.confirmAsked, 1);
   EXPECT_EQ(ReadFileBytes(a), PartFigureDrawing()) << "not converted";
   EXPECT_FALSE(fs::exists(files.dir / "a._JWW"));
@@ -145,21 +145,21 @@ TEST(DestinationChoice, BrowseSetsTheFolderOfTheChosenNameAndKeepsTheOption) {
   Files files;
   fs::create_directory(files.dir / "out");
   Window w;
-  gui::TForm1& f = w.Shown();
-  f.RadioButton2->click();
+  gui::MainWindow& f = w.Shown();
+  f.documentsOption->click();
 
   w.dialogs.folderAnswer = Q(files.dir / "out" / "anything");
-  QTest::mouseClick(f.Button1, Qt::LeftButton);
-  EXPECT_EQ(f.Edit1->text(), Q(files.dir / "out") + "/");
-  EXPECT_TRUE(f.RadioButton2->isChecked()) << "choosing a folder does not choose the named-folder option";
-  EXPECT_FALSE(f.RadioButton4->isChecked());
+  QTest::mouseClick(f.browseButton, Qt::LeftButton);
+  EXPECT_EQ(f.namedFolderBox->text(), Q(files.dir / "out") + "/");
+  EXPECT_TRUE(f.documentsOption->isChecked()) << "choosing a folder does not choose the named-folder option";
+  EXPECT_FALSE(f.namedFolderOption->isChecked());
 
   w.dialogs.folderAnswer.reset();  // cancelled
-  QTest::mouseClick(f.Button1, Qt::LeftButton);
-  EXPECT_EQ(f.Edit1->text(), Q(files.dir / "out") + "/");
+  QTest::mouseClick(f.browseButton, Qt::LeftButton);
+  EXPECT_EQ(f.namedFolderBox->text(), Q(files.dir / "out") + "/");
 
-  f.Edit1->setText(Q(files.dir / "missing"));
-  QTest::mouseClick(f.Button1, Qt::LeftButton);
+  f.namedFolderBox->setText(Q(files.dir / "missing"));
+  QTest::mouseClick(f.browseButton, Qt::LeftButton);
   EXPECT_EQ(w.dialogs.folderStarts, (QStringList{QString::fromStdString(w.exeFolder), Q(files.dir / "out") + "/",
                                                  QString::fromStdString(w.exeFolder)}))
       << "the named folder when it exists, else the program's folder";
@@ -167,24 +167,24 @@ TEST(DestinationChoice, BrowseSetsTheFolderOfTheChosenNameAndKeepsTheOption) {
 
 TEST(DestinationChoice, OptionsAreExclusiveAndAClickNeverUnchecksOne) {
   Window w;
-  gui::TForm1& f = w.Shown();
+  gui::MainWindow& f = w.Shown();
   const auto checked = [&f] {
     return QString("%1%2%3%4")
-        .arg(f.RadioButton1->isChecked())
-        .arg(f.RadioButton2->isChecked())
-        .arg(f.RadioButton3->isChecked())
-        .arg(f.RadioButton4->isChecked());
+        .arg(f.desktopOption->isChecked())
+        .arg(f.documentsOption->isChecked())
+        .arg(f.sourceFolderOption->isChecked())
+        .arg(f.namedFolderOption->isChecked());
   };
-  QTest::mouseClick(f.RadioButton3, Qt::LeftButton);
+  QTest::mouseClick(f.sourceFolderOption, Qt::LeftButton);
   EXPECT_EQ(checked(), "0010");
-  QTest::mouseClick(f.RadioButton3, Qt::LeftButton);
+  QTest::mouseClick(f.sourceFolderOption, Qt::LeftButton);
   EXPECT_EQ(checked(), "0010");
-  f.RadioButton4->setFocus();
-  QTest::keyClick(f.RadioButton4, Qt::Key_Space);
+  f.namedFolderOption->setFocus();
+  QTest::keyClick(f.namedFolderOption, Qt::Key_Space);
   EXPECT_EQ(checked(), "0001");
-  f.RadioButton4->setChecked(false);  // as the settings file may leave them
+  f.namedFolderOption->setChecked(false);  // as the settings file may leave them
   EXPECT_EQ(checked(), "0000");
-  QTest::mouseClick(f.RadioButton1, Qt::LeftButton);
+  QTest::mouseClick(f.desktopOption, Qt::LeftButton);
   EXPECT_EQ(checked(), "1000");
 }
 
@@ -193,13 +193,13 @@ TEST(SourceList, DoubleClickOpensAListedDrawingThatStillExists) {
   const fs::path a = files.Make("a.jww"), gone = files.Make("gone.jww"), txt = files.Make("notes.txt");
   fs::remove(gone);
   Window w;
-  gui::TForm1& f = w.Shown();
-  f.ListBox1->addItems({Q(a), Q(gone), Q(txt)});
-  f.ListBox1->doItemsLayout();
+  gui::MainWindow& f = w.Shown();
+  f.drawingList->addItems({Q(a), Q(gone), Q(txt)});
+  f.drawingList->doItemsLayout();
   for (int row = 0; row < 3; ++row) {
-    const QRect line = f.ListBox1->visualItemRect(f.ListBox1->item(row));
-    QTest::mouseClick(f.ListBox1->viewport(), Qt::LeftButton, {}, line.center());
-    QTest::mouseDClick(f.ListBox1->viewport(), Qt::LeftButton, {}, line.center());
+    const QRect line = f.drawingList->visualItemRect(f.drawingList->item(row));
+    QTest::mouseClick(f.drawingList->viewport(), Qt::LeftButton, {}, line.center());
+    QTest::mouseDClick(f.drawingList->viewport(), Qt::LeftButton, {}, line.center());
   }
   EXPECT_EQ(w.dialogs.opened, QStringList{Q(a)}) << "a deleted file and a file of another kind are not opened";
 }

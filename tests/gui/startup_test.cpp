@@ -15,12 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString Checked(const gui::TForm1& f) {
+QString Checked(const gui::MainWindow& f) {
   return QString("%1%2%3%4")
-      .arg(f.RadioButton1->isChecked())
-      .arg(f.RadioButton2->isChecked())
-      .arg(f.RadioButton3->isChecked())
-      .arg(f.RadioButton4->isChecked());
+      .arg(f.desktopOption->isChecked())
+      .arg(f.documentsOption->isChecked())
+      .arg(f.sourceFolderOption->isChecked())
+      .arg(f.namedFolderOption->isChecked());
 }
 
 std::string SettingsText(const std::vector<std::string>& lines) {
@@ -59,15 +59,15 @@ TEST(Startup, SettingsFileIsAppliedToBothWindows) {
     Window w;
     if (c.lines) WriteFileBytes(w.settings, SettingsText(*c.lines));
     w.Make();
-    gui::TForm1& f = w.Shown();
+    gui::MainWindow& f = w.Shown();
     EXPECT_EQ(f.pos(), c.main);
-    EXPECT_EQ(f.Form2->pos(), c.progress);
-    f.Form2->show();
-    EXPECT_EQ(f.Form2->frameGeometry().size(), c.progressOuter);
-    f.Form2->hide();
+    EXPECT_EQ(f.progress->pos(), c.progress);
+    f.progress->show();
+    EXPECT_EQ(f.progress->frameGeometry().size(), c.progressOuter);
+    f.progress->hide();
     EXPECT_EQ(Checked(f), c.checked);
-    EXPECT_EQ(f.Edit1->text(), c.edit);
-    QTest::mouseClick(f.Button2, Qt::LeftButton);
+    EXPECT_EQ(f.namedFolderBox->text(), c.edit);
+    QTest::mouseClick(f.addButton, Qt::LeftButton);
     EXPECT_EQ(w.dialogs.drawingsStarts.value(0), *c.openFolder ? QString(c.openFolder) : QString::fromStdString(w.exeFolder));
   }
 }
@@ -75,16 +75,16 @@ TEST(Startup, SettingsFileIsAppliedToBothWindows) {
 TEST(Startup, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
   TempFolder drawings;
   Window w;
-  gui::TForm1& first = w.Shown();
+  gui::MainWindow& first = w.Shown();
   first.move(250, 150);
-  first.Form2->move(260, 170);
-  first.Form2->show();
-  first.Form2->resize(first.Form2->size() + QSize(30, 40));
-  first.Form2->hide();
-  QTest::mouseClick(first.RadioButton3, Qt::LeftButton);
-  first.Edit1->setText("/named/folder/");
+  first.progress->move(260, 170);
+  first.progress->show();
+  first.progress->resize(first.progress->size() + QSize(30, 40));
+  first.progress->hide();
+  QTest::mouseClick(first.sourceFolderOption, Qt::LeftButton);
+  first.namedFolderBox->setText("/named/folder/");
   w.dialogs.drawingsAnswer = {Q(drawings / "a.jww")};
-  QTest::mouseClick(first.Button2, Qt::LeftButton);
+  QTest::mouseClick(first.addButton, Qt::LeftButton);
   const TSettings before = first.Session().CurrentSettings();
   EXPECT_EQ(before.progressWidth, 416 + 30);
   EXPECT_EQ(before.progressHeight, 219 + 40);
@@ -103,14 +103,14 @@ TEST(Startup, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
   EXPECT_EQ(LoadSettings(w.settings, "unused"), expected);
 
   w.Make();
-  gui::TForm1& second = w.Shown();
-  EXPECT_EQ(second.ListBox1->count(), 0) << "the list is not kept";
-  second.Form2->show();  // the frame is measured again, and the size does not grow by it
-  second.Form2->hide();
+  gui::MainWindow& second = w.Shown();
+  EXPECT_EQ(second.drawingList->count(), 0) << "the list is not kept";
+  second.progress->show();  // the frame is measured again, and the size does not grow by it
+  second.progress->hide();
   // The open dialog starts where the files were last chosen; not used in this start, its folder
   // is written empty.
   w.dialogs.drawingsAnswer = {};
-  QTest::mouseClick(second.Button2, Qt::LeftButton);
+  QTest::mouseClick(second.addButton, Qt::LeftButton);
   EXPECT_EQ(w.dialogs.drawingsStarts.value(1), QString::fromStdString(expected.openFolder));
   expected.openFolder.clear();
   EXPECT_EQ(second.Session().CurrentSettings(), expected);
@@ -120,10 +120,10 @@ TEST(Startup, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
 
 TEST(Startup, WithoutArgumentsTheWindowStaysOpenWithAnEmptyList) {
   Window w;
-  gui::TForm1& f = w.Shown();
+  gui::MainWindow& f = w.Shown();
   EXPECT_TRUE(f.isVisible());
   EXPECT_FALSE(f.Session().Closed());
-  EXPECT_EQ(f.ListBox1->count(), 0);
+  EXPECT_EQ(f.drawingList->count(), 0);
   EXPECT_TRUE(f.acceptDrops());
   EXPECT_FALSE(fs::exists(w.settings));
 }
@@ -148,13 +148,13 @@ TEST(CommandLine, ConvertsTheUsableFilesWithoutAQuestionAndCloses) {
   CommandLineFolders d;
   Window w({Q(d.in / "a.jww"), Q(d.in / "b.txt"), Q(d.in)});
   d.WriteSettings(w.settings);
-  w.form->FormShow();  // as the program starts with arguments: the window need not appear
+  w.form->FirstShown();  // as the program starts with arguments: the window need not appear
 
   EXPECT_EQ(w.dialogs.confirmAsked, 0);
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
   EXPECT_EQ(Names(d.out), std::vector<std::string>{"a.jww"});
   EXPECT_EQ(w.form->StatusText(), "変換完了(3)") << "every argument listed; those not named .jww passed over, as in the list";
-  EXPECT_EQ(Lines(w.form->Form2->ListBox1), QStringList{Q(d.in / "a.jww")});
+  EXPECT_EQ(Lines(w.form->progress->list), QStringList{Q(d.in / "a.jww")});
   EXPECT_TRUE(w.form->Session().Closed());
   EXPECT_FALSE(w.form->isVisible());
   EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, d.out.string() + "/") << "the settings written back at the close";
@@ -164,7 +164,7 @@ TEST(CommandLine, ClosesAtOnceWhenNoArgumentIsUsable) {
   CommandLineFolders d;
   Window w({Q(d.in / "b.txt")});
   d.WriteSettings(w.settings);
-  w.form->FormShow();
+  w.form->FirstShown();
   EXPECT_TRUE(w.form->Session().Closed());
   EXPECT_TRUE(Names(d.out).empty());
   EXPECT_EQ(ReadFileBytes(d.in / "b.txt"), PartFigureDrawing());
@@ -182,13 +182,13 @@ TEST(CommandLine, EveryArgumentIsListedAndOneThatCannotBeConvertedIsShownFailed)
   const std::string drawing = d.in.string() + "/" + cp932Name;
   Window w(std::vector<std::string>{drawing, (d.in / "pipe.jww").string(), (d.in / "gone.jww").string()});
   d.WriteSettings(w.settings);
-  w.form->FormShow();
+  w.form->FirstShown();
 
   EXPECT_TRUE(IsConvertedDrawing(d.out / cp932Name));
   EXPECT_EQ(Names(d.out), std::vector<std::string>{cp932Name}) << "under its own name, byte for byte";
   const QString shown = Q(d.in) + "/図面.jww";
-  EXPECT_EQ(Lines(w.form->ListBox1), (QStringList{shown, Q(d.in / "pipe.jww"), Q(d.in / "gone.jww")}));
-  EXPECT_EQ(Lines(w.form->Form2->ListBox1),
+  EXPECT_EQ(Lines(w.form->drawingList), (QStringList{shown, Q(d.in / "pipe.jww"), Q(d.in / "gone.jww")}));
+  EXPECT_EQ(Lines(w.form->progress->list),
             (QStringList{shown, Q(d.in / "pipe.jww"), "　失敗：ファイルではありません(フォルダや装置など)", Q(d.in / "gone.jww"),
                          "　失敗：図面のファイルがありません"}));
   EXPECT_EQ(w.form->StatusText(), "変換完了(3) 失敗(2)");
@@ -202,14 +202,14 @@ TEST(CommandLine, ADrawingThatFailsKeepsTheWindowOpenWithItsReason) {
   WriteFileBytes(d.in / "bad.jww", "not a drawing");
   Window w({Q(d.in / "a.jww"), Q(d.in / "bad.jww")});
   d.WriteSettings(w.settings);
-  w.form->FormShow();
+  w.form->FirstShown();
 
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
   EXPECT_EQ(w.form->StatusText(), "変換完了(2) 失敗(1)");
   EXPECT_FALSE(w.form->Session().Closed()) << "closing would hide that bad.jww was not converted";
   EXPECT_TRUE(w.form->isVisible());
-  EXPECT_TRUE(w.form->Form2->isVisible());
-  EXPECT_EQ(Lines(w.form->Form2->ListBox1), (QStringList{Q(d.in / "a.jww"), Q(d.in / "bad.jww"), "　失敗：JWWの図面ではありません"}));
+  EXPECT_TRUE(w.form->progress->isVisible());
+  EXPECT_EQ(Lines(w.form->progress->list), (QStringList{Q(d.in / "a.jww"), Q(d.in / "bad.jww"), "　失敗：JWWの図面ではありません"}));
   ASSERT_TRUE(w.form->close()) << "the user closes it";
   EXPECT_TRUE(fs::exists(w.settings));
 }

@@ -37,10 +37,10 @@ struct RunFolders {
 };
 
 // A shown window with the named folder chosen as destination.
-gui::TForm1& ShownWithNamedFolder(Window& w, const fs::path& out) {
-  gui::TForm1& f = w.Shown();
-  f.RadioButton4->click();  // as a user chooses it: the others are unchecked
-  f.Edit1->setText(Q(out));
+gui::MainWindow& ShownWithNamedFolder(Window& w, const fs::path& out) {
+  gui::MainWindow& f = w.Shown();
+  f.namedFolderOption->click();  // as a user chooses it: the others are unchecked
+  f.namedFolderBox->setText(Q(out));
   return f;
 }
 
@@ -55,10 +55,10 @@ TEST(WindowRun, ConfirmedRunConvertsTheListedDrawings) {
   WriteFileBytes(d.in / "bad.jww", "not a drawing");
   WriteFileBytes(d.out / "a.jww", "what stood there");
   Window w;
-  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
-  f.ListBox1->addItems({Q(d.in / "e.dxf"), a, b, Q(d.in / "bad.jww")});
+  gui::MainWindow& f = ShownWithNamedFolder(w, d.out);
+  f.drawingList->addItems({Q(d.in / "e.dxf"), a, b, Q(d.in / "bad.jww")});
 
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
 
   EXPECT_EQ(w.dialogs.confirmAsked, 1);
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
@@ -69,13 +69,13 @@ TEST(WindowRun, ConfirmedRunConvertsTheListedDrawings) {
   EXPECT_EQ(ReadFileBytes(d.in / "a.jww"), PartFigureDrawing()) << "the source stays as it was";
 
   EXPECT_EQ(f.StatusText(), "変換完了(4) 失敗(1)") << "every entry counts, and the one that failed";
-  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, b, Q(d.in / "bad.jww"), "　失敗：JWWの図面ではありません"}))
+  EXPECT_EQ(Lines(f.progress->list), (QStringList{a, b, Q(d.in / "bad.jww"), "　失敗：JWWの図面ではありません"}))
       << "one line per drawing, the reason under the one that failed, kept after the run";
-  EXPECT_EQ(f.Form2->ListBox1->currentRow(), 3);
-  EXPECT_TRUE(f.Form2->isVisible()) << "left open for the reason to be read";
-  EXPECT_EQ(f.ListBox1->count(), 4) << "the list stays";
+  EXPECT_EQ(f.progress->list->currentRow(), 3);
+  EXPECT_TRUE(f.progress->isVisible()) << "left open for the reason to be read";
+  EXPECT_EQ(f.drawingList->count(), 4) << "the list stays";
   EXPECT_FALSE(f.Session().converting);
-  for (QPushButton* button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(button->isEnabled());
+  for (QPushButton* button : {f.browseButton, f.addButton, f.removeButton, f.runButton, f.clearButton}) EXPECT_TRUE(button->isEnabled());
 }
 
 // The desktop of the home folder; when it is missing, nothing is converted (the sources are not
@@ -89,12 +89,12 @@ TEST(WindowRun, DesktopChoiceWritesToTheDesktopOfHomeAndNothingWhenItIsMissing) 
     ScopedEnv config("XDG_CONFIG_HOME", (home / "config").string());
     RunFolders d;
     Window w;
-    gui::TForm1& f = w.Shown();
-    ASSERT_TRUE(f.RadioButton1->isChecked());
-    f.ListBox1->addItem(d.Drawing("a.jww"));
-    QTest::mouseClick(f.Button4, Qt::LeftButton);
+    gui::MainWindow& f = w.Shown();
+    ASSERT_TRUE(f.desktopOption->isChecked());
+    f.drawingList->addItem(d.Drawing("a.jww"));
+    QTest::mouseClick(f.runButton, Qt::LeftButton);
     EXPECT_FALSE(f.Session().converting);
-    EXPECT_TRUE(f.Button4->isEnabled());
+    EXPECT_TRUE(f.runButton->isEnabled());
     if (desktopExists) {
       EXPECT_TRUE(IsConvertedDrawing(home / "Desktop" / "a.jww"));
       EXPECT_EQ(f.StatusText(), "変換完了(1)");
@@ -103,8 +103,8 @@ TEST(WindowRun, DesktopChoiceWritesToTheDesktopOfHomeAndNothingWhenItIsMissing) 
     EXPECT_EQ(f.StatusText(), "変換しませんでした: デスクトップのフォルダがありません(" + Q(home / "Desktop") + ")");
     EXPECT_EQ(Names(d.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
     EXPECT_TRUE(ReadFileBytes(d.in / "a.jww") == PartFigureDrawing());
-    EXPECT_FALSE(f.Form2->isVisible());
-    EXPECT_EQ(f.Form2->ListBox1->count(), 0);
+    EXPECT_FALSE(f.progress->isVisible());
+    EXPECT_EQ(f.progress->list->count(), 0);
   }
 }
 
@@ -115,17 +115,17 @@ TEST(WindowRun, ANamedFolderThatIsGoneOrEmptyConvertsNothingAndSaysSo) {
     SCOPED_TRACE(empty ? "an empty text" : "a folder that is gone");
     RunFolders d;
     Window w;
-    gui::TForm1& f = ShownWithNamedFolder(w, d.dir / "gone");
-    if (empty) f.Edit1->clear();
-    f.ListBox1->addItem(d.Drawing("a.jww"));
-    QTest::mouseClick(f.Button4, Qt::LeftButton);
+    gui::MainWindow& f = ShownWithNamedFolder(w, d.dir / "gone");
+    if (empty) f.namedFolderBox->clear();
+    f.drawingList->addItem(d.Drawing("a.jww"));
+    QTest::mouseClick(f.runButton, Qt::LeftButton);
     EXPECT_FALSE(f.Session().converting);
     EXPECT_EQ(f.StatusText(), empty ? QString("変換しませんでした: 指定フォルダが入力されていません")
                                     : "変換しませんでした: 指定フォルダがありません(" + Q(d.dir / "gone") + ")");
     EXPECT_EQ(Names(d.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
     EXPECT_TRUE(ReadFileBytes(d.in / "a.jww") == PartFigureDrawing());
     EXPECT_FALSE(fs::exists(d.dir / "gone"));
-    EXPECT_FALSE(f.Form2->isVisible());
+    EXPECT_FALSE(f.progress->isVisible());
   }
 }
 
@@ -137,12 +137,12 @@ TEST(WindowRun, ABackupPutBesideAnotherIsShownUnderItsDrawing) {
   WriteFileBytes(d.out / "a.jww", "the drawing that stood there");
   WriteFileBytes(d.out / "a._JWW", "another drawing's backup");
   Window w;
-  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
-  f.ListBox1->addItem(a);
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  gui::MainWindow& f = ShownWithNamedFolder(w, d.out);
+  f.drawingList->addItem(a);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   EXPECT_EQ(f.StatusText(), "変換完了(1)");
-  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, "　バックアップ：a._JWW.2（a._JWW には別の図面があるため上書きしていません）"}));
-  EXPECT_TRUE(f.Form2->isVisible()) << "left open for the line to be read";
+  EXPECT_EQ(Lines(f.progress->list), (QStringList{a, "　バックアップ：a._JWW.2（a._JWW には別の図面があるため上書きしていません）"}));
+  EXPECT_TRUE(f.progress->isVisible()) << "left open for the line to be read";
   EXPECT_EQ(ReadFileBytes(d.out / "a._JWW"), "another drawing's backup");
   EXPECT_EQ(ReadFileBytes(d.out / "a._JWW.2"), "the drawing that stood there");
 }
@@ -154,27 +154,27 @@ TEST(WindowRun, DrawingsNotConvertedAreCountedAndTheirReasonsShown) {
   WriteFileBytes(d.out / "locked.jww", "what stood there");
   MakeReadOnly(d.out / "locked.jww");
   Window w;
-  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
-  f.ListBox1->addItems({locked, a, Q(d.in / "cut.jww")});
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  gui::MainWindow& f = ShownWithNamedFolder(w, d.out);
+  f.drawingList->addItems({locked, a, Q(d.in / "cut.jww")});
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   MakeWritable(d.out / "locked.jww");
 
   EXPECT_EQ(f.StatusText(), "変換完了(3) 失敗(2)");
-  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{locked, "　失敗：置き換える図面が読み取り専用のため、置き換えていません", a,
+  EXPECT_EQ(Lines(f.progress->list), (QStringList{locked, "　失敗：置き換える図面が読み取り専用のため、置き換えていません", a,
                                                    Q(d.in / "cut.jww"), "　失敗：図面が壊れています(途中で切れているなど)"}));
-  EXPECT_TRUE(f.Form2->isVisible());
+  EXPECT_TRUE(f.progress->isVisible());
   EXPECT_EQ(ReadFileBytes(d.out / "locked.jww"), "what stood there");
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww"));
 
   // Closed by hand it only hides; the next run that fails nothing hides it at its end.
-  f.Form2->close();
-  EXPECT_FALSE(f.Form2->isVisible());
-  f.ListBox1->clear();
-  f.ListBox1->addItem(a);
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  f.progress->close();
+  EXPECT_FALSE(f.progress->isVisible());
+  f.drawingList->clear();
+  f.drawingList->addItem(a);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   EXPECT_EQ(f.StatusText(), "変換完了(1)");
-  EXPECT_EQ(Lines(f.Form2->ListBox1), QStringList{a});
-  EXPECT_FALSE(f.Form2->isVisible());
+  EXPECT_EQ(Lines(f.progress->list), QStringList{a});
+  EXPECT_FALSE(f.progress->isVisible());
 }
 
 // A drawing with more part figures than one conversion dissolves: converted, with the note under
@@ -183,12 +183,12 @@ TEST(WindowRun, PartFiguresLeftInADrawingAreNotedUnderIt) {
   RunFolders d;
   WriteFileBytes(d.in / "many.jww", ManyFiguresDrawing(17));
   Window w;
-  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
-  f.ListBox1->addItem(Q(d.in / "many.jww"));
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  gui::MainWindow& f = ShownWithNamedFolder(w, d.out);
+  f.drawingList->addItem(Q(d.in / "many.jww"));
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   EXPECT_EQ(f.StatusText(), "変換完了(1)") << "converted, not failed";
-  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{Q(d.in / "many.jww"), "　注意：部品図形 2 個は分解していません(1図面に15個まで)"}));
-  EXPECT_TRUE(f.Form2->isVisible()) << "left open for the note to be read";
+  EXPECT_EQ(Lines(f.progress->list), (QStringList{Q(d.in / "many.jww"), "　注意：部品図形 2 個は分解していません(1図面に15個まで)"}));
+  EXPECT_TRUE(f.progress->isVisible()) << "left open for the note to be read";
   EXPECT_EQ(ReadBack(d.out / "many.jww").inserts, 2u);
 }
 
@@ -199,8 +199,8 @@ TEST(WindowRun, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun) {
   RunFolders d;
   const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww");
   Window w;
-  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
-  f.ListBox1->addItems({a, b});
+  gui::MainWindow& f = ShownWithNamedFolder(w, d.out);
+  f.drawingList->addItems({a, b});
   for (const bool close : {true, false}) {
     SCOPED_TRACE(close ? "a close request" : "Esc held");
     std::atomic<int> otherRun{0};  // 1 holding, 2 told to let go
@@ -217,17 +217,17 @@ TEST(WindowRun, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun) {
     QObject::connect(&timer, &QTimer::timeout, [&] {
       if (!f.StatusText().startsWith("待機中(1/2) ") || ++ticksWhileWaiting != 5) return;
       if (close) closedDuringRun = f.close();
-      else PostEscKey(f.ListBox1, QEvent::KeyPress);
+      else PostEscKey(f.drawingList, QEvent::KeyPress);
     });
     timer.start(5);
     const auto started = std::chrono::steady_clock::now();
-    QTest::mouseClick(f.Button4, Qt::LeftButton);
+    QTest::mouseClick(f.runButton, Qt::LeftButton);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     timer.stop();
     otherRun = 2;
     holder.join();
     if (!close) {
-      PostEscKey(f.ListBox1, QEvent::KeyRelease);
+      PostEscKey(f.drawingList, QEvent::KeyRelease);
       QCoreApplication::processEvents();
     }
 
@@ -237,8 +237,8 @@ TEST(WindowRun, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun) {
       EXPECT_FALSE(closedDuringRun) << "a close during the run only stops it";
     }
     EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)");
-    EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, "　失敗：フォルダを別のQuorrinの処理が使用中のため、置き換えていません"}));
-    EXPECT_TRUE(f.Form2->isVisible());
+    EXPECT_EQ(Lines(f.progress->list), (QStringList{a, "　失敗：フォルダを別のQuorrinの処理が使用中のため、置き換えていません"}));
+    EXPECT_TRUE(f.progress->isVisible());
     EXPECT_TRUE(Names(d.out).empty()) << "nothing written";
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(f.Session().converting);
@@ -260,32 +260,32 @@ TEST(WindowRun, WhileARunWaitsTheListCannotChangeAndNoSecondRunStarts) {
   RunFolders d;
   const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww"), extra = d.Drawing("c.jww");
   Window w;
-  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
-  f.ListBox1->addItems({a, b});
-  f.ListBox1->item(0)->setSelected(true);
+  gui::MainWindow& f = ShownWithNamedFolder(w, d.out);
+  f.drawingList->addItems({a, b});
+  f.drawingList->item(0)->setSelected(true);
   w.dialogs.drawingsAnswer = {extra};
 
   DuringRun seen;
   WhenEventsAreProcessed(&f, [&] {
-    seen.progressVisible = f.Form2->isVisible();
-    seen.progressLines = Lines(f.Form2->ListBox1);
-    seen.progressRow = f.Form2->ListBox1->currentRow();
-    for (QPushButton* button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button5, f.Button6})
+    seen.progressVisible = f.progress->isVisible();
+    seen.progressLines = Lines(f.progress->list);
+    seen.progressRow = f.progress->list->currentRow();
+    for (QPushButton* button : {f.browseButton, f.addButton, f.removeButton, f.runButton, f.closeButton, f.clearButton})
       seen.buttonsEnabled.push_back(button->isEnabled());
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(extra)});
     QDragEnterEvent enter(QPoint(100, 150), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&f, &enter);
     seen.dropAccepted = enter.isAccepted();
-    f.WMDropFiles({extra});
-    f.Session().Button2Click();
-    f.Session().Button3Click();
-    f.Session().Button6Click();
-    f.Session().Button4Click();
+    f.FilesDropped({extra});
+    f.Session().AddClicked();
+    f.Session().RemoveClicked();
+    f.Session().ClearClicked();
+    f.Session().RunClicked();
     seen.secondRunStarted = f.Session().RunConversion();
-    seen.listAfterCommands = Lines(f.ListBox1);
+    seen.listAfterCommands = Lines(f.drawingList);
   });
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
 
   EXPECT_TRUE(seen.progressVisible);
   EXPECT_EQ(seen.progressLines, QStringList{a});
@@ -296,7 +296,7 @@ TEST(WindowRun, WhileARunWaitsTheListCannotChangeAndNoSecondRunStarts) {
   EXPECT_EQ(seen.listAfterCommands, (QStringList{a, b}));
   EXPECT_EQ(w.dialogs.confirmAsked, 1);
   EXPECT_TRUE(w.dialogs.drawingsStarts.isEmpty()) << "the open dialog was not shown";
-  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, b})) << "one run, each drawing once";
+  EXPECT_EQ(Lines(f.progress->list), (QStringList{a, b})) << "one run, each drawing once";
   EXPECT_TRUE(IsConvertedDrawing(d.out / "b.jww"));
   EXPECT_FALSE(fs::exists(d.out / "c.jww"));
   EXPECT_EQ(f.StatusText(), "変換完了(2)");
@@ -306,18 +306,18 @@ TEST(WindowRun, EscHeldWhenTheNextEntryStartsStopsTheRun) {
   RunFolders d;
   const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww"), c = d.Drawing("c.jww");
   Window w;
-  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
-  f.ListBox1->addItems({a, b, c});
+  gui::MainWindow& f = ShownWithNamedFolder(w, d.out);
+  f.drawingList->addItems({a, b, c});
   // Delivered in the pause after a.jww is shown, and still down when b.jww is about to start.
-  PostEscKey(f.ListBox1, QEvent::KeyPress);
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  PostEscKey(f.drawingList, QEvent::KeyPress);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
 
   EXPECT_TRUE(IsConvertedDrawing(d.out / "a.jww")) << "the file under way is finished";
   EXPECT_FALSE(fs::exists(d.out / "b.jww"));
   EXPECT_FALSE(fs::exists(d.out / "c.jww"));
   EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)");
-  EXPECT_EQ(Lines(f.Form2->ListBox1), QStringList{a});
-  EXPECT_FALSE(f.Form2->isVisible());
+  EXPECT_EQ(Lines(f.progress->list), QStringList{a});
+  EXPECT_FALSE(f.progress->isVisible());
   EXPECT_FALSE(f.Session().converting);
 }
 
@@ -326,17 +326,17 @@ TEST(WindowRun, AStoppedRunKeepsItsTextAndTheFailuresBeforeTheStopInView) {
   WriteFileBytes(d.in / "bad.jww", "not a drawing");
   const QString bad = Q(d.in / "bad.jww"), a = d.Drawing("a.jww");
   Window w;
-  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
-  f.ListBox1->addItems({bad, a});
+  gui::MainWindow& f = ShownWithNamedFolder(w, d.out);
+  f.drawingList->addItems({bad, a});
   // Delivered in the pause after bad.jww is shown, and still down when a.jww is about to start.
-  PostEscKey(f.ListBox1, QEvent::KeyPress);
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  PostEscKey(f.drawingList, QEvent::KeyPress);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
 
   EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)");
-  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{bad, "　失敗：JWWの図面ではありません"}));
-  EXPECT_TRUE(f.Form2->isVisible()) << "the failure before the stop stays in view";
+  EXPECT_EQ(Lines(f.progress->list), (QStringList{bad, "　失敗：JWWの図面ではありません"}));
+  EXPECT_TRUE(f.progress->isVisible()) << "the failure before the stop stays in view";
   EXPECT_FALSE(fs::exists(d.out / "a.jww"));
-  PostEscKey(f.ListBox1, QEvent::KeyRelease);
+  PostEscKey(f.drawingList, QEvent::KeyRelease);
   QCoreApplication::processEvents();
 }
 
@@ -344,21 +344,21 @@ TEST(WindowRun, EscPressedAndReleasedDuringAFileIsNotSeen) {
   RunFolders d;
   const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww");
   Window w;
-  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
-  f.ListBox1->addItems({a, b});
-  PostEscKey(f.ListBox1, QEvent::KeyPress);
-  PostEscKey(f.ListBox1, QEvent::KeyRelease);
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  gui::MainWindow& f = ShownWithNamedFolder(w, d.out);
+  f.drawingList->addItems({a, b});
+  PostEscKey(f.drawingList, QEvent::KeyPress);
+  PostEscKey(f.drawingList, QEvent::KeyRelease);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   EXPECT_TRUE(IsConvertedDrawing(d.out / "b.jww"));
   EXPECT_EQ(f.StatusText(), "変換完了(2)");
 
   // A new run clears the stop of an earlier one.
-  PostEscKey(f.Form2, QEvent::KeyPress);
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  PostEscKey(f.progress, QEvent::KeyPress);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)") << "Esc seen in the progress window too";
-  PostEscKey(f.Form2, QEvent::KeyRelease);
+  PostEscKey(f.progress, QEvent::KeyRelease);
   QCoreApplication::processEvents();
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   EXPECT_EQ(f.StatusText(), "変換完了(2)");
 }
 
@@ -366,11 +366,11 @@ TEST(WindowRun, CloseDuringARunStopsItAndASecondCloseAfterwardsCloses) {
   RunFolders d;
   const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww");
   Window w;
-  gui::TForm1& f = ShownWithNamedFolder(w, d.out);
-  f.ListBox1->addItems({a, b});
+  gui::MainWindow& f = ShownWithNamedFolder(w, d.out);
+  f.drawingList->addItems({a, b});
   bool closedDuringRun = true;
   WhenEventsAreProcessed(&f, [&] { closedDuringRun = f.close(); });
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
 
   EXPECT_FALSE(closedDuringRun);
   EXPECT_TRUE(f.isVisible()) << "the window stays";
@@ -380,11 +380,11 @@ TEST(WindowRun, CloseDuringARunStopsItAndASecondCloseAfterwardsCloses) {
   EXPECT_FALSE(fs::exists(d.out / "b.jww"));
   EXPECT_EQ(f.StatusText(), "変換を中断しました(ESC)");
 
-  QTest::mouseClick(f.Button5, Qt::LeftButton);
+  QTest::mouseClick(f.closeButton, Qt::LeftButton);
   EXPECT_FALSE(f.isVisible());
   EXPECT_TRUE(f.Session().Closed());
   EXPECT_EQ(LoadSettings(w.settings, "").namedFolder, d.out.string()) << "the settings are written at the close";
-  EXPECT_EQ(f.ListBox1->count(), 0);
+  EXPECT_EQ(f.drawingList->count(), 0);
 }
 
 // 元に戻す in the list's menu: the drawings converted in place and selected are put back after the
@@ -393,15 +393,15 @@ TEST(WindowRun, RestoreFromTheListsMenuPutsTheSelectedDrawingsBack) {
   RunFolders d;
   const QString a = d.Drawing("a.jww"), b = d.Drawing("b.jww");
   Window w;
-  gui::TForm1& f = w.Shown();
-  f.RadioButton3->click();  // 元ファイルのフォルダ: converted in place
-  f.ListBox1->addItems({a, b});
-  QTest::mouseClick(f.Button4, Qt::LeftButton);
+  gui::MainWindow& f = w.Shown();
+  f.sourceFolderOption->click();  // 元ファイルのフォルダ: converted in place
+  f.drawingList->addItems({a, b});
+  QTest::mouseClick(f.runButton, Qt::LeftButton);
   ASSERT_EQ(f.StatusText(), "変換完了(2)");
   WriteFileBytes(d.in / "b.jww", PartFigureDrawing(600, 9));  // edited since
 
-  f.ListBox1->selectAll();
-  QAction* restore = f.ListBox1->actions().at(1);
+  f.drawingList->selectAll();
+  QAction* restore = f.drawingList->actions().at(1);
   restore->trigger();
 
   EXPECT_EQ(w.dialogs.restoreAsked, 1);
@@ -411,9 +411,9 @@ TEST(WindowRun, RestoreFromTheListsMenuPutsTheSelectedDrawingsBack) {
   EXPECT_TRUE(ReadFileBytes(d.in / "b.jww") == PartFigureDrawing(600, 9));
   EXPECT_TRUE(fs::exists(d.in / "b._JWW"));
   EXPECT_EQ(f.StatusText(), "元に戻しました(1) 失敗(1)");
-  EXPECT_EQ(Lines(f.Form2->ListBox1), (QStringList{a, b, "　失敗：変換した後に図面が変更されているため、元に戻していません"}));
-  EXPECT_TRUE(f.Form2->isVisible());
-  EXPECT_TRUE(f.Button4->isEnabled());
+  EXPECT_EQ(Lines(f.progress->list), (QStringList{a, b, "　失敗：変換した後に図面が変更されているため、元に戻していません"}));
+  EXPECT_TRUE(f.progress->isVisible());
+  EXPECT_TRUE(f.runButton->isEnabled());
 }
 
 }  // namespace

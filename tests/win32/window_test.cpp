@@ -27,21 +27,21 @@
 #include "run_fixtures.h"
 #include "support/samples.h"
 #include "win32/dialogs.h"
-#include "win32/form1.h"
-#include "win32/form2.h"
+#include "win32/main_window.h"
+#include "win32/progress_window.h"
 #include "win32/preview.h"
 
 namespace quorrin::test {
 namespace {
 
 namespace fs = std::filesystem;
-using win32::TForm1;
+using win32::MainWindow;
 
 std::wstring W(const std::string& utf8) { return U8Path(utf8).wstring(); }
 std::wstring W(const fs::path& p) { return p.wstring(); }
 
 // Dialogs answered by the test, each use recorded.
-class FakeDialogs : public win32::TDialogs {
+class FakeDialogs : public win32::Dialogs {
  public:
   std::optional<std::wstring> folderAnswer;
   std::vector<std::wstring> folderStarts;
@@ -107,9 +107,9 @@ std::wstring Text(HWND window) {
 
 bool Checked(HWND option) { return SendMessageW(option, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
-std::string CheckedOptions(const TForm1& f) {
+std::string CheckedOptions(const MainWindow& f) {
   std::string s;
-  for (HWND option : {f.RadioButton1, f.RadioButton2, f.RadioButton3, f.RadioButton4}) s += Checked(option) ? '1' : '0';
+  for (HWND option : {f.desktopOption, f.documentsOption, f.sourceFolderOption, f.namedFolderOption}) s += Checked(option) ? '1' : '0';
   return s;
 }
 
@@ -131,7 +131,7 @@ HDROP MakeDrop(const std::vector<std::wstring>& names) {
   return static_cast<HDROP>(block);
 }
 
-void Drop(const TForm1& f, const std::vector<std::wstring>& names) {
+void Drop(const MainWindow& f, const std::vector<std::wstring>& names) {
   SendMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(names)), 0);
 }
 
@@ -165,14 +165,14 @@ struct Window {
   std::string exeFolder = Utf8(dir / "bin") + "\\";
   FakeDialogs dialogs;
   std::function<bool()> esc;
-  win32::TDialogs* useDialogs = &dialogs;
-  std::unique_ptr<TForm1> form;
+  win32::Dialogs* useDialogs = &dialogs;
+  std::unique_ptr<MainWindow> form;
 
   explicit Window(std::vector<std::string> commandLine = {}) {
     static const bool registered = [] {
       INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
       InitCommonControlsEx(&controls);
-      TForm1::RegisterClasses(GetModuleHandleW(nullptr));
+      MainWindow::RegisterClasses(GetModuleHandleW(nullptr));
       return true;
     }();
     (void)registered;
@@ -186,22 +186,22 @@ struct Window {
   }
   void Make(std::vector<std::string> commandLine = {}) {
     form.reset();
-    win32::TForm1Setup setup;
+    win32::MainWindowSetup setup;
     setup.settingsPath = settings;
     setup.exeFolder = exeFolder;
     setup.commandLine = std::move(commandLine);
     setup.dialogs = useDialogs;
     setup.escKeyDown = [this] { return esc ? esc() : false; };
     setup.quitWhenClosed = false;
-    form = std::make_unique<TForm1>(GetModuleHandleW(nullptr), setup);
+    form = std::make_unique<MainWindow>(GetModuleHandleW(nullptr), setup);
   }
-  TForm1& Shown() {
+  MainWindow& Shown() {
     form->Show();
     Pump();
     return *form;
   }
   // A shown window whose destination is the named folder `out`.
-  TForm1& ShownToOut() {
+  MainWindow& ShownToOut() {
     WriteFileBytes(settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", Utf8(out), ""}));
     Make();
     return Shown();
@@ -211,13 +211,13 @@ struct Window {
     return W(in / U8Path(name));
   }
   void List(const std::vector<std::wstring>& entries) {
-    for (const std::wstring& e : entries) SendMessageW(form->ListBox1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
+    for (const std::wstring& e : entries) SendMessageW(form->drawingList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(e.c_str()));
   }
 };
 
 TEST(Win32Layout, ControlsStandWhereTheFormPutsThemWithTheirCaptionsAndFonts) {
   Window w;
-  TForm1& f = w.Shown();
+  MainWindow& f = w.Shown();
   EXPECT_EQ(Text(f.Handle()), L"Quorrin Ver.1.00");
   RECT client{};
   GetClientRect(f.Handle(), &client);
@@ -235,21 +235,21 @@ TEST(Win32Layout, ControlsStandWhereTheFormPutsThemWithTheirCaptionsAndFonts) {
     int fontPixels;
   };
   const Case cases[] = {
-      {f.GroupBox1, L"保存先(&S)", {0, 0, 433, 65}, 13},
-      {f.RadioButton1, L"デスクトップ", {8, 16, 112, 33}, 13},
-      {f.RadioButton2, L"マイドキュメント", {120, 16, 248, 33}, 13},
-      {f.RadioButton3, L"元ファイルのフォルダ", {256, 16, 424, 33}, 13},
-      {f.RadioButton4, L"指定フォルダ", {8, 40, 112, 57}, 13},
-      {f.Edit1, L"", {120, 36, 393, 57}, 13},
-      {f.Button1, L"参照", {392, 36, 427, 58}, 11},
-      {f.Label1, L"変換元ファイル一覧", {8, 72, 168, 85}, 13},
-      {f.ListBox1, L"", {0, 88, 393, 249}, 13},
-      {f.Button2, L"追加", {392, 88, 435, 113}, 13},
-      {f.Button3, L"削除", {392, 120, 435, 145}, 13},
-      {f.Button6, L"全消", {392, 152, 435, 177}, 13},
-      {f.Button4, L"変換(&R)", {144, 248, 289, 281}, 16},
-      {f.Button5, L"閉じる(&X)", {344, 252, 435, 277}, 13},
-      {f.StatusBar1, L"", {0, 281, 436, 300}, 13},
+      {f.destinationGroup, L"保存先(&S)", {0, 0, 433, 65}, 13},
+      {f.desktopOption, L"デスクトップ", {8, 16, 112, 33}, 13},
+      {f.documentsOption, L"マイドキュメント", {120, 16, 248, 33}, 13},
+      {f.sourceFolderOption, L"元ファイルのフォルダ", {256, 16, 424, 33}, 13},
+      {f.namedFolderOption, L"指定フォルダ", {8, 40, 112, 57}, 13},
+      {f.namedFolderBox, L"", {120, 36, 393, 57}, 13},
+      {f.browseButton, L"参照", {392, 36, 427, 58}, 11},
+      {f.listTitle, L"変換元ファイル一覧", {8, 72, 168, 85}, 13},
+      {f.drawingList, L"", {0, 88, 393, 249}, 13},
+      {f.addButton, L"追加", {392, 88, 435, 113}, 13},
+      {f.removeButton, L"削除", {392, 120, 435, 145}, 13},
+      {f.clearButton, L"全消", {392, 152, 435, 177}, 13},
+      {f.runButton, L"変換(&R)", {144, 248, 289, 281}, 16},
+      {f.closeButton, L"閉じる(&X)", {344, 252, 435, 277}, 13},
+      {f.statusBar, L"", {0, 281, 436, 300}, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "control " << GetDlgCtrlID(c.control));
@@ -264,10 +264,10 @@ TEST(Win32Layout, ControlsStandWhereTheFormPutsThemWithTheirCaptionsAndFonts) {
     EXPECT_EQ(font.lfHeight, -c.fontPixels);
     EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
   }
-  EXPECT_TRUE(Checked(f.RadioButton1)) << "デスクトップ at first";
-  EXPECT_TRUE(GetWindowLongW(f.ListBox1, GWL_STYLE) & LBS_EXTENDEDSEL) << "several entries selectable";
-  EXPECT_EQ(SendMessageW(f.ListBox1, LB_GETITEMHEIGHT, 0, 0), 13);
-  EXPECT_TRUE(SendMessageW(f.StatusBar1, SB_ISSIMPLE, 0, 0)) << "one text";
+  EXPECT_TRUE(Checked(f.desktopOption)) << "デスクトップ at first";
+  EXPECT_TRUE(GetWindowLongW(f.drawingList, GWL_STYLE) & LBS_EXTENDEDSEL) << "several entries selectable";
+  EXPECT_EQ(SendMessageW(f.drawingList, LB_GETITEMHEIGHT, 0, 0), 13);
+  EXPECT_TRUE(SendMessageW(f.statusBar, SB_ISSIMPLE, 0, 0)) << "one text";
 
   // The colours as the screen shows them: the window's light green, and the status bar's.
   UpdateWindow(f.Handle());
@@ -284,13 +284,13 @@ TEST(Win32Layout, ControlsStandWhereTheFormPutsThemWithTheirCaptionsAndFonts) {
   HDC dc = CreateCompatibleDC(nullptr);
   LOGBRUSH brush{};
   GetObjectW(reinterpret_cast<HBRUSH>(SendMessageW(f.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                                   reinterpret_cast<LPARAM>(f.RadioButton1))),
+                                                   reinterpret_cast<LPARAM>(f.desktopOption))),
              sizeof brush, &brush);
   DeleteDC(dc);
   EXPECT_EQ(brush.lbColor, RGB(192, 220, 192)) << "behind the options";
 
   // The progress window.
-  win32::TForm2& p = *f.Form2;
+  win32::ProgressWindow& p = *f.progress;
   EXPECT_EQ(Text(p.Handle()), L"変換処理");
   EXPECT_FALSE(p.Visible());
   const RECT outer = p.OuterRect();
@@ -299,9 +299,9 @@ TEST(Win32Layout, ControlsStandWhereTheFormPutsThemWithTheirCaptionsAndFonts) {
   EXPECT_EQ(outer.right - outer.left, 416);
   EXPECT_EQ(outer.bottom - outer.top, 219);
   p.AddLine(L"a.jww");
-  EXPECT_EQ(SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, 0, 0), 13) << "a line of the list";
+  EXPECT_EQ(SendMessageW(p.list, LB_GETITEMHEIGHT, 0, 0), 13) << "a line of the list";
   p.ClearLines();
-  EXPECT_STREQ(FontOf(p.ListBox1).lfFaceName, L"ＭＳ ゴシック");
+  EXPECT_STREQ(FontOf(p.list).lfFaceName, L"ＭＳ ゴシック");
   RECT main{};
   GetWindowRect(f.Handle(), &main);
   EXPECT_EQ(main.left, 192);
@@ -310,7 +310,7 @@ TEST(Win32Layout, ControlsStandWhereTheFormPutsThemWithTheirCaptionsAndFonts) {
 
 TEST(Win32Layout, AMonitorOfAnotherDpiScalesTheWindowItsControlsAndFonts) {
   Window w;
-  TForm1& f = w.Shown();
+  MainWindow& f = w.Shown();
   struct Case {
     UINT dpi;
     SIZE client;
@@ -335,17 +335,17 @@ TEST(Win32Layout, AMonitorOfAnotherDpiScalesTheWindowItsControlsAndFonts) {
     RECT main{};
     GetWindowRect(f.Handle(), &main);
     EXPECT_EQ(main.left, 300) << "placed where the system suggests";
-    for (const auto& [control, place] : {std::pair{f.Button4, c.button4}, std::pair{f.ListBox1, c.listBox1}}) {
+    for (const auto& [control, place] : {std::pair{f.runButton, c.button4}, std::pair{f.drawingList, c.listBox1}}) {
       const RECT r = PlaceIn(control, f.Handle());
       EXPECT_EQ(r.left, place.left);
       EXPECT_EQ(r.top, place.top);
       EXPECT_EQ(r.right, place.right);
       EXPECT_EQ(r.bottom, place.bottom);
     }
-    EXPECT_EQ(FontOf(f.ListBox1).lfHeight, c.font13);
-    EXPECT_EQ(FontOf(f.Button4).lfHeight, c.font16);
-    EXPECT_EQ(FontOf(f.Button1).lfHeight, c.font11);
-    EXPECT_EQ(SendMessageW(f.ListBox1, LB_GETITEMHEIGHT, 0, 0), c.lineHeight);
+    EXPECT_EQ(FontOf(f.drawingList).lfHeight, c.font13);
+    EXPECT_EQ(FontOf(f.runButton).lfHeight, c.font16);
+    EXPECT_EQ(FontOf(f.browseButton).lfHeight, c.font11);
+    EXPECT_EQ(SendMessageW(f.drawingList, LB_GETITEMHEIGHT, 0, 0), c.lineHeight);
   }
 }
 
@@ -354,8 +354,8 @@ TEST(Win32Layout, AMonitorOfAnotherDpiScalesTheWindowItsControlsAndFonts) {
 // is hidden sideways; a wider window takes it in fewer lines.
 TEST(Win32Layout, EveryProgressLineReadsWholeAtTheWindowsSize) {
   Window w;
-  TForm1& f = w.Shown();
-  win32::TForm2& p = *f.Form2;
+  MainWindow& f = w.Shown();
+  win32::ProgressWindow& p = *f.progress;
   // Beside the main window rather than under it, at the size of the settings, so that the screen
   // shows what it draws.
   const RECT first = p.OuterRect();
@@ -365,25 +365,25 @@ TEST(Win32Layout, EveryProgressLineReadsWholeAtTheWindowsSize) {
       L"a.jww", L"C:\\Users\\user\\Documents\\図面\\令和6年度\\第2工区\\詳細図\\道路改良工事_一般平面図_その1.jww",
       L"b.jww", L"　失敗：置き換える先のリンクの行き先がない(または循環している)ため、置き換えていません"};
   for (const std::wstring& line : lines) p.AddLine(line);
-  SendMessageW(p.ListBox1, LB_SETCURSEL, 0, 0);  // the long lines drawn unselected, green on green
-  UpdateWindow(p.ListBox1);
+  SendMessageW(p.list, LB_SETCURSEL, 0, 0);  // the long lines drawn unselected, green on green
+  UpdateWindow(p.list);
   Pump();
 
   const auto check = [&](const char* when) {
     SCOPED_TRACE(when);
     RECT client{};
-    GetClientRect(p.ListBox1, &client);
-    HDC dc = GetDC(p.ListBox1);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(p.ListBox1, WM_GETFONT, 0, 0)));
-    const LRESULT lineHeight = SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, 0, 0);
+    GetClientRect(p.list, &client);
+    HDC dc = GetDC(p.list);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(p.list, WM_GETFONT, 0, 0)));
+    const LRESULT lineHeight = SendMessageW(p.list, LB_GETITEMHEIGHT, 0, 0);
     EXPECT_EQ(lineHeight, 13) << "a short line stays one line";
     for (std::size_t i = 0; i < lines.size(); ++i) {
       SCOPED_TRACE(Utf8(lines[i]));
       RECT r{};
-      SendMessageW(p.ListBox1, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
+      SendMessageW(p.list, LB_GETITEMRECT, i, reinterpret_cast<LPARAM>(&r));
       EXPECT_GE(r.left, 0);
       EXPECT_LE(r.right, client.right) << "within the list's width";
-      const LRESULT height = SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, i, 0);
+      const LRESULT height = SendMessageW(p.list, LB_GETITEMHEIGHT, i, 0);
       EXPECT_EQ(height % lineHeight, 0) << "whole lines";
       // However it is broken, the text needs at least this many lines of the list's width.
       SIZE extent{};
@@ -391,11 +391,11 @@ TEST(Win32Layout, EveryProgressLineReadsWholeAtTheWindowsSize) {
       EXPECT_GE(height, lineHeight * ((extent.cx + client.right - 1) / client.right));
     }
     SelectObject(dc, previous);
-    ReleaseDC(p.ListBox1, dc);
-    EXPECT_FALSE(GetWindowLongW(p.ListBox1, GWL_STYLE) & WS_HSCROLL) << "nothing to scroll to sideways";
+    ReleaseDC(p.list, dc);
+    EXPECT_FALSE(GetWindowLongW(p.list, GWL_STYLE) & WS_HSCROLL) << "nothing to scroll to sideways";
   };
   check("at 416 pixels");
-  const LRESULT reasonHeight = SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, 3, 0);
+  const LRESULT reasonHeight = SendMessageW(p.list, LB_GETITEMHEIGHT, 3, 0);
   EXPECT_GT(reasonHeight, 13) << "the reason does not fit on one line of 416 pixels, and is wrapped";
   const RECT outer = p.OuterRect();
   EXPECT_EQ(outer.right - outer.left, 416) << "the window keeps its size";
@@ -403,8 +403,8 @@ TEST(Win32Layout, EveryProgressLineReadsWholeAtTheWindowsSize) {
   // The reason's second line is drawn: text, not the list's green, in the band under its first
   // (the last line of the list: nothing else could be drawn there).
   RECT reason{};
-  SendMessageW(p.ListBox1, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&reason));
-  MapWindowPoints(p.ListBox1, nullptr, reinterpret_cast<POINT*>(&reason), 2);
+  SendMessageW(p.list, LB_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&reason));
+  MapWindowPoints(p.list, nullptr, reinterpret_cast<POINT*>(&reason), 2);
   const int bandWidth = reason.right - reason.left;
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), bandWidth, -13, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -426,13 +426,13 @@ TEST(Win32Layout, EveryProgressLineReadsWholeAtTheWindowsSize) {
   p.SetOuterRect(outer.left, outer.top, 1100, outer.bottom - outer.top);
   Pump();
   check("wider");
-  EXPECT_EQ(SendMessageW(p.ListBox1, LB_GETITEMHEIGHT, 3, 0), 13) << "room enough: one line again";
+  EXPECT_EQ(SendMessageW(p.list, LB_GETITEMHEIGHT, 3, 0), 13) << "room enough: one line again";
   p.Hide();
 }
 
 TEST(Win32List, DropsListExistingJwwFilesAndTheButtonsRemoveAndClear) {
   Window w;
-  TForm1& f = w.Shown();
+  MainWindow& f = w.Shown();
   const std::wstring x = w.Drawing("x.JWW"), y = w.Drawing("図面.jww"), dxf = w.Drawing("e.dxf");
   // A name code page 932 cannot hold: Greek, Hangul and a character beyond the 16-bit range.
   const std::wstring wide = w.Drawing("Ελληνικά_한국어_\xF0\x9F\x98\x80.jww");
@@ -454,9 +454,9 @@ TEST(Win32List, DropsListExistingJwwFilesAndTheButtonsRemoveAndClear) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Click(f.Button6);
+    Click(f.clearButton);
     Drop(f, c.dropped);
-    EXPECT_EQ(Items(f.ListBox1), c.added);
+    EXPECT_EQ(Items(f.drawingList), c.added);
   }
 
   struct RemoveCase {
@@ -469,41 +469,41 @@ TEST(Win32List, DropsListExistingJwwFilesAndTheButtonsRemoveAndClear) {
       {{0, 1, 2, 3, 4}, {}},
   };
   for (const RemoveCase& c : removals) {
-    Click(f.Button6);
+    Click(f.clearButton);
     w.List({L"a", L"b", L"c", L"d", L"e"});
-    for (int row : c.selected) SendMessageW(f.ListBox1, LB_SETSEL, TRUE, row);
-    Click(f.Button3);
-    EXPECT_EQ(Items(f.ListBox1), c.left);
+    for (int row : c.selected) SendMessageW(f.drawingList, LB_SETSEL, TRUE, row);
+    Click(f.removeButton);
+    EXPECT_EQ(Items(f.drawingList), c.left);
   }
-  Click(f.Button6);
-  EXPECT_TRUE(Items(f.ListBox1).empty());
-  Click(f.Button3);
-  EXPECT_TRUE(Items(f.ListBox1).empty()) << "removing from an empty list";
+  Click(f.clearButton);
+  EXPECT_TRUE(Items(f.drawingList).empty());
+  Click(f.removeButton);
+  EXPECT_TRUE(Items(f.drawingList).empty()) << "removing from an empty list";
 }
 
 TEST(Win32List, TheDialogsTheDoubleClickAndThePreview) {
   Window w;
-  TForm1& f = w.Shown();
+  MainWindow& f = w.Shown();
   const std::wstring a = w.Drawing("a.jww"), t = w.Drawing("notes.txt");
   w.dialogs.folderAnswer = W(w.out);
-  Click(f.Button1);
-  EXPECT_EQ(Text(f.Edit1), W(w.out) + L"\\");
+  Click(f.browseButton);
+  EXPECT_EQ(Text(f.namedFolderBox), W(w.out) + L"\\");
   EXPECT_EQ(CheckedOptions(f), "1000") << "choosing a folder leaves the option as it was";
   EXPECT_EQ(w.dialogs.folderStarts, std::vector<std::wstring>{W(w.exeFolder)});
 
   w.dialogs.drawingsAnswer = {a, t};
-  Click(f.Button2);
-  EXPECT_EQ(Items(f.ListBox1), (std::vector<std::wstring>{a, t})) << "no extension check for the dialog's files";
-  Click(f.Button2);
+  Click(f.addButton);
+  EXPECT_EQ(Items(f.drawingList), (std::vector<std::wstring>{a, t})) << "no extension check for the dialog's files";
+  Click(f.addButton);
   EXPECT_EQ(w.dialogs.drawingsStarts, (std::vector<std::wstring>{W(w.exeFolder), W(w.in) + L"\\"}));
 
   for (int row : {0, 1}) {
-    SendMessageW(f.ListBox1, LB_SETCARETINDEX, row, FALSE);
-    SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(win32::CommandId(Control::kListBox1), LBN_DBLCLK), reinterpret_cast<LPARAM>(f.ListBox1));
+    SendMessageW(f.drawingList, LB_SETCARETINDEX, row, FALSE);
+    SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(win32::CommandId(Control::kDrawingList), LBN_DBLCLK), reinterpret_cast<LPARAM>(f.drawingList));
   }
   EXPECT_EQ(w.dialogs.opened, std::vector<std::wstring>{a}) << "only a drawing that exists opens";
 
-  SendMessageW(f.ListBox1, LB_SETCARETINDEX, 0, FALSE);
+  SendMessageW(f.drawingList, LB_SETCARETINDEX, 0, FALSE);
   SendMessageW(f.Handle(), WM_COMMAND, MAKEWPARAM(win32::kPreviewCommand, BN_CLICKED), 0);
   ASSERT_NE(f.Preview(), nullptr);
   EXPECT_TRUE(f.Preview()->Visible());
@@ -511,24 +511,24 @@ TEST(Win32List, TheDialogsTheDoubleClickAndThePreview) {
   EXPECT_EQ(f.Preview()->Pictures().before.polylines.size(), 1u + 1u) << "the line and the insert's line";
   EXPECT_EQ(f.Preview()->Note(), L"部品図形の配置 1 個を分解");
 
-  for (Control option : {Control::kRadioButton3, Control::kRadioButton3, Control::kRadioButton4})
+  for (Control option : {Control::kSourceFolderOption, Control::kSourceFolderOption, Control::kNamedFolderOption})
     Click(GetDlgItem(f.Handle(), win32::CommandId(option)));
   EXPECT_EQ(CheckedOptions(f), "0001") << "exclusive, and a click never unchecks";
 }
 
 TEST(Win32Run, ConvertWithAnEmptyListAsksForFilesAndNoAsksNothing) {
   Window w;
-  TForm1& f = w.Shown();
-  SetFocus(f.Button4);
-  Click(f.Button4);
+  MainWindow& f = w.Shown();
+  SetFocus(f.runButton);
+  Click(f.runButton);
   EXPECT_EQ(f.StatusText(), L"変換するファイルを指定して下さい");
-  EXPECT_EQ(GetFocus(), f.Button2);
+  EXPECT_EQ(GetFocus(), f.addButton);
   EXPECT_EQ(w.dialogs.confirmAsked, 0);
 
   const std::wstring a = w.Drawing("a.jww");
   w.List({a});
   w.dialogs.confirmAnswer = false;
-  Click(f.Button4);
+  Click(f.runButton);
   EXPECT_EQ(w.dialogs.confirmAsked, 1);
   EXPECT_EQ(f.StatusText(), L"変換するファイルを指定して下さい") << "answered No: nothing happened";
   EXPECT_EQ(ReadFileBytes(w.in / "a.jww"), PartFigureDrawing());
@@ -562,7 +562,7 @@ class SystemConfirm : public FakeDialogs {
         Sleep(25);
       }
     });
-    const bool yes = win32::TSystemDialogs().ConfirmRun(owner);
+    const bool yes = win32::SystemDialogs().ConfirmRun(owner);
     done = true;
     answerer.join();
     return yes;
@@ -573,7 +573,7 @@ TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
   Window w;
   SystemConfirm confirm;
   w.useDialogs = &confirm;
-  TForm1& f = w.ShownToOut();
+  MainWindow& f = w.ShownToOut();
   std::vector<std::wstring> list = {w.Drawing("a.jww"), w.Drawing("e.dxf"), w.Drawing("bad.jww", "not a drawing")};
   std::vector<std::string> samples;
   for (const char* name : {"v600-plan-with-solids.jww", "v700-unicode-strings.jww"}) {
@@ -587,7 +587,7 @@ TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
   WriteFileBytes(w.out / "a.jww", "what stood there");
   w.List(list);
 
-  Click(f.Button4);
+  Click(f.runButton);
 
   EXPECT_EQ(confirm.confirmAsked, 1);
   EXPECT_EQ(confirm.seenText, L"変換を開始します。よろしいですか？");
@@ -604,26 +604,26 @@ TEST(Win32Run, AConfirmedRunConvertsRealDrawingsEndToEnd) {
   std::vector<std::wstring> lines = list;
   lines.erase(lines.begin() + 1);  // the .dxf leaves no trace
   lines.insert(lines.begin() + 2, L"　失敗：JWWの図面ではありません");  // under bad.jww
-  EXPECT_EQ(f.Form2->Lines(), lines);
-  EXPECT_EQ(f.Form2->SelectedLine(), static_cast<int>(lines.size()) - 1) << "the last line selected";
-  EXPECT_TRUE(f.Form2->Visible()) << "left open for the reason to be read";
+  EXPECT_EQ(f.progress->Lines(), lines);
+  EXPECT_EQ(f.progress->SelectedLine(), static_cast<int>(lines.size()) - 1) << "the last line selected";
+  EXPECT_TRUE(f.progress->Visible()) << "left open for the reason to be read";
   EXPECT_FALSE(f.Session().converting);
-  for (HWND button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button6}) EXPECT_TRUE(IsWindowEnabled(button));
+  for (HWND button : {f.browseButton, f.addButton, f.removeButton, f.runButton, f.clearButton}) EXPECT_TRUE(IsWindowEnabled(button));
 }
 
 // A destination whose backup a._JWW holds another drawing: the copy of what the output replaced
 // goes beside it, and the progress window says where under the drawing and stays open.
 TEST(Win32Run, ABackupPutBesideAnotherIsShownUnderItsDrawing) {
   Window w;
-  TForm1& f = w.ShownToOut();
+  MainWindow& f = w.ShownToOut();
   const std::wstring a = w.Drawing("a.jww");
   WriteFileBytes(w.out / "a.jww", "the drawing that stood there");
   WriteFileBytes(w.out / "a._JWW", "another drawing's backup");
   w.List({a});
-  Click(f.Button4);
+  Click(f.runButton);
   EXPECT_EQ(f.StatusText(), L"変換完了(1)");
-  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, L"　バックアップ：a._JWW.2（a._JWW には別の図面があるため上書きしていません）"}));
-  EXPECT_TRUE(f.Form2->Visible()) << "left open for the line to be read";
+  EXPECT_EQ(f.progress->Lines(), (std::vector<std::wstring>{a, L"　バックアップ：a._JWW.2（a._JWW には別の図面があるため上書きしていません）"}));
+  EXPECT_TRUE(f.progress->Visible()) << "left open for the line to be read";
   EXPECT_EQ(ReadFileBytes(w.out / "a._JWW"), "another drawing's backup");
   EXPECT_EQ(ReadFileBytes(w.out / "a._JWW.2"), "the drawing that stood there");
 }
@@ -638,7 +638,7 @@ TEST(Win32Run, EscHeldOrACloseRequestStopsTheRunAndASecondCloseCloses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Window w;
-    TForm1& f = w.ShownToOut();
+    MainWindow& f = w.ShownToOut();
     const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.jww"), x = w.Drawing("x.jww");
     w.List({a, b});
     int asked = 0;
@@ -647,9 +647,9 @@ TEST(Win32Run, EscHeldOrACloseRequestStopsTheRunAndASecondCloseCloses) {
     w.esc = [&] {
       if (++asked == 2) {
         // At the top of the second entry, after the first pause: what the window allowed meanwhile.
-        for (HWND button : {f.Button1, f.Button2, f.Button3, f.Button4, f.Button5, f.Button6})
+        for (HWND button : {f.browseButton, f.addButton, f.removeButton, f.runButton, f.closeButton, f.clearButton})
           enabledDuringRun.push_back(IsWindowEnabled(button) != FALSE);
-        listDuringRun = Items(f.ListBox1).size();
+        listDuringRun = Items(f.drawingList).size();
       }
       return c.escAtSecond && asked == 2;
     };
@@ -658,12 +658,12 @@ TEST(Win32Run, EscHeldOrACloseRequestStopsTheRunAndASecondCloseCloses) {
     // A drop waiting for the pause too: refused while the run is under way.
     PostMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({x})), 0);
 
-    Click(f.Button4);
+    Click(f.runButton);
 
     EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww")) << "the file under way is finished";
     EXPECT_FALSE(fs::exists(w.out / "b.jww"));
     EXPECT_EQ(f.StatusText(), L"変換を中断しました(ESC)");
-    EXPECT_EQ(f.Form2->Lines(), std::vector<std::wstring>{a});
+    EXPECT_EQ(f.progress->Lines(), std::vector<std::wstring>{a});
     EXPECT_EQ(enabledDuringRun, (std::vector<bool>{false, false, false, false, true, false})) << "only 閉じる stays";
     EXPECT_EQ(listDuringRun, 2u) << "the drop was refused";
     EXPECT_TRUE(IsWindow(f.Handle())) << "the window stays";
@@ -679,17 +679,17 @@ TEST(Win32Run, EscHeldOrACloseRequestStopsTheRunAndASecondCloseCloses) {
 
 TEST(Win32Run, BadEntriesAndADisappearingFolderLeaveTheRunGoingAndTheWindowUsable) {
   Window w;
-  TForm1& f = w.ShownToOut();
+  MainWindow& f = w.ShownToOut();
   const std::wstring a = w.Drawing("a.jww"), bad = w.Drawing("bad.jww", PartFigureDrawing().substr(0, 40)),
                      wide = w.Drawing("Ελληνικά_\xF0\x9F\x98\x80.jww"), c = w.Drawing("c.jww");
   w.List({a, bad, wide, c});
-  Click(f.Button4);
+  Click(f.runButton);
   EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
   EXPECT_FALSE(fs::exists(w.out / "bad.jww")) << "a drawing cut short is not written";
   EXPECT_TRUE(IsConvertedDrawing(w.out / U8Path("Ελληνικά_\xF0\x9F\x98\x80.jww"))) << "a name outside code page 932";
   EXPECT_TRUE(IsConvertedDrawing(w.out / "c.jww")) << "the run goes on after the failed drawing";
   const std::wstring unreadable = L"　失敗：図面が壊れています(途中で切れているなど)";
-  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, bad, unreadable, wide, c}));
+  EXPECT_EQ(f.progress->Lines(), (std::vector<std::wstring>{a, bad, unreadable, wide, c}));
   EXPECT_EQ(f.StatusText(), L"変換完了(4) 失敗(1)");
 
   // The destination folder removed at the top of the second entry.
@@ -700,18 +700,18 @@ TEST(Win32Run, BadEntriesAndADisappearingFolderLeaveTheRunGoingAndTheWindowUsabl
     if (++asked == 2) fs::remove_all(w.out);
     return false;
   };
-  Click(f.Button4);
+  Click(f.runButton);
   w.esc = nullptr;
   EXPECT_FALSE(fs::exists(w.out / "c.jww"));
   EXPECT_EQ(ReadFileBytes(w.in / "c.jww"), PartFigureDrawing()) << "nothing lost: the sources stay";
   const std::wstring notWritten = L"　失敗：書き込めませんでした(保存先はそのままです)";
-  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, bad, unreadable, wide, notWritten, c, notWritten}))
+  EXPECT_EQ(f.progress->Lines(), (std::vector<std::wstring>{a, bad, unreadable, wide, notWritten, c, notWritten}))
       << "each entry shown, and why the last three were not converted";
   EXPECT_EQ(f.StatusText(), L"変換完了(4) 失敗(3)");
-  EXPECT_TRUE(f.Form2->Visible());
-  Click(f.Button6);
+  EXPECT_TRUE(f.progress->Visible());
+  Click(f.clearButton);
   Drop(f, {a});
-  EXPECT_EQ(Items(f.ListBox1), std::vector<std::wstring>{a}) << "the window stays usable";
+  EXPECT_EQ(Items(f.drawingList), std::vector<std::wstring>{a}) << "the window stays usable";
 }
 
 // A target that another program holds open (Jw_cad keeps the drawing it shows open) or that is
@@ -730,7 +730,7 @@ TEST(Win32Run, ATargetHeldOpenOrReadOnlyIsShownWithItsReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Window w;
-    TForm1& f = w.ShownToOut();
+    MainWindow& f = w.ShownToOut();
     const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.jww");
     WriteFileBytes(w.out / "a.jww", "what stood there");
     w.List({a, b});
@@ -739,14 +739,14 @@ TEST(Win32Run, ATargetHeldOpenOrReadOnlyIsShownWithItsReason) {
       if (c.held) held.emplace(w.out / "a.jww", *c.held);
       else MakeReadOnly(w.out / "a.jww");
       ASSERT_TRUE(!held || held->ok());
-      Click(f.Button4);
+      Click(f.runButton);
     }
     MakeWritable(w.out / "a.jww");
     EXPECT_EQ(ReadFileBytes(w.out / "a.jww"), "what stood there");
     EXPECT_TRUE(IsConvertedDrawing(w.out / "b.jww"));
     EXPECT_EQ(f.StatusText(), L"変換完了(2) 失敗(1)");
-    EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, c.reason, b}));
-    EXPECT_TRUE(f.Form2->Visible());
+    EXPECT_EQ(f.progress->Lines(), (std::vector<std::wstring>{a, c.reason, b}));
+    EXPECT_TRUE(f.progress->Visible());
   }
 }
 
@@ -756,16 +756,16 @@ TEST(Win32Run, RestoreFromTheListsMenuPutsTheSelectedDrawingsBack) {
   Window w;
   WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "1", "0", "", ""}));
   w.Make();
-  TForm1& f = w.Shown();
+  MainWindow& f = w.Shown();
   const std::wstring a = w.Drawing("a.jww", PartFigureDrawing(600, 1)), b = w.Drawing("b.jww", PartFigureDrawing(600, 2));
   const std::wstring c = w.Drawing("c.jww", PartFigureDrawing(600, 3));
   w.List({a, b, c});
-  Click(f.Button4);
+  Click(f.runButton);
   ASSERT_EQ(f.StatusText(), L"変換完了(3)");
   WriteFileBytes(w.in / "b.jww", PartFigureDrawing(600, 9));  // edited since
   const std::string heldBytes = ReadFileBytes(w.in / "c.jww");
 
-  SendMessageW(f.ListBox1, LB_SETSEL, TRUE, -1);
+  SendMessageW(f.drawingList, LB_SETSEL, TRUE, -1);
   {
     HeldOpen held(w.in / "c.jww", HeldOpen::Sharing::kRead);
     ASSERT_TRUE(held.ok());
@@ -778,23 +778,23 @@ TEST(Win32Run, RestoreFromTheListsMenuPutsTheSelectedDrawingsBack) {
   EXPECT_TRUE(ReadFileBytes(w.in / "c.jww") == heldBytes);
   EXPECT_TRUE(fs::exists(w.in / "c._JWW"));
   EXPECT_EQ(f.StatusText(), L"元に戻しました(1) 失敗(2)");
-  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, b, L"　失敗：変換した後に図面が変更されているため、元に戻していません", c,
+  EXPECT_EQ(f.progress->Lines(), (std::vector<std::wstring>{a, b, L"　失敗：変換した後に図面が変更されているため、元に戻していません", c,
                                                          L"　失敗：置き換える図面を別のプログラムが使用中のため、置き換えていません"}));
-  EXPECT_TRUE(f.Form2->Visible());
-  EXPECT_TRUE(IsWindowEnabled(f.Button4));
+  EXPECT_TRUE(f.progress->Visible());
+  EXPECT_TRUE(IsWindowEnabled(f.runButton));
 }
 
 // A drawing with more part figures than one conversion dissolves: converted, with a note under it
 // that says how many were left and why, and the progress window stays for it.
 TEST(Win32Run, PartFiguresLeftInADrawingAreNotedUnderIt) {
   Window w;
-  TForm1& f = w.ShownToOut();
+  MainWindow& f = w.ShownToOut();
   const std::wstring many = w.Drawing("many.jww", ManyFiguresDrawing(17));
   w.List({many});
-  Click(f.Button4);
+  Click(f.runButton);
   EXPECT_EQ(f.StatusText(), L"変換完了(1)") << "converted, not failed";
-  EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{many, L"　注意：部品図形 2 個は分解していません(1図面に15個まで)"}));
-  EXPECT_TRUE(f.Form2->Visible()) << "left open for the note to be read";
+  EXPECT_EQ(f.progress->Lines(), (std::vector<std::wstring>{many, L"　注意：部品図形 2 個は分解していません(1図面に15個まで)"}));
+  EXPECT_TRUE(f.progress->Visible()) << "left open for the note to be read";
   EXPECT_EQ(ReadBack(w.out / "many.jww").inserts, 2u);
 }
 
@@ -803,7 +803,7 @@ TEST(Win32Run, PartFiguresLeftInADrawingAreNotedUnderIt) {
 // Esc stops the run at once, the entry waiting not converted.
 TEST(Win32Run, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun) {
   Window w;
-  TForm1& f = w.ShownToOut();
+  MainWindow& f = w.ShownToOut();
   const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.jww");
   w.List({a, b});
   for (const bool close : {true, false}) {
@@ -824,7 +824,7 @@ TEST(Win32Run, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun) {
       return !close && roundsWhileWaiting >= 5;
     };
     const auto started = std::chrono::steady_clock::now();
-    Click(f.Button4);
+    Click(f.runButton);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     w.esc = nullptr;
     otherRun = 2;
@@ -833,8 +833,8 @@ TEST(Win32Run, WhileAnEntryWaitsForAFolderTheWindowAnswersAndCanStopTheRun) {
     EXPECT_GE(roundsWhileWaiting, 5);
     EXPECT_LT(seconds, 20.0) << "ended long before the wait of a minute ran out";
     EXPECT_EQ(f.StatusText(), L"変換を中断しました(ESC)");
-    EXPECT_EQ(f.Form2->Lines(), (std::vector<std::wstring>{a, L"　失敗：フォルダを別のQuorrinの処理が使用中のため、置き換えていません"}));
-    EXPECT_TRUE(f.Form2->Visible());
+    EXPECT_EQ(f.progress->Lines(), (std::vector<std::wstring>{a, L"　失敗：フォルダを別のQuorrinの処理が使用中のため、置き換えていません"}));
+    EXPECT_TRUE(f.progress->Visible());
     EXPECT_TRUE(Names(w.out).empty()) << "nothing written";
     EXPECT_TRUE(IsWindow(f.Handle())) << "the close request only stopped the run";
     EXPECT_FALSE(f.Session().converting);
@@ -891,19 +891,19 @@ TEST(Win32Run, AMissingDesktopFolderConvertsNothingAndNamesIt) {
     WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "1", "0", "0", "0", "", ""}));
     if (commandLine) {
       w.Make({Utf8(w.in / "a.jww")});
-      w.form->FormShow();
+      w.form->FirstShown();
     } else {
       w.Make();
       w.Shown();
       w.List({a});
-      Click(w.form->Button4);
+      Click(w.form->runButton);
     }
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     EXPECT_EQ(f.StatusText(), L"変換しませんでした: デスクトップのフォルダがありません(" + W(missing) + L")");
     EXPECT_EQ(Names(w.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
     EXPECT_TRUE(ReadFileBytes(w.in / "a.jww") == PartFigureDrawing());
     EXPECT_FALSE(fs::exists(missing));
-    EXPECT_FALSE(f.Form2->Visible());
+    EXPECT_FALSE(f.progress->Visible());
     EXPECT_FALSE(f.Session().Closed()) << "the window stays for the message to be read";
     EXPECT_FALSE(f.Session().converting);
   }
@@ -921,27 +921,27 @@ TEST(Win32Run, ANamedFolderThatIsGoneOrEmptyConvertsNothingAndSaysSo) {
     WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", commandLine ? "" : Utf8(gone), ""}));
     if (commandLine) {
       w.Make({Utf8(w.in / "a.jww")});
-      w.form->FormShow();
+      w.form->FirstShown();
     } else {
       w.Make();
       w.Shown();
       w.List({a});
-      Click(w.form->Button4);
+      Click(w.form->runButton);
     }
-    TForm1& f = *w.form;
+    MainWindow& f = *w.form;
     EXPECT_EQ(f.StatusText(), commandLine ? std::wstring(L"変換しませんでした: 指定フォルダが入力されていません")
                                           : L"変換しませんでした: 指定フォルダがありません(" + W(gone) + L")");
     EXPECT_EQ(Names(w.in), std::vector<std::string>{"a.jww"}) << "the source neither replaced nor copied aside";
     EXPECT_TRUE(ReadFileBytes(w.in / "a.jww") == PartFigureDrawing());
     EXPECT_FALSE(fs::exists(gone));
-    EXPECT_FALSE(f.Form2->Visible());
+    EXPECT_FALSE(f.progress->Visible());
     EXPECT_FALSE(f.Session().Closed()) << "the window stays for the message to be read";
   }
 }
 
 TEST(Win32Run, AThousandsOfFilesDropIsListedAndConvertedWhole) {
   Window w;
-  TForm1& f = w.ShownToOut();
+  MainWindow& f = w.ShownToOut();
   const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.jww");
   std::vector<std::wstring> names;
   for (int i = 0; i < 3000; ++i) names.push_back(i % 2 ? a : b);
@@ -949,21 +949,21 @@ TEST(Win32Run, AThousandsOfFilesDropIsListedAndConvertedWhole) {
   const auto start = std::chrono::steady_clock::now();
   Drop(f, names);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(Items(f.ListBox1).size(), 3000u);
+  EXPECT_EQ(Items(f.drawingList).size(), 3000u);
   EXPECT_LT(seconds, 20.0) << "the drop of thousands of names is listed at once";
-  Click(f.Button6);
-  EXPECT_TRUE(Items(f.ListBox1).empty());
+  Click(f.clearButton);
+  EXPECT_TRUE(Items(f.drawingList).empty());
 }
 
 TEST(Win32Settings, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
   Window w;
-  TForm1& first = w.Shown();
+  MainWindow& first = w.Shown();
   SetWindowPos(first.Handle(), nullptr, 250, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  first.Form2->SetOuterRect(260, 170, 446, 259);
-  Click(first.RadioButton3);
-  SetWindowTextW(first.Edit1, L"C:\\named\\");
+  first.progress->SetOuterRect(260, 170, 446, 259);
+  Click(first.sourceFolderOption);
+  SetWindowTextW(first.namedFolderBox, L"C:\\named\\");
   w.dialogs.drawingsAnswer = {W(w.in / "a.jww")};
-  Click(first.Button2);
+  Click(first.addButton);
   SendMessageW(first.Handle(), WM_CLOSE, 0, 0);
   ASSERT_TRUE(first.Session().Closed());
 
@@ -980,20 +980,20 @@ TEST(Win32Settings, WhatTheWindowShowsAtTheCloseIsRestoredAtTheNextStart) {
   EXPECT_EQ(LoadSettings(w.settings, "unused"), expected);
 
   w.Make();
-  TForm1& second = w.Shown();
+  MainWindow& second = w.Shown();
   RECT main{};
   GetWindowRect(second.Handle(), &main);
   EXPECT_EQ(main.left, 250);
   EXPECT_EQ(main.top, 150);
-  const RECT progress = second.Form2->OuterRect();
+  const RECT progress = second.progress->OuterRect();
   EXPECT_EQ(progress.left, 260);
   EXPECT_EQ(progress.right - progress.left, 446);
   EXPECT_EQ(progress.bottom - progress.top, 259);
   EXPECT_EQ(CheckedOptions(second), "0010");
-  EXPECT_EQ(Text(second.Edit1), L"C:\\named\\");
-  EXPECT_TRUE(Items(second.ListBox1).empty()) << "the list is not kept";
+  EXPECT_EQ(Text(second.namedFolderBox), L"C:\\named\\");
+  EXPECT_TRUE(Items(second.drawingList).empty()) << "the list is not kept";
   w.dialogs.drawingsAnswer = {};
-  Click(second.Button2);
+  Click(second.addButton);
   EXPECT_EQ(w.dialogs.drawingsStarts.back(), W(w.in) + L"\\") << "the open dialog starts where files were last chosen";
 }
 
@@ -1020,13 +1020,13 @@ TEST(Win32Settings, SettingsFilesOfGarbageLeaveAUsableWindow) {
     WriteFileBytes(w.settings, c.bytes);
     w.Make();
     const auto start = std::chrono::steady_clock::now();
-    TForm1& f = w.Shown();
+    MainWindow& f = w.Shown();
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 20.0);
     if (c.options) {
       EXPECT_EQ(CheckedOptions(f), c.options);
     }
     // Both windows can be found on a screen.
-    for (HWND window : {f.Handle(), f.Form2->Handle()}) {
+    for (HWND window : {f.Handle(), f.progress->Handle()}) {
       RECT r{};
       GetWindowRect(window, &r);
       EXPECT_NE(MonitorFromPoint({r.left + 10, r.top + 10}, MONITOR_DEFAULTTONULL), nullptr);
@@ -1034,8 +1034,8 @@ TEST(Win32Settings, SettingsFilesOfGarbageLeaveAUsableWindow) {
     }
     const std::wstring a = w.Drawing("a.jww");
     Drop(f, {a});
-    EXPECT_EQ(Items(f.ListBox1), std::vector<std::wstring>{a}) << "the window stays usable";
-    const std::wstring named = Text(f.Edit1);
+    EXPECT_EQ(Items(f.drawingList), std::vector<std::wstring>{a}) << "the window stays usable";
+    const std::wstring named = Text(f.namedFolderBox);
     SendMessageW(f.Handle(), WM_CLOSE, 0, 0);
     EXPECT_TRUE(f.Session().Closed());
     EXPECT_EQ(W(LoadSettings(w.settings, "unused").namedFolder), named) << "the close writes what the window held";
@@ -1047,7 +1047,7 @@ TEST(Win32CommandLine, GivenDrawingsAreConvertedWithoutAQuestionAndTheWindowClos
   const std::wstring a = w.Drawing("a.jww"), b = w.Drawing("b.txt");
   WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", Utf8(w.out), ""}));
   w.Make({Utf8(w.in / "a.jww"), Utf8(w.in / "b.txt"), Utf8(w.in)});
-  w.form->FormShow();  // as the program starts with arguments: the window need not appear
+  w.form->FirstShown();  // as the program starts with arguments: the window need not appear
   EXPECT_EQ(w.dialogs.confirmAsked, 0) << "no question";
   EXPECT_TRUE(w.form->Session().Closed());
   EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
@@ -1065,12 +1065,12 @@ TEST(Win32CommandLine, EveryArgumentIsListedAndOneThatCannotBeConvertedIsShownFa
   WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", Utf8(w.out), ""}));
   const std::wstring gone = W(w.in / "gone.jww"), device = W(w.in / "NUL.jww"), folder = W(w.in / "folder.jww");
   w.Make({Utf8(gone), Utf8(device), Utf8(folder), Utf8(a)});
-  w.form->FormShow();
+  w.form->FirstShown();
   EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
   EXPECT_EQ(Names(w.out), std::vector<std::string>{"a.jww"});
-  EXPECT_EQ(Items(w.form->ListBox1), (std::vector<std::wstring>{gone, device, folder, a}));
+  EXPECT_EQ(Items(w.form->drawingList), (std::vector<std::wstring>{gone, device, folder, a}));
   const std::wstring notAFile = L"　失敗：ファイルではありません(フォルダや装置など)";
-  EXPECT_EQ(w.form->Form2->Lines(),
+  EXPECT_EQ(w.form->progress->Lines(),
             (std::vector<std::wstring>{gone, L"　失敗：図面のファイルがありません", device, notAFile, folder, notAFile, a}));
   EXPECT_EQ(w.form->StatusText(), L"変換完了(4) 失敗(3)");
   EXPECT_FALSE(w.form->Session().Closed()) << "closing would hide the three that were not converted";
@@ -1084,13 +1084,13 @@ TEST(Win32CommandLine, ADrawingThatFailsKeepsTheWindowOpenWithItsReason) {
   const std::wstring a = w.Drawing("a.jww"), bad = w.Drawing("bad.jww", "not a drawing");
   WriteFileBytes(w.settings, SettingsText({"192", "107", "194", "107", "416", "219", "0", "0", "0", "1", Utf8(w.out), ""}));
   w.Make({Utf8(w.in / "a.jww"), Utf8(w.in / "bad.jww")});
-  w.form->FormShow();
+  w.form->FirstShown();
   EXPECT_TRUE(IsConvertedDrawing(w.out / "a.jww"));
   EXPECT_FALSE(w.form->Session().Closed()) << "closing would hide that bad.jww was not converted";
   EXPECT_TRUE(IsWindowVisible(w.form->Handle()));
   EXPECT_EQ(w.form->StatusText(), L"変換完了(2) 失敗(1)");
-  EXPECT_EQ(w.form->Form2->Lines(), (std::vector<std::wstring>{a, bad, L"　失敗：JWWの図面ではありません"}));
-  EXPECT_TRUE(w.form->Form2->Visible());
+  EXPECT_EQ(w.form->progress->Lines(), (std::vector<std::wstring>{a, bad, L"　失敗：JWWの図面ではありません"}));
+  EXPECT_TRUE(w.form->progress->Visible());
   SendMessageW(w.form->Handle(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(w.form->Session().Closed()) << "the user closes it";
 }

@@ -16,8 +16,8 @@ constexpr COLORREF ToColorRef(DesignColour c) { return RGB(c.r, c.g, c.b); }
 // substitution of the system (Wine's replacement table) finds a Japanese Gothic.
 const wchar_t* FontFace();
 
-constexpr const wchar_t* kForm1Class = L"QuorrinTForm1";
-constexpr const wchar_t* kForm2Class = L"QuorrinTForm2";
+constexpr const wchar_t* kMainWindowClass = L"QuorrinMainWindow";
+constexpr const wchar_t* kProgressWindowClass = L"QuorrinProgressWindow";
 constexpr const wchar_t* kPreviewClass = L"QuorrinPreview";
 
 // The font of the windows at `pixels` design pixels, for a window at `dpi`. The caller deletes it.

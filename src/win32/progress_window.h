@@ -1,4 +1,4 @@
-// Form2: the progress window. It lists the drawings of a conversion run as they are taken up, with
+// The progress window: it lists the drawings of a conversion run as they are taken up, with
 // the reason under each one that was not converted. It is shown while a run is under way, and
 // stays after a run in which a drawing was not converted; closing it by hand only hides it. A line
 // longer than the list is wide goes on under itself (the list draws its entries, each as high as
@@ -12,17 +12,17 @@
 
 namespace quorrin::win32 {
 
-class TForm2 {
+class ProgressWindow {
  public:
   // Made hidden, owned by the main window.
-  TForm2(HINSTANCE instance, HWND owner);
-  ~TForm2();
-  TForm2(const TForm2&) = delete;
-  TForm2& operator=(const TForm2&) = delete;
+  ProgressWindow(HINSTANCE instance, HWND owner);
+  ~ProgressWindow();
+  ProgressWindow(const ProgressWindow&) = delete;
+  ProgressWindow& operator=(const ProgressWindow&) = delete;
 
   HWND Handle() const { return window_; }
-  HWND ListBox1 = nullptr;
-  HWND StatusBar1 = nullptr;  // never written
+  HWND list = nullptr;
+  HWND statusBar = nullptr;  // never written
 
   void Show();
   void Hide();

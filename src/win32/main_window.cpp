@@ -1,5 +1,5 @@
 // The main window on the system's own controls.
-#include "win32/form1.h"
+#include "win32/main_window.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -12,8 +12,8 @@
 #include "platform/folders.h"
 #include "platform/path_text.h"
 #include "win32/dpi.h"
-#include "win32/form2.h"
-#include "win32/look.h"
+#include "win32/progress_window.h"
+#include "win32/window_style.h"
 #include "win32/preview.h"
 #include "win32/wide_text.h"
 
@@ -34,35 +34,35 @@ constexpr DWORD kOption = kChild | WS_TABSTOP | BS_RADIOBUTTON;
 // The controls of the design as this window makes them: where it keeps each, and the system's
 // window class and styles. In the order of the design's table.
 struct ControlWindow {
-  HWND TForm1::*member;
+  HWND MainWindow::*member;
   const wchar_t* windowClass;
   DWORD style;
   DWORD exStyle;
 };
 
 const ControlWindow kControlWindows[] = {
-    {&TForm1::GroupBox1, L"BUTTON", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0},
-    {&TForm1::RadioButton1, L"BUTTON", kOption | WS_GROUP, 0},
-    {&TForm1::RadioButton2, L"BUTTON", kOption, 0},
-    {&TForm1::RadioButton3, L"BUTTON", kOption, 0},
-    {&TForm1::RadioButton4, L"BUTTON", kOption, 0},
-    {&TForm1::Edit1, L"EDIT", kChild | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
-    {&TForm1::Button1, L"BUTTON", kPushButton, 0},
-    {&TForm1::Label1, L"STATIC", kChild | SS_LEFT | SS_NOPREFIX, 0},
-    {&TForm1::ListBox1, L"LISTBOX", kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+    {&MainWindow::destinationGroup, L"BUTTON", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 0},
+    {&MainWindow::desktopOption, L"BUTTON", kOption | WS_GROUP, 0},
+    {&MainWindow::documentsOption, L"BUTTON", kOption, 0},
+    {&MainWindow::sourceFolderOption, L"BUTTON", kOption, 0},
+    {&MainWindow::namedFolderOption, L"BUTTON", kOption, 0},
+    {&MainWindow::namedFolderBox, L"EDIT", kChild | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE},
+    {&MainWindow::browseButton, L"BUTTON", kPushButton, 0},
+    {&MainWindow::listTitle, L"STATIC", kChild | SS_LEFT | SS_NOPREFIX, 0},
+    {&MainWindow::drawingList, L"LISTBOX", kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
      WS_EX_CLIENTEDGE},
-    {&TForm1::Button2, L"BUTTON", kPushButton, 0},
-    {&TForm1::Button3, L"BUTTON", kPushButton, 0},
-    {&TForm1::Button6, L"BUTTON", kPushButton, 0},
-    {&TForm1::Button4, L"BUTTON", kPushButton, 0},
-    {&TForm1::Button5, L"BUTTON", kPushButton, 0},
-    {&TForm1::StatusBar1, STATUSCLASSNAMEW, kChild | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0},
+    {&MainWindow::addButton, L"BUTTON", kPushButton, 0},
+    {&MainWindow::removeButton, L"BUTTON", kPushButton, 0},
+    {&MainWindow::clearButton, L"BUTTON", kPushButton, 0},
+    {&MainWindow::runButton, L"BUTTON", kPushButton, 0},
+    {&MainWindow::closeButton, L"BUTTON", kPushButton, 0},
+    {&MainWindow::statusBar, STATUSCLASSNAMEW, kChild | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0},
 };
 static_assert(std::size(kControlWindows) == kControlCount, "one window for each control of the design");
 
 // The control whose WM_COMMAND messages carry the identifier, if any.
 std::optional<Control> ControlOf(int id) {
-  const int index = id - CommandId(Control::kGroupBox1);
+  const int index = id - CommandId(Control::kDestinationGroup);
   if (index < 0 || index >= static_cast<int>(kControlCount)) return std::nullopt;
   return static_cast<Control>(index);
 }
@@ -93,9 +93,9 @@ BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM list) {
 }  // namespace
 
 // What the session's handlers do to the controls.
-class TForm1::Face final : public WindowFace {
+class MainWindow::Face final : public WindowFace {
  public:
-  explicit Face(TForm1& form) : f_(form) {}
+  explicit Face(MainWindow& form) : f_(form) {}
 
   void SetEnabled(Control control, bool enabled) override { EnableWindow(f_.ControlHandle(control), enabled ? TRUE : FALSE); }
   void Focus(Control control) override { SetFocus(f_.ControlHandle(control)); }
@@ -103,45 +103,45 @@ class TForm1::Face final : public WindowFace {
   void SetChecked(Control option, bool checked) override {
     SendMessageW(f_.ControlHandle(option), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
   }
-  std::string NamedFolderText() const override { return Utf8(WindowText(f_.Edit1)); }
-  void SetNamedFolderText(const std::string& text) override { SetWindowTextW(f_.Edit1, Wide(text).c_str()); }
+  std::string NamedFolderText() const override { return Utf8(WindowText(f_.namedFolderBox)); }
+  void SetNamedFolderText(const std::string& text) override { SetWindowTextW(f_.namedFolderBox, Wide(text).c_str()); }
 
   std::vector<std::string> ListEntries() const override {
     std::vector<std::string> entries;
-    const LRESULT count = SendMessageW(f_.ListBox1, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) entries.push_back(Utf8(ListText(f_.ListBox1, static_cast<WPARAM>(i))));
+    const LRESULT count = SendMessageW(f_.drawingList, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) entries.push_back(Utf8(ListText(f_.drawingList, static_cast<WPARAM>(i))));
     return entries;
   }
   std::vector<bool> ListSelection() const override {
     std::vector<bool> selected;
-    const LRESULT count = SendMessageW(f_.ListBox1, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) selected.push_back(SendMessageW(f_.ListBox1, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0);
+    const LRESULT count = SendMessageW(f_.drawingList, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) selected.push_back(SendMessageW(f_.drawingList, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0);
     return selected;
   }
   void AppendListEntry(const std::string& path) override {
     const std::wstring text = Wide(path);
-    SendMessageW(f_.ListBox1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(f_.drawingList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   }
-  void RemoveListEntry(std::size_t row) override { SendMessageW(f_.ListBox1, LB_DELETESTRING, row, 0); }
-  void ClearList() override { SendMessageW(f_.ListBox1, LB_RESETCONTENT, 0, 0); }
+  void RemoveListEntry(std::size_t row) override { SendMessageW(f_.drawingList, LB_DELETESTRING, row, 0); }
+  void ClearList() override { SendMessageW(f_.drawingList, LB_RESETCONTENT, 0, 0); }
   std::optional<std::string> FocusedListEntry() const override {
-    const LRESULT count = SendMessageW(f_.ListBox1, LB_GETCOUNT, 0, 0);
-    const LRESULT caret = SendMessageW(f_.ListBox1, LB_GETCARETINDEX, 0, 0);
+    const LRESULT count = SendMessageW(f_.drawingList, LB_GETCOUNT, 0, 0);
+    const LRESULT caret = SendMessageW(f_.drawingList, LB_GETCARETINDEX, 0, 0);
     if (count <= 0 || caret < 0 || caret >= count) return std::nullopt;
-    return Utf8(ListText(f_.ListBox1, static_cast<WPARAM>(caret)));
+    return Utf8(ListText(f_.drawingList, static_cast<WPARAM>(caret)));
   }
 
   void ShowProgress() override {
-    f_.Form2->Show();
-    f_.Form2->ClearLines();
+    f_.progress->Show();
+    f_.progress->ClearLines();
   }
-  void AppendProgressLine(const std::string& line) override { f_.Form2->AddLine(Wide(line)); }
-  void HideProgress() override { f_.Form2->Hide(); }
+  void AppendProgressLine(const std::string& line) override { f_.progress->AddLine(Wide(line)); }
+  void HideProgress() override { f_.progress->Hide(); }
   void SetStatus(const std::string& text) override {
     const std::wstring wide = Wide(text);
-    SendMessageW(f_.StatusBar1, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
+    SendMessageW(f_.statusBar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(wide.c_str()));
     // The run does not return to the message loop between files: paint now, not later.
-    UpdateWindow(f_.StatusBar1);
+    UpdateWindow(f_.statusBar);
   }
   void ProcessMessages() override {
     MSG msg;
@@ -164,12 +164,12 @@ class TForm1::Face final : public WindowFace {
   WindowPlaces Places() const override {
     RECT main{};
     GetWindowRect(f_.window_, &main);
-    const RECT progress = f_.Form2->OuterRect();
+    const RECT progress = f_.progress->OuterRect();
     return {main.left, main.top, {progress.left, progress.top, progress.right - progress.left, progress.bottom - progress.top}};
   }
   void SetPlaces(const WindowPlaces& places) override {
     SetWindowPos(f_.window_, nullptr, places.mainLeft, places.mainTop, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
-    f_.Form2->SetOuterRect(places.progress.left, places.progress.top, places.progress.width, places.progress.height);
+    f_.progress->SetOuterRect(places.progress.left, places.progress.top, places.progress.width, places.progress.height);
   }
   std::vector<ScreenRect> Screens() const override {
     std::vector<ScreenRect> screens;
@@ -199,41 +199,41 @@ class TForm1::Face final : public WindowFace {
   void ShowWindow() override { ::ShowWindow(f_.window_, SW_SHOW); }
 
  private:
-  TForm1& f_;
+  MainWindow& f_;
 };
 
-TForm1Setup SetupForExecutable(const std::filesystem::path& exePath) {
-  TForm1Setup setup;
+MainWindowSetup SetupForExecutable(const std::filesystem::path& exePath) {
+  MainWindowSetup setup;
   setup.settingsPath = SettingsPath(exePath);
   if (!exePath.empty()) setup.exeFolder = PathToUtf8(exePath.parent_path()) + "\\";
   return setup;
 }
 
-void TForm1::RegisterClasses(HINSTANCE instance) {
-  RegisterWindowClass(instance, WindowProc, kForm1Class);
-  TForm2::RegisterClass(instance);
-  TPreview::RegisterClass(instance);
+void MainWindow::RegisterClasses(HINSTANCE instance) {
+  RegisterWindowClass(instance, WindowProc, kMainWindowClass);
+  ProgressWindow::RegisterClass(instance);
+  PreviewWindow::RegisterClass(instance);
 }
 
-TForm1::TForm1(HINSTANCE instance, TForm1Setup setup)
+MainWindow::MainWindow(HINSTANCE instance, MainWindowSetup setup)
     : face_(std::make_unique<Face>(*this)),
       session_(std::make_unique<WindowSession>(WindowSessionSetup{setup.settingsPath, setup.exeFolder, setup.commandLine}, *face_)),
       instance_(instance),
       setup_(std::move(setup)) {
-  if (setup_.dialogs == nullptr) ownDialogs_ = std::make_unique<TSystemDialogs>();
+  if (setup_.dialogs == nullptr) ownDialogs_ = std::make_unique<SystemDialogs>();
   dialogs_ = setup_.dialogs ? setup_.dialogs : ownDialogs_.get();
-  window_ = CreateWindowExW(kExStyle, kForm1Class, Wide(kForm1.caption).c_str(), kStyle, kForm1.firstPlace.left,
-                            kForm1.firstPlace.top, 100, 100, nullptr, nullptr, instance, nullptr);
+  window_ = CreateWindowExW(kExStyle, kMainWindowClass, Wide(kMainWindow.caption).c_str(), kStyle, kMainWindow.firstPlace.left,
+                            kMainWindow.firstPlace.top, 100, 100, nullptr, nullptr, instance, nullptr);
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   dpi_ = WindowDpi(window_);
   BuildControls(instance);
   Layout(dpi_);
-  Form2 = std::make_unique<TForm2>(instance, window_);
+  progress = std::make_unique<ProgressWindow>(instance, window_);
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   preview_.reset();
-  Form2.reset();
+  progress.reset();
   if (window_ && IsWindow(window_)) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -241,33 +241,33 @@ TForm1::~TForm1() {
   for (auto& [pixels, font] : fonts_) DeleteObject(font);
 }
 
-HWND& TForm1::ControlHandle(Control control) { return this->*kControlWindows[static_cast<std::size_t>(control)].member; }
+HWND& MainWindow::ControlHandle(Control control) { return this->*kControlWindows[static_cast<std::size_t>(control)].member; }
 
-void TForm1::BuildControls(HINSTANCE instance) {
-  for (const ControlDesign& c : kForm1Controls) {
+void MainWindow::BuildControls(HINSTANCE instance) {
+  for (const ControlDesign& c : kMainWindowControls) {
     const ControlWindow& w = kControlWindows[static_cast<std::size_t>(c.control)];
     ControlHandle(c.control) =
         CreateWindowExW(w.exStyle, w.windowClass, Wide(c.caption).c_str(), w.style, c.place.left, c.place.top, c.place.width,
                         c.place.height, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(CommandId(c.control))), instance, nullptr);
   }
   // The frame of the destination choice under the controls it holds, so that it never hides them.
-  SetWindowPos(GroupBox1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(destinationGroup, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   // The system's visual style would paint over the bar's colour.
-  SetWindowTheme(StatusBar1, L"", L"");
-  PaintStatusBarGreen(StatusBar1);
-  SendMessageW(StatusBar1, SB_SIMPLE, TRUE, 0);
-  SendMessageW(StatusBar1, SB_SETBKCOLOR, 0, static_cast<LPARAM>(ToColorRef(kStatusGreen)));
-  for (const ControlDesign& c : kForm1Controls)
+  SetWindowTheme(statusBar, L"", L"");
+  PaintStatusBarGreen(statusBar);
+  SendMessageW(statusBar, SB_SIMPLE, TRUE, 0);
+  SendMessageW(statusBar, SB_SETBKCOLOR, 0, static_cast<LPARAM>(ToColorRef(kStatusGreen)));
+  for (const ControlDesign& c : kMainWindowControls)
     if (c.Has(kCheckedAtFirst)) face_->SetChecked(c.control, true);
 }
 
-HFONT TForm1::Font(int designPixels) {
+HFONT MainWindow::Font(int designPixels) {
   HFONT& font = fonts_[designPixels];
   if (font == nullptr) font = MakeGuiFont(designPixels, dpi_);
   return font;
 }
 
-void TForm1::Layout(UINT dpi) {
+void MainWindow::Layout(UINT dpi) {
   // The fonts of the old resolution go once the controls hold the new ones.
   std::map<int, HFONT> oldFonts;
   if (dpi != dpi_) {
@@ -280,33 +280,33 @@ void TForm1::Layout(UINT dpi) {
   GetClientRect(window_, &client);
   const int frameWidth = (outer.right - outer.left) - client.right;
   const int frameHeight = (outer.bottom - outer.top) - client.bottom;
-  SetWindowPos(window_, nullptr, 0, 0, Scaled(kForm1.clientSize.width, dpi) + frameWidth,
-               Scaled(kForm1.clientSize.height, dpi) + frameHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  for (const ControlDesign& c : kForm1Controls) {
+  SetWindowPos(window_, nullptr, 0, 0, Scaled(kMainWindow.clientSize.width, dpi) + frameWidth,
+               Scaled(kMainWindow.clientSize.height, dpi) + frameHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const ControlDesign& c : kMainWindowControls) {
     HWND control = ControlHandle(c.control);
     SetWindowPos(control, nullptr, Scaled(c.place.left, dpi), Scaled(c.place.top, dpi), Scaled(c.place.width, dpi),
                  Scaled(c.place.height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(c.fontPixels)), TRUE);
   }
-  SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, Scaled(kListLineHeight, dpi));
+  SendMessageW(drawingList, LB_SETITEMHEIGHT, 0, Scaled(kListLineHeight, dpi));
   for (auto& [pixels, font] : oldFonts) DeleteObject(font);
 }
 
-void TForm1::Show() { ::ShowWindow(window_, SW_SHOWNORMAL); }
+void MainWindow::Show() { ::ShowWindow(window_, SW_SHOWNORMAL); }
 
-std::wstring TForm1::StatusText() const { return StatusBarText(StatusBar1); }
+std::wstring MainWindow::StatusText() const { return StatusBarText(statusBar); }
 
-void TForm1::ProcessWaitingMessages() { face_->ProcessMessages(); }
+void MainWindow::ProcessWaitingMessages() { face_->ProcessMessages(); }
 
 // The handlers.
 
-void TForm1::FormShow() {
+void MainWindow::FirstShown() {
   if (session_->Shown()) return;
   DragAcceptFiles(window_, TRUE);
-  session_->FormShow();
+  session_->FirstShown();
 }
 
-void TForm1::WMDropFiles(HDROP drop) {
+void MainWindow::FilesDropped(HDROP drop) {
   std::vector<std::string> paths;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
@@ -317,19 +317,19 @@ void TForm1::WMDropFiles(HDROP drop) {
     paths.push_back(Utf8(path));
   }
   DragFinish(drop);
-  SendMessageW(ListBox1, WM_SETREDRAW, FALSE, 0);
-  session_->WMDropFiles(paths);
-  SendMessageW(ListBox1, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(ListBox1, nullptr, TRUE);
+  SendMessageW(drawingList, WM_SETREDRAW, FALSE, 0);
+  session_->FilesDropped(paths);
+  SendMessageW(drawingList, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(drawingList, nullptr, TRUE);
 }
 
-void TForm1::ShowPreview() {
-  if (!preview_) preview_ = std::make_unique<TPreview>(instance_, window_);
+void MainWindow::ShowPreview() {
+  if (!preview_) preview_ = std::make_unique<PreviewWindow>(instance_, window_);
   preview_->Show();
   UpdatePreview();
 }
 
-void TForm1::UpdatePreview() {
+void MainWindow::UpdatePreview() {
   if (!preview_ || !preview_->Visible()) return;
   const std::optional<std::string> entry = face_->FocusedListEntry();
   preview_->ShowFile(entry.value_or(std::string()));
@@ -337,13 +337,13 @@ void TForm1::UpdatePreview() {
 
 // Messages.
 
-LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   return self->Handle(message, wParam, lParam);
 }
 
-void TForm1::OnCommand(int id, int code) {
+void MainWindow::OnCommand(int id, int code) {
   if (id == kPreviewCommand && code == BN_CLICKED) return ShowPreview();
   if (id == kRestoreCommandId && code == BN_CLICKED) {
     session_->RestoreSelected();
@@ -352,25 +352,25 @@ void TForm1::OnCommand(int id, int code) {
   const std::optional<Control> control = ControlOf(id);
   if (!control) return;
   if (code == BN_CLICKED) session_->Clicked(*control);
-  if (*control == Control::kListBox1 && code == LBN_DBLCLK) session_->ListBox1DblClick();
-  if (*control == Control::kListBox1 && code == LBN_SELCHANGE) UpdatePreview();
+  if (*control == Control::kDrawingList && code == LBN_DBLCLK) session_->DrawingDoubleClicked();
+  if (*control == Control::kDrawingList && code == LBN_SELCHANGE) UpdatePreview();
 }
 
-LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SHOWWINDOW:
-      if (wParam) FormShow();
+      if (wParam) FirstShown();
       break;
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_DROPFILES:
-      WMDropFiles(reinterpret_cast<HDROP>(wParam));
+      FilesDropped(reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_CONTEXTMENU:
-      if (reinterpret_cast<HWND>(wParam) == ListBox1) {
+      if (reinterpret_cast<HWND>(wParam) == drawingList) {
         HMENU menu = CreatePopupMenu();
-        AppendMenuW(menu, MF_STRING, kPreviewCommand, Wide(kForm1.previewCommand).c_str());
+        AppendMenuW(menu, MF_STRING, kPreviewCommand, Wide(kMainWindow.previewCommand).c_str());
         AppendMenuW(menu, MF_STRING | (session_->converting ? MF_GRAYED : 0), kRestoreCommandId, Wide(kRestoreCommand).c_str());
         POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         if (at.x == -1 && at.y == -1) GetCursorPos(&at);
@@ -391,8 +391,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_CLOSE:
-      if (!session_->FormCloseQuery()) return 0;
-      session_->FormClose();
+      if (!session_->CloseRequested()) return 0;
+      session_->Closing();
       DestroyWindow(window_);
       return 0;
     case WM_DESTROY:

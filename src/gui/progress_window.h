@@ -1,4 +1,4 @@
-// Form2: the progress window. It lists the drawings of a conversion run as they are taken up, with
+// The progress window: it lists the drawings of a conversion run as they are taken up, with
 // the reason under each one that was not converted. It is shown while a run is under way, and
 // stays after a run in which a drawing was not converted; closing it by hand only hides it.
 #pragma once
@@ -12,14 +12,14 @@ class QStatusBar;
 
 namespace quorrin::gui {
 
-class TForm2 : public QWidget {
+class ProgressWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TForm2(QWidget* parent = nullptr);
+  explicit ProgressWindow(QWidget* parent = nullptr);
 
-  QListWidget* ListBox1 = nullptr;
-  QStatusBar* StatusBar1 = nullptr;  // never written
+  QListWidget* list = nullptr;
+  QStatusBar* statusBar = nullptr;  // never written
 
   // Appends a line and selects it, so that the list scrolls to it.
   void AddLine(const QString& text);

@@ -1,5 +1,5 @@
 // The colours and the font of the windows.
-#include "win32/look.h"
+#include "win32/window_style.h"
 
 #include <commctrl.h>
 

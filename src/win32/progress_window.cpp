@@ -1,5 +1,5 @@
 // The progress window.
-#include "win32/form2.h"
+#include "win32/progress_window.h"
 
 #include <commctrl.h>
 #include <uxtheme.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "win32/dpi.h"
-#include "win32/look.h"
+#include "win32/window_style.h"
 #include "win32/wide_text.h"
 
 namespace quorrin::win32 {
@@ -21,7 +21,7 @@ constexpr int kStatusId = 201;
 // vertical scroll bar always there, so that the width the lines wrap in does not change when it
 // comes; a list of one-line entries scrolls sideways instead.
 constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY |
-                             (kForm2.wrapsLines ? LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_DISABLENOSCROLL : WS_HSCROLL);
+                             (kProgressWindow.wrapsLines ? LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_DISABLENOSCROLL : WS_HSCROLL);
 // Room left and right of a wrapped line's text, in design pixels.
 constexpr int kTextMargin = 2;
 
@@ -72,31 +72,31 @@ std::wstring LineText(HWND list, WPARAM row) {
 }
 }  // namespace
 
-void TForm2::RegisterClass(HINSTANCE instance) { RegisterWindowClass(instance, WindowProc, kForm2Class); }
+void ProgressWindow::RegisterClass(HINSTANCE instance) { RegisterWindowClass(instance, WindowProc, kProgressWindowClass); }
 
-TForm2::TForm2(HINSTANCE instance, HWND owner) {
-  const DesignPoint place = kForm2.firstPlace;
-  const DesignSize size = kForm2.firstOuterSize;
-  window_ = CreateWindowExW(0, kForm2Class, Wide(kForm2.caption).c_str(), kStyle, place.left, place.top, size.width, size.height,
+ProgressWindow::ProgressWindow(HINSTANCE instance, HWND owner) {
+  const DesignPoint place = kProgressWindow.firstPlace;
+  const DesignSize size = kProgressWindow.firstOuterSize;
+  window_ = CreateWindowExW(0, kProgressWindowClass, Wide(kProgressWindow.caption).c_str(), kStyle, place.left, place.top, size.width, size.height,
                             owner, nullptr, instance, this);
   const UINT dpi = WindowDpi(window_);
   SetWindowPos(window_, nullptr, place.left, place.top, Scaled(size.width, dpi), Scaled(size.height, dpi),
                SWP_NOZORDER | SWP_NOACTIVATE);
-  ListBox1 = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", kListStyle, 0, 0, 10, 10, window_,
+  list = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", kListStyle, 0, 0, 10, 10, window_,
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kListId)), instance, nullptr);
-  StatusBar1 = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 10,
+  statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NOPARENTALIGN, 0, 0, 10,
                                10, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), instance, nullptr);
   // The system's visual style would paint over the bar's colour.
-  SetWindowTheme(StatusBar1, L"", L"");
-  PaintStatusBarGreen(StatusBar1);
-  SendMessageW(StatusBar1, SB_SIMPLE, TRUE, 0);
-  SendMessageW(StatusBar1, SB_SETBKCOLOR, 0, static_cast<LPARAM>(ToColorRef(kStatusGreen)));
+  SetWindowTheme(statusBar, L"", L"");
+  PaintStatusBarGreen(statusBar);
+  SendMessageW(statusBar, SB_SIMPLE, TRUE, 0);
+  SendMessageW(statusBar, SB_SETBKCOLOR, 0, static_cast<LPARAM>(ToColorRef(kStatusGreen)));
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   MakeFont();
   Layout();
 }
 
-TForm2::~TForm2() {
+ProgressWindow::~ProgressWindow() {
   if (window_) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -104,48 +104,48 @@ TForm2::~TForm2() {
   if (font_) DeleteObject(font_);
 }
 
-void TForm2::MakeFont() {
+void ProgressWindow::MakeFont() {
   const UINT dpi = WindowDpi(window_);
   HFONT old = font_;
-  font_ = MakeGuiFont(kForm2.fontPixels, dpi);
-  SendMessageW(ListBox1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-  SendMessageW(StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
-  SendMessageW(ListBox1, LB_SETITEMHEIGHT, 0, Scaled(kListLineHeight, dpi));
+  font_ = MakeGuiFont(kProgressWindow.fontPixels, dpi);
+  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  SendMessageW(statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, Scaled(kListLineHeight, dpi));
   if (old) DeleteObject(old);
   MeasureLines();
 }
 
-int TForm2::TextWidth() const {
+int ProgressWindow::TextWidth() const {
   RECT client{};
-  GetClientRect(ListBox1, &client);
+  GetClientRect(list, &client);
   return std::max<int>(1, client.right - 2 * Scaled(kTextMargin, WindowDpi(window_)));
 }
 
-int TForm2::MeasureLine(const std::wstring& text) const {
-  HDC dc = GetDC(ListBox1);
+int ProgressWindow::MeasureLine(const std::wstring& text) const {
+  HDC dc = GetDC(list);
   const HGDIOBJ previous = SelectObject(dc, font_);
   const std::size_t lines = LineBreaks(dc, text, TextWidth()).size() + 1;
   SelectObject(dc, previous);
-  ReleaseDC(ListBox1, dc);
+  ReleaseDC(list, dc);
   const int height = static_cast<int>(lines) * Scaled(kListLineHeight, WindowDpi(window_));
   return std::min(255, height);  // the most a list's entry can be
 }
 
-void TForm2::MeasureLines() {
-  if (!kForm2.wrapsLines) return;
-  const LRESULT count = SendMessageW(ListBox1, LB_GETCOUNT, 0, 0);
+void ProgressWindow::MeasureLines() {
+  if (!kProgressWindow.wrapsLines) return;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i)
-    SendMessageW(ListBox1, LB_SETITEMHEIGHT, static_cast<WPARAM>(i), MeasureLine(LineText(ListBox1, static_cast<WPARAM>(i))));
-  InvalidateRect(ListBox1, nullptr, TRUE);
+    SendMessageW(list, LB_SETITEMHEIGHT, static_cast<WPARAM>(i), MeasureLine(LineText(list, static_cast<WPARAM>(i))));
+  InvalidateRect(list, nullptr, TRUE);
 }
 
 // Each line of the entry in a band of the design's line height, its text in the middle of it, as
 // a line of a plain list.
-void TForm2::DrawLine(const DRAWITEMSTRUCT& item) const {
+void ProgressWindow::DrawLine(const DRAWITEMSTRUCT& item) const {
   if (item.itemID == static_cast<UINT>(-1)) return;
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
   FillRect(item.hDC, &item.rcItem, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : WindowGreenBrush());
-  const std::wstring text = LineText(ListBox1, item.itemID);
+  const std::wstring text = LineText(list, item.itemID);
   const HGDIOBJ previous = SelectObject(item.hDC, font_);
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -164,61 +164,61 @@ void TForm2::DrawLine(const DRAWITEMSTRUCT& item) const {
   if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
-void TForm2::Layout() {
+void ProgressWindow::Layout() {
   RECT client{};
   GetClientRect(window_, &client);
   const int statusHeight = Scaled(kStatusBarHeight, WindowDpi(window_));
   const int listHeight = client.bottom > statusHeight ? client.bottom - statusHeight : 0;
   RECT before{};
-  GetClientRect(ListBox1, &before);
-  MoveWindow(ListBox1, 0, 0, client.right, listHeight, TRUE);
-  MoveWindow(StatusBar1, 0, listHeight, client.right, statusHeight, TRUE);
+  GetClientRect(list, &before);
+  MoveWindow(list, 0, 0, client.right, listHeight, TRUE);
+  MoveWindow(statusBar, 0, listHeight, client.right, statusHeight, TRUE);
   RECT after{};
-  GetClientRect(ListBox1, &after);
+  GetClientRect(list, &after);
   if (after.right != before.right) MeasureLines();  // the lines wrap anew in the new width
 }
 
-void TForm2::Show() { ShowWindow(window_, SW_SHOWNOACTIVATE); }
-void TForm2::Hide() { ShowWindow(window_, SW_HIDE); }
-bool TForm2::Visible() const { return IsWindowVisible(window_) != FALSE; }
-void TForm2::ClearLines() { SendMessageW(ListBox1, LB_RESETCONTENT, 0, 0); }
+void ProgressWindow::Show() { ShowWindow(window_, SW_SHOWNOACTIVATE); }
+void ProgressWindow::Hide() { ShowWindow(window_, SW_HIDE); }
+bool ProgressWindow::Visible() const { return IsWindowVisible(window_) != FALSE; }
+void ProgressWindow::ClearLines() { SendMessageW(list, LB_RESETCONTENT, 0, 0); }
 
-void TForm2::AddLine(const std::wstring& text) {
-  const LRESULT index = SendMessageW(ListBox1, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-  if (index >= 0 && kForm2.wrapsLines) SendMessageW(ListBox1, LB_SETITEMHEIGHT, static_cast<WPARAM>(index), MeasureLine(text));
-  if (index >= 0) SendMessageW(ListBox1, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-  UpdateWindow(ListBox1);
+void ProgressWindow::AddLine(const std::wstring& text) {
+  const LRESULT index = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  if (index >= 0 && kProgressWindow.wrapsLines) SendMessageW(list, LB_SETITEMHEIGHT, static_cast<WPARAM>(index), MeasureLine(text));
+  if (index >= 0) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  UpdateWindow(list);
 }
 
-std::vector<std::wstring> TForm2::Lines() const {
+std::vector<std::wstring> ProgressWindow::Lines() const {
   std::vector<std::wstring> lines;
-  const LRESULT count = SendMessageW(ListBox1, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) lines.push_back(LineText(ListBox1, static_cast<WPARAM>(i)));
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) lines.push_back(LineText(list, static_cast<WPARAM>(i)));
   return lines;
 }
 
-int TForm2::SelectedLine() const { return static_cast<int>(SendMessageW(ListBox1, LB_GETCURSEL, 0, 0)); }
+int ProgressWindow::SelectedLine() const { return static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0)); }
 
-RECT TForm2::OuterRect() const {
+RECT ProgressWindow::OuterRect() const {
   RECT r{};
   GetWindowRect(window_, &r);
   return r;
 }
 
-void TForm2::SetOuterRect(int left, int top, int width, int height) {
+void ProgressWindow::SetOuterRect(int left, int top, int width, int height) {
   const UINT dpi = WindowDpi(window_);
-  if (width < Scaled(kForm2.smallestSize.width, dpi)) width = Scaled(kForm2.smallestSize.width, dpi);
-  if (height < Scaled(kForm2.smallestSize.height, dpi)) height = Scaled(kForm2.smallestSize.height, dpi);
+  if (width < Scaled(kProgressWindow.smallestSize.width, dpi)) width = Scaled(kProgressWindow.smallestSize.width, dpi);
+  if (height < Scaled(kProgressWindow.smallestSize.height, dpi)) height = Scaled(kProgressWindow.smallestSize.height, dpi);
   SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK TForm2::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<TForm2*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+LRESULT CALLBACK ProgressWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<ProgressWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   return self->Handle(message, wParam, lParam);
 }
 
-LRESULT TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ProgressWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
       Layout();
@@ -239,7 +239,7 @@ LRESULT TForm2::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item->hwndItem != ListBox1) break;
+      if (item->hwndItem != list) break;
       DrawLine(*item);
       return TRUE;
     }
