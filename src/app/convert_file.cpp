@@ -14,6 +14,7 @@
 #include "platform/folder_lock.h"
 #include "platform/input_file.h"
 #include "platform/path_text.h"
+#include "platform/paths.h"
 
 namespace quorrin {
 
@@ -50,8 +51,10 @@ EntryFailure RefusedReplacement(SystemErrorKind kind) {
 std::vector<fs::path> FoldersToLock(const PlannedEntry& entry) {
   std::vector<fs::path> folders = {entry.target.parent_path()};
   if (entry.replaces != entry.target) {
-    std::error_code ec;
-    const fs::path linkFolder = fs::weakly_canonical(fs::absolute(entry.target, ec).parent_path(), ec);
+    // The folder the link stands in, resolved as the file it leads to is; as written when the system
+    // cannot tell where it is.
+    fs::path absolute, linkFolder;
+    if (!AbsolutePath(entry.target, absolute) || !ResolvedPath(absolute.parent_path(), linkFolder)) linkFolder = entry.target.parent_path();
     folders = {linkFolder, entry.replaces.parent_path()};
     std::sort(folders.begin(), folders.end(), [](const fs::path& a, const fs::path& b) { return NameKey(a) < NameKey(b); });
     if (NameKey(folders[0]) == NameKey(folders[1])) folders.pop_back();

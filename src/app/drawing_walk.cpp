@@ -26,13 +26,12 @@ FolderWalk FindDrawings(const fs::path& folder, const FolderLister& list) {
   while (!folders.empty()) {
     const fs::path at = std::move(folders.back());
     folders.pop_back();
-    SystemResult failure;
-    const std::optional<FolderListing> listing = list(at, &failure);
-    if (!listing) {
-      walk.refused.push_back({at, "cannot be walked: " + failure.text, EntryFailure::kSourceUnreadable});
+    FolderListing listing;
+    if (const SystemResult listed = list(at, listing); !listed) {
+      walk.refused.push_back({at, "cannot be walked: " + listed.text, EntryFailure::kSourceUnreadable});
       continue;
     }
-    for (const auto& [name, kind] : *listing) {
+    for (const auto& [name, kind] : listing) {
       const fs::path path = at / fs::path(name);
       if (kind == ListedKind::kFolder) {
         folders.push_back(path);

@@ -37,7 +37,7 @@ struct FolderWalk {
   std::vector<RefusedName> refused;    // in sorted order
 };
 
-using FolderLister = std::function<std::optional<FolderListing>(const std::filesystem::path&, SystemResult*)>;
+using FolderLister = std::function<SystemResult(const std::filesystem::path&, FolderListing&)>;
 
 // Walks `folder` for names ending in .jww, going into the folders under it but never through a
 // link to a folder (so that no walk comes back round). The listing of each folder tells what

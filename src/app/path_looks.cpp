@@ -10,7 +10,7 @@ PathLooks::PathLooks(const std::vector<fs::path>& paths) {
   for (const auto& [folder, count] : named) {
     if (count < kListFrom) continue;
     if (std::optional<FolderIdentities> listed = ListFolderIdentities(folder)) identities_.emplace(folder, std::move(*listed));
-    else if (std::optional<FolderListing> listing = ListFolder(folder)) kinds_.emplace(folder, std::move(*listing));
+    else if (FolderListing listing; ListFolder(folder, listing)) kinds_.emplace(folder, std::move(listing));
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <optional>
-#include <system_error>
 
 #include "app/drawing_names.h"
 #include "app/path_looks.h"
 #include "platform/file_status.h"
 #include "platform/path_text.h"
+#include "platform/paths.h"
 
 namespace quorrin {
 
@@ -20,32 +20,31 @@ namespace {
 // once: the entries of a batch mostly share a few folders.
 class Places {
  public:
+  // A path whose place the system cannot tell (its folder gone, the current folder unknown) stands
+  // for itself, as written.
   fs::path Place(const fs::path& p) {
-    std::error_code ec;
-    const fs::path absolute = Absolute(p, ec);
-    if (ec) return p.lexically_normal();
+    fs::path absolute;
+    if (!Absolute(p, absolute)) return p.lexically_normal();
     const fs::path parent = absolute.parent_path();
     auto found = folders_.find(parent.native());
     if (found == folders_.end()) {
-      const fs::path resolved = fs::weakly_canonical(parent, ec);
-      found = folders_.emplace(parent.native(), ec ? parent : resolved).first;
+      fs::path resolved;
+      found = folders_.emplace(parent.native(), ResolvedPath(parent, resolved) ? resolved : parent).first;
     }
     return (found->second / absolute.filename()).lexically_normal();
   }
 
  private:
   // The current folder is asked once per plan, not once per path.
-  fs::path Absolute(const fs::path& p, std::error_code& ec) {
-    ec.clear();
-    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return fs::absolute(p, ec);
+  SystemResult Absolute(const fs::path& p, fs::path& absolute) {
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return AbsolutePath(p, absolute);
     if (!current_) {
-      current_ = fs::current_path(ec);
-      if (ec) {
-        current_.reset();
-        return {};
-      }
+      fs::path folder;
+      if (SystemResult asked = CurrentFolder(folder); !asked) return asked;
+      current_ = std::move(folder);
     }
-    return *current_ / p;
+    absolute = *current_ / p;
+    return {};
   }
 
   std::map<fs::path::string_type, fs::path> folders_;
@@ -68,10 +67,11 @@ class TargetLooks {
  public:
   TargetLooks(const ResolvedDestination& destination, std::size_t targets) {
     if (destination.sourceFolderMode || targets < kListFrom) return;
-    const std::optional<FolderListing> listing = ListFolder(destination.folder);
-    if (!listing) return;
+    // A folder that cannot be listed has its targets asked about one by one.
+    FolderListing listing;
+    if (!ListFolder(destination.folder, listing)) return;
     std::set<std::string> names;
-    for (const auto& entry : *listing) names.insert(FoldedNameKey(fs::path(entry.first)));
+    for (const auto& entry : listing) names.insert(FoldedNameKey(fs::path(entry.first)));
     names_ = std::move(names);
     identities_ = ListFolderIdentities(destination.folder);
   }

@@ -8,6 +8,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_status.h"
+#include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "util/text_values.h"
 #include "util/utf8.h"
@@ -68,8 +69,7 @@ void TSettings::SetDestination(int option, bool checked) {
 TSettings LoadSettings(const std::filesystem::path& path, const std::string& defaultOpenFolder) {
   TSettings s;
   s.openFolder = defaultOpenFolder;
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::exists(path, ec)) return s;
+  if (path.empty() || KindOfPath(path) == PathKind::kMissing) return s;
   std::ifstream file(path, std::ios::binary);
   if (!file) return s;
   // A read error ends the bytes where it happened: the lines before it apply, the rest read empty.
@@ -89,9 +89,9 @@ TSettings LoadSettings(const std::filesystem::path& path, const std::string& def
 
 SystemResult SaveSettings(const std::filesystem::path& path, const TSettings& s) {
   if (path.empty()) return FailedWith("cannot write the settings", path, MakeSystemError(SystemErrorKind::kNotFound));
-  std::error_code ec;
   const std::filesystem::path folder = path.parent_path();
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  if (!folder.empty())
+    if (SystemResult made = MakeFolders(folder); !made) return made;
 
   std::string text;
   auto line = [&text](const std::string& value) { text += value + "\r\n"; };

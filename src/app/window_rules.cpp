@@ -2,10 +2,11 @@
 #include "app/window_rules.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "app/drawing_names.h"
+#include "platform/file_status.h"
 #include "platform/path_text.h"
+#include "platform/paths.h"
 #include "platform/text_encoding.h"
 #include "util/utf8.h"
 
@@ -28,8 +29,7 @@ bool EndsWithSeparator(const std::string& s) { return !s.empty() && (s.back() ==
 bool IsListableDrawing(const std::string& path) {
   if (path.empty()) return false;
   const fs::path p = PathFromUtf8(path);
-  std::error_code ec;
-  return HasJwwExtension(p) && fs::is_regular_file(p, ec);
+  return HasJwwExtension(p) && KindOfPath(p) == PathKind::kFile;
 }
 
 std::vector<std::string> ListableDrawings(const std::vector<std::string>& paths) {
@@ -52,16 +52,14 @@ std::string WithTrailingSeparator(std::string folder) {
 }
 
 std::string FolderPart(const std::string& file) {
-  std::error_code ec;
-  fs::path p = PathFromUtf8(file);
-  const fs::path absolute = fs::absolute(p, ec);
-  if (!ec) p = absolute;
+  // As given where the system cannot tell where it is.
+  fs::path p = PathFromUtf8(file), absolute;
+  if (AbsolutePath(p, absolute)) p = absolute;
   return WithTrailingSeparator(PathToUtf8(p.parent_path()));
 }
 
 std::string FolderChoiceStart(const std::string& namedFolder, const std::string& exeFolder) {
-  std::error_code ec;
-  if (!namedFolder.empty() && fs::is_directory(PathFromUtf8(namedFolder), ec)) return namedFolder;
+  if (!namedFolder.empty() && KindOfPath(PathFromUtf8(namedFolder)) == PathKind::kFolder) return namedFolder;
   return exeFolder;
 }
 

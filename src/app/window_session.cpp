@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <system_error>
 
 #include "app/conversion_run.h"
 #include "app/pause.h"
 #include "app/restore_run.h"
 #include "app/run_texts.h"
 #include "platform/path_text.h"
+#include "platform/paths.h"
 
 namespace quorrin {
 
@@ -202,9 +202,8 @@ void WindowSession::ClearClicked() {
 void WindowSession::DrawingDoubleClicked() {
   const std::optional<std::string> entry = face_.FocusedListEntry();
   if (!entry || !IsListableDrawing(*entry)) return;
-  std::error_code ec;
-  const fs::path absolute = fs::absolute(PathFromUtf8(*entry), ec);
-  face_.OpenInRegisteredProgram(ec ? *entry : PathToUtf8(absolute));
+  fs::path absolute;
+  face_.OpenInRegisteredProgram(AbsolutePath(PathFromUtf8(*entry), absolute) ? PathToUtf8(absolute) : *entry);
 }
 
 bool WindowSession::RunConversion() {

@@ -50,9 +50,9 @@ inline bool SameFile(const FileIdentity& a, const FileIdentity& b) { return a.vo
 // listing cannot tell (InspectTarget then asks).
 enum class ListedKind { kPlainFile, kFolder, kOther, kAsk };
 using FolderListing = std::unordered_map<std::filesystem::path::string_type, ListedKind>;
-// Keyed by the names as the system spells them. Nothing when the folder cannot be listed, and
-// then, when `failure` is given, what the system answered.
-std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, SystemResult* failure = nullptr);
+// Keyed by the names as the system spells them; what the system answered when the folder cannot be
+// listed (`entries` then holds nothing).
+SystemResult ListFolder(const std::filesystem::path& folder, FolderListing& entries);
 
 // The identities (IdentityOfFile) of the plain files of a folder, links left out, keyed as
 // ListFolder keys its names, from one listing of it where the system tells them so: on Windows,

@@ -65,8 +65,10 @@ namespace {
 // caller. A folder that cannot be listed has no leftovers to remove.
 std::vector<std::string> CandidatesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
-  if (const std::optional<FolderListing> listing = ListFolder(folder)) {
-    for (const auto& entry : *listing) {
+  // A folder that cannot be listed holds none that the run could remove either: its targets fail
+  // on their own, with the system's words.
+  if (FolderListing listing; ListFolder(folder, listing)) {
+    for (const auto& entry : listing) {
       std::string name = PathToUtf8(std::filesystem::path(entry.first));
       if (IsCandidate(name)) names.push_back(std::move(name));
     }

@@ -12,12 +12,9 @@ namespace fs = std::filesystem;
 
 // A listing that fails for one folder, as the system fails for a folder this user may not list.
 FolderLister FailingFor(const fs::path& refused) {
-  return [refused](const fs::path& folder, SystemResult* failure) -> std::optional<FolderListing> {
-    if (folder == refused) {
-      *failure = MakeSystemError(SystemErrorKind::kPermissionDenied);
-      return std::nullopt;
-    }
-    return ListFolder(folder, failure);
+  return [refused](const fs::path& folder, FolderListing& entries) {
+    if (folder == refused) return MakeSystemError(SystemErrorKind::kPermissionDenied);
+    return ListFolder(folder, entries);
   };
 }
 

@@ -81,15 +81,16 @@ ListedKind Listed(DIR* dir, const dirent& e) {
 
 }  // namespace
 
-std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, SystemResult* failure) {
-  const auto failed = [&]() -> std::optional<FolderListing> {
-    if (failure != nullptr) *failure = LastSystemError();
-    return std::nullopt;
+SystemResult ListFolder(const std::filesystem::path& folder, FolderListing& listing) {
+  listing.clear();
+  const auto failed = [&] {
+    SystemResult why = LastSystemError();
+    listing.clear();
+    return why;
   };
   // Closed however the listing ends, a lack of memory included.
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
   if (!dir) return failed();
-  FolderListing listing;
   for (;;) {
     errno = 0;  // readdir tells its end from an error only by errno
     const dirent* e = ::readdir(dir.get());
@@ -99,7 +100,7 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, Sys
     listing.emplace(std::string(name), Listed(dir.get(), *e));
   }
   if (errno != 0) return failed();
-  return listing;
+  return {};
 }
 
 std::optional<FolderIdentities> ListFolderIdentities(const std::filesystem::path&) { return std::nullopt; }

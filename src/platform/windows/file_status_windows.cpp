@@ -46,10 +46,11 @@ bool IsSymbolicLink(const std::wstring& path, DWORD attributes) {
 
 }  // namespace
 
-std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, SystemResult* failure) {
-  const auto failed = [&](SystemResult why) -> std::optional<FolderListing> {
-    if (failure != nullptr) *failure = std::move(why);
-    return std::nullopt;
+SystemResult ListFolder(const std::filesystem::path& folder, FolderListing& listing) {
+  listing.clear();
+  const auto failed = [&](SystemResult why) {
+    listing.clear();
+    return why;
   };
   const std::filesystem::path listed = folder.empty() ? std::filesystem::path(L".") : folder;
   WIN32_FIND_DATAW found;
@@ -58,12 +59,11 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, Sys
   if (h == INVALID_HANDLE_VALUE) {
     SystemResult why = LastSystemError();
     // Nothing matches in a folder that lists no "." either: an empty drive's root.
-    if (why.code == ERROR_FILE_NOT_FOUND && KindOfPath(listed) == PathKind::kFolder) return FolderListing{};
+    if (why.code == ERROR_FILE_NOT_FOUND && KindOfPath(listed) == PathKind::kFolder) return {};
     return failed(std::move(why));
   }
   // Closed however the listing ends, a lack of memory included.
   const std::unique_ptr<void, BOOL (*)(HANDLE)> search(h, FindClose);
-  FolderListing listing;
   do {
     const std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
@@ -80,7 +80,7 @@ std::optional<FolderListing> ListFolder(const std::filesystem::path& folder, Sys
     listing.emplace(std::wstring(name), kind);
   } while (FindNextFileW(h, &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) return failed(LastSystemError());
-  return listing;
+  return {};
 }
 
 std::optional<FolderIdentities> ListFolderIdentities(const std::filesystem::path& folder) {
