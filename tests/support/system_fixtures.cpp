@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 #ifdef _WIN32
@@ -133,7 +134,10 @@ ScopedEnv::~ScopedEnv() { _wputenv_s(Wide(name_).c_str(), old_ ? Wide(*old_).c_s
 int RunProgram(const fs::path& exe, const std::vector<std::string>& args, const fs::path& stdoutFile) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const HANDLE out = CreateFileW(stdoutFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return -1;
+  if (out == INVALID_HANDLE_VALUE) {
+    std::cerr << "RunProgram: the output file cannot be made (error " << GetLastError() << ")\n";
+    return -1;
+  }
   std::wstring line = Quoted(exe.native());
   for (const std::string& a : args) line += L" " + Quoted(Wide(a));
   STARTUPINFOW si{};
@@ -145,7 +149,10 @@ int RunProgram(const fs::path& exe, const std::vector<std::string>& args, const 
   PROCESS_INFORMATION pi{};
   const BOOL started = CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
   CloseHandle(out);
-  if (!started) return -1;
+  if (!started) {
+    std::cerr << "RunProgram: the program cannot be started (error " << GetLastError() << ")\n";
+    return -1;
+  }
   WaitForSingleObject(pi.hProcess, INFINITE);
   DWORD code = 0;
   const bool got = GetExitCodeProcess(pi.hProcess, &code);
