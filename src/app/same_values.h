@@ -20,11 +20,14 @@
 
 namespace quorrin {
 
-// How far apart two placed values may lie, as a share of their magnitude (of 1 below 1: a
-// millimetre, a radian, a degree or a ratio of 1). Two correct placements in double precision
-// differ by a few units in the last place of the terms they are summed from, about 1e-16 of the
-// drawing's extent, and closed forms of the same ellipse agree within 1e-12; the smallest change
-// an edit makes (a typed coordinate, a turn, a scale) is many orders above 1e-9 of the value.
+// How far apart two placed values may lie, as a share of the larger magnitude, and absolutely
+// below a magnitude of 1 (a millimetre, a radian, a degree, a ratio of 1), where a value summed
+// from larger terms keeps their rounding. Two correct placements in double precision differ by a
+// few units in the last place of those terms (before and after sines and cosines were taken in
+// one call: at most 1.1e-13 of the value over a hundred thousand placed lines, points, solids and
+// texts), and correct placements of one ellipse agree within 1e-12; an edit moves a value by what
+// someone typed, snapped to or turned by, far more than a billionth of it. The search that once
+// found a placed ellipse's axis left its tilt off by up to about 1e-8: such arcs are told apart.
 constexpr double kPlacedValueTolerance = 1e-9;
 
 // True when two placed values count as one: the same bits, or both finite and no further apart
