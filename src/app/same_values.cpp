@@ -1,8 +1,8 @@
 #include "app/same_values.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 #include "jww/archive.h"
@@ -14,6 +14,18 @@
 namespace quorrin {
 
 namespace {
+
+// A real's bit pattern, and the real of one (std::bit_cast is not in every library this is built with).
+std::uint64_t RealBits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+double RealFromBits(std::uint64_t b) {
+  double v;
+  std::memcpy(&v, &b, sizeof v);
+  return v;
+}
 
 // One value of a record or header row, as its description hands it to an archive.
 struct Field {
@@ -35,7 +47,7 @@ class FieldList {
   void u16(std::uint16_t v) { Word(v); }
   void u32(std::uint32_t v) { Word(v); }
   void i32(std::int32_t v) { Word(static_cast<std::uint32_t>(v)); }
-  void f64(double v) { fields_.push_back({Field::Kind::kReal, std::bit_cast<std::uint64_t>(v), {}, nullptr}); }
+  void f64(double v) { fields_.push_back({Field::Kind::kReal, RealBits(v), {}, nullptr}); }
   template <std::size_t N>
   void f64(const std::array<double, N>& a) {
     for (double v : a) f64(v);
@@ -79,7 +91,7 @@ bool SameFields(const FieldList& a, const FieldList& b, bool placed) {
         break;
       case Field::Kind::kReal:
         if (x[i].bits != y[i].bits &&
-            !(placed && SamePlacedValue(std::bit_cast<double>(x[i].bits), std::bit_cast<double>(y[i].bits))))
+            !(placed && SamePlacedValue(RealFromBits(x[i].bits), RealFromBits(y[i].bits))))
           return false;
         break;
       case Field::Kind::kText:
@@ -169,7 +181,7 @@ class Comparison {
 }  // namespace
 
 bool SamePlacedValue(double a, double b) {
-  if (std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b)) return true;
+  if (RealBits(a) == RealBits(b)) return true;
   // An infinity would be within any share of itself; neither it nor a NaN is ever written.
   if (!std::isfinite(a) || !std::isfinite(b)) return false;
   return std::fabs(a - b) <= kPlacedValueTolerance * std::max({1.0, std::fabs(a), std::fabs(b)});
