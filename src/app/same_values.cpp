@@ -31,9 +31,9 @@ double RealFromBits(std::uint64_t b) {
 struct Field {
   enum class Kind : std::uint8_t { kWord, kReal, kText };
   Kind kind = Kind::kWord;
-  std::uint64_t bits = 0;                // a word's value, a real's bit pattern
-  std::string_view bytes;                // a text's bytes
-  const JwwString* text = nullptr;       // and its stored form, where it is a string of the format
+  std::uint64_t bits = 0;           // a word's value, a real's bit pattern
+  std::string_view bytes;           // a text's bytes
+  const JwwString* text = nullptr;  // and its stored form, where it is a string of the format
 };
 
 // An archive that writes nothing: it lists the values a description walks, in its order, so that
