@@ -1,7 +1,12 @@
 #include "app/restore_check.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
+
+#include "app/same_values.h"
+#include "jww/jww_file.h"
 
 namespace quorrin {
 
@@ -40,6 +45,40 @@ RestoreCheck Unconvertible(const EntryResult& e, const std::string& backupName) 
   return c;
 }
 
+// A drawing as read from its bytes, and whether those bytes are all it holds.
+struct DrawingAsRead {
+  TJwwData drawing;
+  bool whole = false;
+  std::string why;  // when not
+};
+
+// The reader passes over what no drawing holds (reserved bytes, a block stamp's extra bytes) and
+// takes a string in any of its spellings, so a comparison of drawings as read would not see those
+// bytes: only a file that is exactly what this program writes of the drawing read from it is
+// compared by its values, and then nothing in its bytes escapes the comparison.
+DrawingAsRead ReadForValues(std::string_view bytes) {
+  DrawingAsRead r;
+  if (const DrawingResult read = ReadDrawing(r.drawing, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()); !read) {
+    r.why = "it does not read as a drawing: " + read.message;
+    return r;
+  }
+  const WrittenDrawing again = WriteDrawing(r.drawing, r.drawing.header.version);
+  r.whole = again.result && again.bytes == bytes;
+  if (!r.whole) r.why = "its bytes are not what this program writes of the drawing they hold: another program saved it";
+  return r;
+}
+
+// For each entity of the converter's last output, in its drawing order: whether a conversion
+// placed it, this one or, for the output of a conversion of an output, an earlier one (`before`:
+// the same for the source of the last conversion).
+std::vector<bool> PlacedEntities(const DrawingConverter& converter, const std::vector<bool>& before) {
+  const std::vector<std::uint32_t> origins = converter.OutputOrigins();
+  std::vector<bool> placed(origins.size());
+  for (std::size_t i = 0; i < origins.size(); ++i)
+    placed[i] = origins[i] == kPlacedEntity || (origins[i] < before.size() && before[origins[i]]);
+  return placed;
+}
+
 }  // namespace
 
 RestoreCheck CheckAgainstBackup(std::string_view drawing, std::string_view backup, const std::string& backupName, DrawingConverter& converter) {
@@ -50,6 +89,10 @@ RestoreCheck CheckAgainstBackup(std::string_view drawing, std::string_view backu
   converter.Convert(backup, converted);
   if (converted.outcome != EntryOutcome::kConverted) return Unconvertible(converted, backupName);
   c.version = converted.version;
+  // Read only when its bytes are not what a conversion writes.
+  std::optional<DrawingAsRead> read;
+  std::string difference;
+  std::vector<bool> placed = PlacedEntities(converter, {});
   // Each conversion dissolves up to fifteen figures: so many conversions in place at most can have
   // led from the backup to the drawing.
   const std::size_t most = converted.expansion.figures.size() / kMaxPartFigures + 1;
@@ -58,17 +101,28 @@ RestoreCheck CheckAgainstBackup(std::string_view drawing, std::string_view backu
       c.conversions = n;
       return c;
     }
+    if (!read) read = ReadForValues(drawing);
+    if (!read->whole) {
+      difference = read->why;
+    } else if (const auto d = FirstValueDifference(read->drawing, converter.OutputDrawing(), placed)) {
+      // Said of the first conversion, the one that most drawings had.
+      if (difference.empty()) difference = "it differs first in " + *d;
+    } else {
+      c.conversions = n;
+      c.sameValues = true;
+      return c;
+    }
     if (n >= most || !FiguresLeftOver(converted.expansion)) break;
     const std::string output = converter.Output();  // the next conversion's source, apart from its output
     EntryResult again;
     converter.Convert(output, again);
     if (again.outcome != EntryOutcome::kConverted || converter.Output() == output) break;
     converted = std::move(again);
+    placed = PlacedEntities(converter, placed);
   }
   c.failure = EntryFailure::kChangedSinceConversion;
-  c.reason = "it is not what converting its backup " + backupName +
-             " writes: it was changed since its conversion (or was not converted from that backup, or was converted by a build that "
-             "wrote other bytes); the drawing was left as it is";
+  c.reason = "it is not what converting its backup " + backupName + " writes, nor the same drawing value for value (" + difference +
+             "): it was changed since its conversion (or was not converted from that backup); the drawing was left as it is";
   return c;
 }
 

@@ -4,11 +4,16 @@
 //
 // A conversion is a function of its input alone, the same bytes on every system, so a drawing that
 // is still what converting its backup writes holds nothing that the backup does not: putting the
-// backup back loses nothing. The test is byte for byte. A drawing with more part figures than
-// one conversion dissolves may have been converted in place more than once (the backup keeps the
-// drawing from before the first time), so each further conversion of the output is tried in turn,
-// as long as figures are left for it. Anything else (an edit, however small, a drawing converted
-// from another file, or by a build that wrote other bytes) leaves the drawing as it is.
+// backup back loses nothing. The test is byte for byte; where the bytes differ, the drawing may
+// still be what an earlier build wrote, whose placed values differ from today's in their last
+// bits: it is then compared with the conversion's output value for value (same_values.h), each
+// value exact but for those of the entities the conversion placed, which may differ by the
+// rounding of their placement, and only a drawing that is exactly what this program writes of
+// what it holds is compared so. A drawing with more part figures than one conversion dissolves
+// may have been converted in place more than once (the backup keeps the drawing from before the
+// first time), so each further conversion of the output is tried in turn, as long as figures are
+// left for it. Anything else (an edit, however small, a drawing converted from another file or
+// saved by another program) leaves the drawing as it is.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +31,17 @@ struct RestoreCheck {
   EntryFailure failure = EntryFailure::kNone;
   std::string reason;        // for a refusal, in words naming the backup
   unsigned conversions = 0;  // from the backup to the drawing: 0 when the drawing holds the backup's own bytes
+  // The same drawing as the conversion's output value for value, not byte for byte (written by an
+  // earlier build): what a face says of it is kSameValuesNote.
+  bool sameValues = false;
   std::int32_t version = 0;  // the backup's format version, when it reads as a drawing
 
   bool ok() const { return failure == EntryFailure::kNone; }
 };
+
+// What the faces say of a drawing put back, or that would be, because it is its backup's conversion
+// value for value.
+inline constexpr const char* kSameValuesNote = "the same drawing as its backup's conversion, value for value (written by an earlier build)";
 
 // `drawing` and `backup` are the bytes of NAME.jww and of NAME._JWW, which `backupName` names in
 // the reasons. Never throws for the drawings' sake.

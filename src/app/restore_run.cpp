@@ -110,6 +110,7 @@ class PutBack {
     // A drawing that would be put back, but for what stands at its name (read-only, a folder).
     if (!c.refusal && entry_.targetRefusal) c.refusal = entry_.targetRefusal;
     if (c.refusal) return Fail(c.refusal->failure, c.refusal->reason);
+    if (c.check.sameValues) e_.reason = kSameValuesNote;
     if (options_.dryRun) {
       e_.outcome = EntryOutcome::kRestorable;
       return;
@@ -156,7 +157,8 @@ class PutBack {
     SyncFolder(entry_.replaces.parent_path());
     e_.outcome = EntryOutcome::kRestored;
     // The drawing holds the backup's bytes now: the backup holds nothing more.
-    if (!RemoveUnlessHeld(entry_.backup)) e_.reason = "the backup " + backup + " could not be removed; it holds the drawing's bytes now";
+    if (!RemoveUnlessHeld(entry_.backup))
+      e_.reason += (e_.reason.empty() ? "" : "; ") + ("the backup " + backup + " could not be removed; it holds the drawing's bytes now");
     SyncFolder(entry_.backup.parent_path());
   }
 

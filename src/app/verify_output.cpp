@@ -411,4 +411,12 @@ VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, 
   return r;
 }
 
+std::vector<std::uint32_t> OutputOrigins(const VerifyScratch& checked) {
+  std::vector<std::uint32_t> origins;
+  origins.reserve(checked.readBack.entityIndex.size());
+  for (const Expected& x : checked.expected)
+    if (!x.removed) origins.push_back(x.placed ? kPlacedEntity : x.sourcePosition);
+  return origins;
+}
+
 }  // namespace quorrin

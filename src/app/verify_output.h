@@ -100,4 +100,11 @@ std::string OutputDiffers(std::uint64_t onDisk, std::uint64_t written, std::uint
 VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, const TJwwData& written,
                                const SourceSnapshot& before, const ExpansionReport& report, VerifyScratch& scratch);
 
+// Where each entity of the output that the last check passed came from, in the output's drawing
+// order as read back: its position in the source's drawing order, or kPlacedEntity for one that
+// the expansion placed in place of a dissolved insert. Worked out, as the check itself is, from the
+// source and the expansion's report.
+inline constexpr std::uint32_t kPlacedEntity = 0xFFFFFFFF;
+std::vector<std::uint32_t> OutputOrigins(const VerifyScratch& checked);
+
 }  // namespace quorrin

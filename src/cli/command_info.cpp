@@ -43,13 +43,14 @@ std::optional<BackupState> BackupStateOf(const std::string& path) {
 
 void PrintBackupText(std::ostream& out, const BackupState& b) {
   out << "  backup: " << b.backup << " beside it; ";
-  if (b.check.ok()) out << "unchanged since its conversion (restore would put the backup back)\n";
+  if (b.check.ok()) out << "unchanged since its conversion (restore would put the backup back)" << (b.check.sameValues ? std::string(": ") + kSameValuesNote : "") << '\n';
   else if (b.check.failure == EntryFailure::kChangedSinceConversion) out << "changed since its conversion (restore would leave it): " << b.check.reason << '\n';
   else out << "restore would leave the drawing: " << b.check.reason << '\n';
 }
 
 void PrintBackupJson(JsonWriter& json, const BackupState& b) {
   json.Key("backup").BeginObject().Field("file", b.backup).Field("unchangedSinceConversion", b.check.ok());
+  if (b.check.sameValues) json.Field("valueForValue", true);
   if (!b.check.ok()) json.Field("failure", FailureName(b.check.failure)).Field("reason", b.check.reason);
   json.EndObject();
 }

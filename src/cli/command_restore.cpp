@@ -38,6 +38,7 @@ class RestoreObserver : public RunObserver {
       if (!e.reason.empty()) io_.out << "  note: " << e.reason << '\n';
     } else if (e.outcome == EntryOutcome::kRestorable) {
       io_.out << "  would restore: " << e.target << " from " << e.backup << " (version " << e.version << ")\n";
+      if (!e.reason.empty()) io_.out << "  note: " << e.reason << '\n';
     } else if (e.outcome == EntryOutcome::kDuplicate) {
       io_.out << "  skipped: " << e.reason << '\n';
     } else {

@@ -64,12 +64,19 @@ constexpr const char* kRestoreAbout =
     "it was before its first conversion. Only a drawing that is still, byte for byte, what converting\n"
     "its backup in place writes (once, or again for a drawing with more part figures than one\n"
     "conversion dissolves), or the backup's own bytes, is put back: it holds nothing its backup does\n"
-    "not. NAME.jww then takes the backup's bytes, last-write time and permissions, whole and at once\n"
-    "(a link stays a link: the file it leads to is replaced), and NAME._JWW is removed. Any other\n"
-    "drawing (edited since its conversion, converted from another file, or by a build that wrote\n"
-    "other bytes) is left as it is, and so is one whose backup is missing or damaged, one that is\n"
-    "read-only or held open by another program, and one that changes while it is put back. Two runs\n"
-    "at once never work on one file together.\n";
+    "not. A drawing that an earlier build converted may differ from that in the last bits of the\n"
+    "values its conversion placed; it is put back when it is the same drawing value for value: its\n"
+    "header and tables, every entity in drawing order, the block definitions and the bound images\n"
+    "equal field for field and bit for bit, but for the floating-point values of the entities placed\n"
+    "in place of dissolved inserts, which may differ by a billionth of their magnitude (1e-9, and\n"
+    "1e-9 itself below 1), and its bytes exactly what this program writes of the drawing they hold.\n"
+    "NAME.jww then takes the backup's bytes, last-write time and permissions, whole and at once (a\n"
+    "link stays a link: the file it leads to is replaced), and NAME._JWW is removed. Any other\n"
+    "drawing (edited since its conversion, in any text, attribute, layer or count, in any value the\n"
+    "conversion did not place, or in a placed one by more than that; converted from another file;\n"
+    "saved by another program) is left as it is, and so is one whose backup is missing or damaged,\n"
+    "one that is read-only or held open by another program, and one that changes while it is put\n"
+    "back. Two runs at once never work on one file together.\n";
 
 constexpr const char* kRestoreNotes =
     "A drawing named alone without a ._JWW beside it is reported (\"no backup\"); a folder's walk\n"

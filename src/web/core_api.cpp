@@ -206,8 +206,12 @@ EMSCRIPTEN_KEEPALIVE int quorrin_restore_check(const std::uint8_t* drawing, std:
   }
   e.version = c.version;
   if (backupFound == 1) e.backup = backupName;
-  if (c.ok()) e.outcome = EntryOutcome::kRestorable;
-  else e.Refuse(c.failure, c.reason);
+  if (c.ok()) {
+    e.outcome = EntryOutcome::kRestorable;
+    if (c.sameValues) e.reason = kSameValuesNote;
+  } else {
+    e.Refuse(c.failure, c.reason);
+  }
   s.run.entries.push_back(std::move(e));
   return c.ok() ? 1 : 0;
 }
@@ -225,7 +229,8 @@ EMSCRIPTEN_KEEPALIVE void quorrin_restore_done(int what, const char* detail) {
     case 0:
     case 4:
       e.outcome = EntryOutcome::kRestored;
-      if (what == 4) e.reason = "the backup " + e.backup + " could not be removed (" + words + "); it holds the drawing's bytes now";
+      if (what == 4)
+        e.reason += (e.reason.empty() ? "" : "; ") + ("the backup " + e.backup + " could not be removed (" + words + "); it holds the drawing's bytes now");
       break;
     case 1:
       e.Refuse(EntryFailure::kChangedWhileRestored, e.target + " or its backup changed while it was put back; the drawing was left as it is");

@@ -93,9 +93,12 @@ TEST(RestoreRun, PutsBackOnlyADrawingThatIsStillWhatItsConversionWrote) {
        [](Converted& c) { WriteFileBytes(c.drawing, c.original); }, EntryOutcome::kRestored, EntryFailure::kNone, ""},
       {"edited since: another drawing", [](Converted& c) { WriteFileBytes(c.drawing, PartFigureDrawing(600, 7)); },
        EntryOutcome::kChangedSinceConversion, EntryFailure::kChangedSinceConversion, "changed since its conversion"},
-      {"edited since: the last bit of one placed coordinate",
-       [](Converted& c) { WriteFileBytes(c.drawing, WithOneBitFlipped(c.converted, 105.0)); }, EntryOutcome::kChangedSinceConversion,
+      {"edited since: the last bit of one of the drawing's own coordinates",
+       [](Converted& c) { WriteFileBytes(c.drawing, WithOneBitFlipped(c.converted, 11.0)); }, EntryOutcome::kChangedSinceConversion,
        EntryFailure::kChangedSinceConversion, "is not what converting its backup"},
+      {"written so by an earlier build: the last bit of one placed coordinate otherwise",
+       [](Converted& c) { WriteFileBytes(c.drawing, WithOneBitFlipped(c.converted, 105.0)); }, EntryOutcome::kRestored, EntryFailure::kNone,
+       kSameValuesNote},
       {"its backup missing", [](Converted& c) { fs::remove(c.backup); }, EntryOutcome::kNoBackup, EntryFailure::kNoBackup, "no backup"},
       {"its backup cut short", [](Converted& c) { WriteFileBytes(c.backup, c.original.substr(0, 40)); }, EntryOutcome::kBackupUnusable,
        EntryFailure::kBackupDamaged, "is damaged"},
@@ -137,6 +140,37 @@ TEST(RestoreRun, PutsBackOnlyADrawingThatIsStillWhatItsConversionWrote) {
 #endif
     EXPECT_EQ(Names(x.dir.path()), std::vector<std::string>{"x.jww"}) << "the backup removed, no temporary file left";
   }
+}
+
+// A drawing converted in place by an earlier build, whose placed arc differs from today's conversion
+// in its last bits, is put back; the same drawing edited since is not.
+TEST(RestoreRun, ADrawingAnEarlierBuildConvertedIsPutBackAndOneEditedSinceIsNot) {
+  Converted earlier(ArcFigureDrawing()), edited(ArcFigureDrawing());
+  const ArcFigureOutput at = FindArcFigureRecords(earlier.converted);
+  const std::size_t radius = at.arc + 16;
+  std::string bytes = earlier.converted;
+  MoveByUlps(bytes, radius, 1);
+  MoveByUlps(bytes, at.arc + 40, -1);  // and its tilt
+  WriteFileBytes(earlier.drawing, bytes);
+  MoveByUlps(bytes, at.ownLine, 1);  // the drawing's own line moved by the least a value can move
+  WriteFileBytes(edited.drawing, bytes);
+  const auto before = Snapshot(edited.dir.path());
+
+  const RestoreResult r = Restore({Utf8(earlier.drawing), Utf8(edited.drawing)});
+  const EntryResult& put = r.entries.at(0);
+  EXPECT_EQ(put.outcome, EntryOutcome::kRestored) << put.reason;
+  EXPECT_EQ(put.reason, kSameValuesNote);
+  EXPECT_TRUE(ReadFileBytes(earlier.drawing) == earlier.original);
+  EXPECT_EQ(WriteTimeOf(earlier.drawing), (FileTime{kOriginalTime, kOriginalNanoseconds}));
+  EXPECT_EQ(Names(earlier.dir.path()), std::vector<std::string>{"x.jww"});
+
+  const EntryResult& left = r.entries.at(1);
+  EXPECT_EQ(left.outcome, EntryOutcome::kChangedSinceConversion) << left.reason;
+  EXPECT_NE(left.reason.find("changed since its conversion"), std::string::npos) << left.reason;
+  EXPECT_NE(left.reason.find("entity 1 (a line)"), std::string::npos) << left.reason;
+  EXPECT_EQ(Snapshot(edited.dir.path()), before) << "the drawing and its backup as they were";
+  EXPECT_EQ(r.restored, 1u);
+  EXPECT_EQ(r.failed, 1u);
 }
 
 // A drawing with more part figures than one conversion dissolves, converted in place twice: its

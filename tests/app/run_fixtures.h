@@ -8,7 +8,9 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,6 +44,78 @@ inline std::string ManyFiguresDrawing(std::uint32_t figures, double x = 0) {
   f.BlockDefs(figures);
   for (std::uint32_t k = 1; k <= figures; ++k) f.BlockDef(k, "F" + std::to_string(k) + "@@SFIGORGFLAG@@1", 1).Line(0, 0, 1, 1);
   return f.b.data;
+}
+
+// A drawing of version 700 with a line, a text that shows the bound image "pic.bmp", and an insert,
+// turned and scaled unequally, of the part figure "P@@SFIGORGFLAG@@1": an elliptic arc, a line
+// and the text "W-1". Layer 0 is named "walls". Its conversion writes, in this order, the line,
+// the text, then in place of the insert the placed arc, line and text; no block definition; the
+// image.
+inline std::string ArcFigureDrawing(double x = 0) {
+  HeaderSpec h;
+  h.layerNames[0] = "walls";
+  JwwFile f(700, h);
+  TextSpec image;
+  image.text = "^@BM%temp%pic.bmp,100,50";
+  f.Entities(3).Line(x + 1.25, 2.5, x + 1000.125, 2.5).Text(image).Insert(1, 100, 50, 2, 1.5, 0.7);
+  TextSpec label;
+  label.startX = 1, label.endX = 4, label.angle = 15, label.text = "W-1";
+  f.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 3).Arc(3, 4, 2, 0.25, 2.0, 0.3, 0.6, 0).Line(0, 0, 5, 5).Text(label);
+  f.Images({{"pic.bmp", "BM the image's bytes"}});
+  return f.b.data;
+}
+
+// Where the records of ArcFigureDrawing's conversion lie in its bytes, found through the layout of
+// version 700: an object starts with its class, spelled out (0xFFFF, schema, length, name) where
+// the class first appears and referred to in two bytes (0x8000 + its running index) after; then
+// the attribute block of 15 bytes and the record's values.
+struct ArcFigureOutput {
+  std::size_t count = 0;       // the entity list's count (u16)
+  std::size_t ownLine = 0;     // startX of the drawing's own line, then startY, endX, endY
+  std::size_t arc = 0;         // centerX of the placed arc, then centerY, radius, startAngle, arcAngle, tiltAngle, flatness
+  std::size_t placedLine = 0;  // startX of the placed line
+  std::size_t placedText = 0;  // the placed text's first byte (its class reference): the last entity
+  std::size_t end = 0;         // the end of the entity list
+};
+
+inline std::uint16_t U16At(const std::string& bytes, std::size_t at) {
+  std::uint16_t v = 0;
+  if (at + sizeof v <= bytes.size()) std::memcpy(&v, bytes.data() + at, sizeof v);
+  return v;
+}
+
+inline ArcFigureOutput FindArcFigureRecords(const std::string& bytes) {
+  constexpr std::size_t kAttributes = 15;
+  constexpr std::uint16_t kLineClass = 0x8001, kTextClass = 0x8003;  // the first and second objects' classes
+  ArcFigureOutput at;
+  const std::size_t lineClass = bytes.find("CDataSen"), arcClass = bytes.find("CDataEnko");
+  EXPECT_NE(lineClass, std::string::npos);
+  EXPECT_NE(arcClass, std::string::npos);
+  if (lineClass == std::string::npos || arcClass == std::string::npos) return at;
+  at.count = lineClass - 8;  // before 0xFFFF, the schema and the name's length
+  at.ownLine = lineClass + 8 + kAttributes;
+  at.arc = arcClass + 9 + kAttributes;
+  const std::size_t placedLineTag = at.arc + 7 * 8 + 4;
+  EXPECT_EQ(U16At(bytes, placedLineTag), kLineClass) << "a line follows the arc";
+  at.placedLine = placedLineTag + 2 + kAttributes;
+  at.placedText = at.placedLine + 4 * 8;
+  EXPECT_EQ(U16At(bytes, at.placedText), kTextClass) << "a text follows that line";
+  at.end = bytes.find("W-1", at.placedText) + 3;  // its string is the text's last field
+  return at;
+}
+
+// The double at a byte offset, and the same moved by `ulps` units in the last place.
+inline double RealAt(const std::string& bytes, std::size_t at) {
+  double v = 0;
+  EXPECT_LE(at + sizeof v, bytes.size());
+  if (at + sizeof v <= bytes.size()) std::memcpy(&v, bytes.data() + at, sizeof v);
+  return v;
+}
+inline void PutReal(std::string& bytes, std::size_t at, double v) { std::memcpy(bytes.data() + at, &v, sizeof v); }
+inline void MoveByUlps(std::string& bytes, std::size_t at, int ulps) {
+  double v = RealAt(bytes, at);
+  for (int i = 0; i < std::abs(ulps); ++i) v = std::nextafter(v, ulps > 0 ? INFINITY : -INFINITY);
+  PutReal(bytes, at, v);
 }
 
 // Counts of what a drawing file holds once read back.

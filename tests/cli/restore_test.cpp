@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "app/restore_check.h"
 #include "cli_run.h"
 #include "run_fixtures.h"
 #include "support/json_check.h"
@@ -151,6 +152,42 @@ TEST(RestoreCli, InfoSaysWhetherADrawingIsUnchangedSinceItsConversion) {
             std::string::npos)
       << json.out;
   EXPECT_EQ(json.out.find(Json(P(BackupPath(c)))), std::string::npos);
+}
+
+// A drawing converted in place by an earlier build, whose placed line ends one unit in the last
+// place from today's: info, a dry run and the run say that it is its backup's conversion value for
+// value, and the run puts it back.
+TEST(RestoreCli, ADrawingAnEarlierBuildConvertedIsSaidToBeItsBackupsConversionValueForValue) {
+  TempFolder dir;
+  const fs::path a = dir / "a.jww";
+  const std::string original = ConvertedInPlace(a, 1);
+  std::string earlier = ReadFileBytes(a);
+  const double placedEnd = 105.0;  // the figure's line (0, 0)-(5, 5) placed at (100, 100)
+  const std::size_t at = earlier.find(std::string_view(reinterpret_cast<const char*>(&placedEnd), sizeof placedEnd));
+  ASSERT_NE(at, std::string::npos);
+  MoveByUlps(earlier, at, 1);
+  WriteFileBytes(a, earlier);
+  const std::string note = std::string("  note: ") + kSameValuesNote + "\n";
+
+  const CliRun text = Cli({"info", P(a)});
+  EXPECT_NE(text.out.find(" beside it; unchanged since its conversion (restore would put the backup back): " + std::string(kSameValuesNote) + "\n"),
+            std::string::npos)
+      << text.out;
+  const CliRun json = Cli({"info", "--json", P(a)});
+  EXPECT_NE(json.out.find("\"unchangedSinceConversion\":true,\"valueForValue\":true}"), std::string::npos) << json.out;
+
+  const CliRun dry = Cli({"restore", "--dry-run", P(a)});
+  EXPECT_EQ(dry.code, 0) << dry.err;
+  EXPECT_NE(dry.out.find("  would restore: " + P(a) + " from " + P(BackupPath(a)) + " (version 600)\n" + note), std::string::npos) << dry.out;
+  EXPECT_TRUE(ReadFileBytes(a) == earlier);
+
+  const std::string report = P(dir / "r.json");
+  const CliRun run = Cli({"restore", "--report", report, P(a)});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find(note), std::string::npos) << run.out;
+  EXPECT_NE(ReadFileBytes(report).find("\"outcome\":\"restored\",\"reason\":\"" + std::string(kSameValuesNote) + "\""), std::string::npos);
+  EXPECT_TRUE(ReadFileBytes(a) == original);
+  EXPECT_FALSE(fs::exists(BackupPath(a)));
 }
 
 }  // namespace
