@@ -9,8 +9,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 
+#include "app/entry_failure.h"
+#include "app/run_texts.h"
 #include "gui/gui_font.h"
 #include "gui_fixtures.h"
 
@@ -185,6 +188,32 @@ TEST(ProgressWindowLayout, EveryLineReadsWholeAtTheWindowsSize) {
   list->doItemsLayout();
   check("wider");
   EXPECT_EQ(list->visualItemRect(list->item(3)).height(), 13) << "room enough: one line again";
+  p.close();
+}
+
+// Every cause of a drawing not converted is shown under it in its own words, whole at the window's
+// size, and no two causes read alike.
+TEST(ProgressWindowLayout, EachFailureCauseReadsWholeInWordsOfItsOwn) {
+  Window w;
+  gui::MainWindow& f = w.Shown();
+  gui::ProgressWindow& p = *f.progress;
+  p.show();
+  QStringList lines;
+  for (std::size_t i = 1; i < kFailureCount; ++i) lines << QString::fromStdString(FailureLine(static_cast<EntryFailure>(i)));
+  for (const QString& line : lines) p.AddLine(line);
+  QListWidget* list = p.list;
+  list->doItemsLayout();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Lines(list), lines) << "each shown as its row says it";
+  EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), lines.size()) << "no two causes share their words";
+  const int room = list->viewport()->width();
+  const QFontMetrics metrics(list->font());
+  for (int i = 0; i < list->count(); ++i) {
+    SCOPED_TRACE(lines[i].toStdString());
+    const QRect r = list->visualItemRect(list->item(i));
+    EXPECT_LE(r.right(), room) << "within the list's width";
+    EXPECT_GE(r.height(), 13 * ((metrics.horizontalAdvance(lines[i]) + room - 1) / room)) << "every line of it shown";
+  }
   p.close();
 }
 

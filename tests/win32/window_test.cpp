@@ -18,10 +18,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/entry_failure.h"
+#include "app/run_texts.h"
 #include "app/settings_file.h"
 #include "platform/folder_lock.h"
 #include "run_fixtures.h"
@@ -29,6 +32,7 @@
 #include "win32/dialogs.h"
 #include "win32/main_window.h"
 #include "win32/progress_window.h"
+#include "win32/wide_text.h"
 #include "win32/preview.h"
 
 namespace quorrin::test {
@@ -427,6 +431,29 @@ TEST(Win32Layout, EveryProgressLineReadsWholeAtTheWindowsSize) {
   Pump();
   check("wider");
   EXPECT_EQ(SendMessageW(p.list, LB_GETITEMHEIGHT, 3, 0), 13) << "room enough: one line again";
+
+  // Every cause of a drawing not converted, in its own words under it, whole at the settings' size,
+  // and no two causes alike.
+  p.SetOuterRect(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
+  p.ClearLines();
+  std::vector<std::wstring> reasons;
+  for (std::size_t i = 1; i < kFailureCount; ++i) reasons.push_back(win32::Wide(FailureLine(static_cast<EntryFailure>(i))));
+  for (const std::wstring& line : reasons) p.AddLine(line);
+  Pump();
+  EXPECT_EQ(p.Lines(), reasons) << "each shown as its row says it";
+  EXPECT_EQ(std::set<std::wstring>(reasons.begin(), reasons.end()).size(), reasons.size()) << "no two causes share their words";
+  RECT client{};
+  GetClientRect(p.list, &client);
+  HDC dc = GetDC(p.list);
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(p.list, WM_GETFONT, 0, 0)));
+  for (std::size_t i = 0; i < reasons.size(); ++i) {
+    SCOPED_TRACE(Utf8(reasons[i]));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, reasons[i].c_str(), static_cast<int>(reasons[i].size()), &extent);
+    EXPECT_GE(SendMessageW(p.list, LB_GETITEMHEIGHT, i, 0), 13 * ((extent.cx + client.right - 1) / client.right)) << "every line of it shown";
+  }
+  SelectObject(dc, previous);
+  ReleaseDC(p.list, dc);
   p.Hide();
 }
 
