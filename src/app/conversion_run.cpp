@@ -122,6 +122,10 @@ EntryFailure ReadingFailure(DrawingFailure failure) {
   return EntryFailure::kSourceUnreadable;
 }
 
+EntryFailure WritingFailure(DrawingFailure failure) {
+  return failure == DrawingFailure::kNoMemory ? EntryFailure::kNoMemory : EntryFailure::kUnwritableDrawing;
+}
+
 void EntryResult::Refuse(EntryFailure why, std::string words) {
   failure = why;
   outcome = OutcomeOf(why);

@@ -123,6 +123,8 @@ const char* FailureName(EntryFailure failure);
 EntryOutcome OutcomeOf(EntryFailure failure);
 // Why a drawing that cannot be read is not converted.
 EntryFailure ReadingFailure(DrawingFailure failure);
+// Why a drawing that was read cannot be put in bytes: too large to hold, or not writable as it is.
+EntryFailure WritingFailure(DrawingFailure failure);
 
 struct EntryResult {
   std::string source;  // the list entry as given

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <new>
 
 #include "jww/jww_file.h"
 
@@ -27,12 +28,14 @@ void Convert(std::string_view source, TJwwData& d, BytesWorkspace& w, ConvertedB
 
   try {
     e.expansion = ExpandPartFigures(d);
+  } catch (const std::bad_alloc&) {
+    return Fail(e, EntryFailure::kNoMemory, "its part figures could not be dissolved: not enough memory");
   } catch (const std::exception& x) {
     return Fail(e, EntryFailure::kExpansionFailed, std::string("its part figures could not be dissolved: ") + x.what());
   }
 
   WrittenDrawing written = WriteDrawing(d, e.version, {}, ConvertedSizeHint(source.size()));
-  if (!written.result) return Fail(e, EntryFailure::kUnwritableDrawing, written.result.message);
+  if (!written.result) return Fail(e, WritingFailure(written.result.failure), written.result.message);
   e.valuesWrittenAsZero = written.valuesWrittenAsZero;
 
   // Nothing lies between the writer and the caller here, so the bytes handed back are the bytes
@@ -41,10 +44,13 @@ void Convert(std::string_view source, TJwwData& d, BytesWorkspace& w, ConvertedB
   VerifyResult check;
   try {
     check = VerifyOutputBytes(written.bytes, written.bytes, d, before, e.expansion, w.check);
+  } catch (const std::bad_alloc&) {
+    return Fail(e, EntryFailure::kNoMemory, "the output could not be checked: not enough memory");
   } catch (const std::exception& x) {
     check.problem = std::string("the check itself failed: ") + x.what();
   }
   e.verifySeconds = SecondsSince(started);
+  if (check.noMemory) return Fail(e, EntryFailure::kNoMemory, "the output could not be checked: " + check.problem);
   if (!check.ok) return Fail(e, EntryFailure::kCheckFailed, "the output failed its check: " + check.problem);
   e.entitiesAfter = check.entitiesAfter;
   e.outcome = EntryOutcome::kConverted;
@@ -59,6 +65,8 @@ ConvertedBytes ConvertBytes(std::string_view source, BytesWorkspace& workspace) 
   try {
     TJwwData drawing;
     Convert(source, drawing, workspace, out);
+  } catch (const std::bad_alloc&) {
+    out.entry.Refuse(EntryFailure::kNoMemory, "not enough memory");
   } catch (const std::exception& x) {
     out.entry.Refuse(EntryFailure::kUnexpected, std::string("an unexpected error: ") + x.what());
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -117,6 +118,9 @@ class FileConversion {
   bool Expand() {
     try {
       e_.expansion = ExpandPartFigures(d_);
+    } catch (const std::bad_alloc&) {
+      Fail(EntryFailure::kNoMemory, "its part figures could not be dissolved: not enough memory");
+      return false;
     } catch (const std::exception& x) {
       Fail(EntryFailure::kExpansionFailed, std::string("its part figures could not be dissolved: ") + x.what());
       return false;
@@ -129,7 +133,7 @@ class FileConversion {
   bool Write() {
     WrittenDrawing written = WriteDrawing(d_, e_.version, std::move(w_.output), ConvertedSizeHint(sourceSize_));
     if (!written.result) {
-      Fail(EntryFailure::kUnwritableDrawing, written.result.message);
+      Fail(WritingFailure(written.result.failure), written.result.message);
       return false;
     }
     bytes_ = std::move(written.bytes);
@@ -271,10 +275,18 @@ class FileConversion {
     VerifyResult check;
     try {
       check = VerifyOutputBytes(onDisk, bytes_, d_, before_, e_.expansion, w_.check);
+    } catch (const std::bad_alloc&) {
+      e_.verifySeconds = SecondsSince(started);
+      Fail(EntryFailure::kNoMemory, "the output could not be checked: not enough memory; " + e_.target + " was left as it was");
+      return false;
     } catch (const std::exception& x) {
       check.problem = std::string("the check itself failed: ") + x.what();
     }
     e_.verifySeconds = SecondsSince(started);
+    if (check.noMemory) {
+      Fail(EntryFailure::kNoMemory, "the output could not be checked: " + check.problem + "; " + e_.target + " was left as it was");
+      return false;
+    }
     if (!check.ok) return CheckFailed(check.problem);
     e_.entitiesAfter = check.entitiesAfter;
     return true;
@@ -310,6 +322,8 @@ EntryResult ConvertFile(const PlannedEntry& entry, ConversionWorkspace& workspac
   e.target = PathToUtf8(entry.target);
   try {
     FileConversion(entry, workspace, hooks, e).Run();
+  } catch (const std::bad_alloc&) {
+    e.Refuse(EntryFailure::kNoMemory, "not enough memory");
   } catch (const std::exception& x) {
     // Nothing of a file's may end the run: the entry says what happened instead.
     e.Refuse(EntryFailure::kUnexpected, std::string("an unexpected error: ") + x.what());

@@ -23,6 +23,12 @@ const char* OutcomeText(EntryOutcome outcome) {
   return "?";
 }
 
+const char* EntryText(const EntryResult& entry) {
+  if (entry.failure == EntryFailure::kNoMemory) return "図面が大きすぎて、使えるメモリーに収まりません";
+  return OutcomeText(entry.outcome);
+}
+
 std::string FailureLine(EntryOutcome outcome) { return std::string("　失敗：") + OutcomeText(outcome); }
+std::string FailureLine(const EntryResult& entry) { return std::string("　失敗：") + EntryText(entry); }
 
 }  // namespace quorrin

@@ -12,7 +12,12 @@ namespace quorrin {
 // The outcome in a few Japanese words, UTF-8.
 const char* OutcomeText(EntryOutcome outcome);
 
+// What became of the entry in a few Japanese words: its outcome's text, or, for a drawing too
+// large for the memory there is, that instead of the outcome's list of likely causes.
+const char* EntryText(const EntryResult& entry);
+
 // The progress window's line under a drawing that was not converted: "　失敗：" and its text.
 std::string FailureLine(EntryOutcome outcome);
+std::string FailureLine(const EntryResult& entry);
 
 }  // namespace quorrin

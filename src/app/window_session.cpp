@@ -36,7 +36,7 @@ class WindowRunObserver : public RunObserver {
   void AfterFile(const EntryResult& entry) override {
     if (entry.Failed()) {
       ++failures_;
-      face_.AppendProgressLine(FailureLine(entry.outcome));
+      face_.AppendProgressLine(FailureLine(entry));
     }
     face_.ProcessMessages();
   }

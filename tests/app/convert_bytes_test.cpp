@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "allocation_tracker.h"
+#include "app/outcome_texts.h"
 #include "run_fixtures.h"
 #include "support/samples.h"
 
@@ -98,6 +101,47 @@ TEST(ConvertBytes, ADrawingThatCannotBeReadGivesNoOutputAndSaysWhy) {
     const ConvertedBytes next = ConvertBytes(good, workspace);
     EXPECT_EQ(next.entry.outcome, EntryOutcome::kConverted) << "after " << c.what;
   }
+}
+
+
+// Memory that runs out anywhere in a conversion (as in a browser, whose page has less of it than
+// the drawing needs) fails that drawing as too large, in every step: never as damaged, as a part
+// figure that cannot be dissolved or as an output that fails its check; and the next converts.
+TEST(ConvertBytes, MemoryRunningOutAnywhereFailsTheDrawingAsTooLarge) {
+  const std::string drawing = FiguresAndImage(700);
+  BytesWorkspace workspace;
+  std::size_t total = 0;
+  std::string expected;
+  {
+    AllocationFailure none(0);
+    const ConvertedBytes got = ConvertBytes(drawing, workspace);
+    total = none.Count();
+    ASSERT_EQ(got.entry.outcome, EntryOutcome::kConverted) << got.entry.reason;
+    expected = got.output;
+  }
+  ASSERT_GT(total, 10u);
+  std::size_t failed = 0;
+  for (std::size_t n = 1; n <= total; ++n) {
+    ConvertedBytes got;
+    {
+      AllocationFailure fail(n);
+      got = ConvertBytes(drawing, workspace);
+    }
+    if (got.entry.outcome == EntryOutcome::kConverted) {
+      // A part figure whose placing ran short stays whole and says so; otherwise the output is the one.
+      const bool stoppedShort = std::any_of(got.entry.expansion.figures.begin(), got.entry.expansion.figures.end(), [](const FigureReport& f) { return f.storageFailed; });
+      EXPECT_TRUE(stoppedShort || got.output == expected) << "allocation " << n << " of " << total;
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(got.entry.failure, EntryFailure::kNoMemory) << "allocation " << n << " of " << total << ": " << got.entry.reason;
+    EXPECT_STREQ(EntryText(got.entry), "図面が大きすぎて、使えるメモリーに収まりません");
+    EXPECT_TRUE(got.output.empty()) << "allocation " << n;
+  }
+  EXPECT_GT(failed, total / 2) << "most allocations are the drawing's own";
+  const ConvertedBytes next = ConvertBytes(drawing, workspace);
+  EXPECT_EQ(next.entry.outcome, EntryOutcome::kConverted) << next.entry.reason;
+  EXPECT_TRUE(next.output == expected);
 }
 
 }  // namespace
