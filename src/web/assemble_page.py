@@ -15,7 +15,7 @@ import hashlib
 import os
 import pathlib
 
-PAGE_SCRIPTS = ["crc32.js", "zip.js", "preview.js", "page.js"]
+PAGE_SCRIPTS = ["crc32.js", "zip.js", "preview.js", "pool.js", "page.js"]
 WORKER_SCRIPTS = ["worker.js"]
 RESTRICT = "default-src 'none'; connect-src 'none'; img-src blob: data:; base-uri 'none'; form-action 'none'"
 

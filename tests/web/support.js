@@ -16,6 +16,8 @@ const project = path.resolve(__dirname, '..', '..');
 const dist = process.env.QUORRIN_WEB_DIST || path.join(project, 'dist');
 const cli = process.env.QUORRIN_CLI || path.join(project, 'build', 'src', 'cli', 'quorrin-cli');
 const sharedSamples = process.env.QUORRIN_SHARED_SAMPLES || path.join(project, '..', 'shared', 'samples');
+// The benchmark that makes large drawings from the byte layouts (jww_io_bench --make FILE ENTITIES).
+const ioBench = process.env.QUORRIN_IO_BENCH || path.join(path.dirname(path.dirname(path.dirname(cli))), 'bench', 'jww_io_bench');
 
 function tempFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `quorrin-web-${name}-`));
@@ -36,7 +38,8 @@ async function launch() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+    // Chromium's sandbox cannot run as root: it is given up only there.
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
   });
   browser.profile = profile;
   return browser;
@@ -81,6 +84,18 @@ async function openPage(browser, url, downloads, beforeLoad) {
   await page.waitForSelector('#convert:not([disabled])', { timeout: 20000 });
   page.readyMs = Date.now() - started;
   return page;
+}
+
+// Makes the page's machine look otherwise before it loads: `cores` as the browser tells them
+// (navigator.hardwareConcurrency, through DevTools), `deviceMemory` in GB as Chromium tells it.
+async function emulate(page, { cores, deviceMemory } = {}) {
+  if (cores !== undefined) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setHardwareConcurrencyOverride', { hardwareConcurrency: cores });
+  }
+  if (deviceMemory !== undefined) {
+    await page.evaluateOnNewDocument((gb) => Object.defineProperty(Navigator.prototype, 'deviceMemory', { get: () => gb, configurable: true }), deviceMemory);
+  }
 }
 
 const status = (page) => page.$eval('[role=status]', (e) => e.textContent);
@@ -152,4 +167,4 @@ function cliOutputs(files) {
   return { folder: out, outputs, report: JSON.parse(fs.readFileSync(report, 'utf8')) };
 }
 
-module.exports = { project, dist, cli, drawings, tempFolder, launch, close, serve, openPage, status, convert, waitForZip, readZip, cliOutputs };
+module.exports = { project, dist, cli, ioBench, drawings, emulate, tempFolder, launch, close, serve, openPage, status, convert, waitForZip, readZip, cliOutputs };

@@ -12,44 +12,18 @@
   const canWriteFolders = typeof window.showDirectoryPicker === 'function';
 
   const state = {
-    entries: [],          // {file, path, dir}: the list; dir is the folder's handle where it is known
+    entries: [],          // {file, path, dir, size, time}: the list; dir is the folder's handle where it is known
     converting: false,
     abortRequested: false,
     outcomes: null,       // outcome numbers of the core, by name
     texts: null,          // the window's texts from the core
     zipUrl: null,
-    onRunEvent: null,     // takes the worker's news of the run under way
   };
 
-  // The worker, started as the page began (start.js).
-  const worker = quorrinWorker;
+  // The workers that convert, started as the page began (start.js).
+  const pool = new CorePool(quorrinWorkers, quorrinStartWorker, quorrinMemory);
   sendCoreToWorker();
-  const waiting = new Map();
-  let nextId = 1;
-  function call(type, message = {}, transfer = []) {
-    return new Promise((resolve, reject) => {
-      const id = nextId++;
-      waiting.set(id, { resolve, reject });
-      worker.postMessage({ ...message, type, id }, transfer);
-    });
-  }
-  // What the worker tells of the run under way, taken in order (an output put into its folder
-  // before the next drawing's news).
-  let runEvents = Promise.resolve();
-  worker.onmessage = (event) => {
-    const m = event.data;
-    if (m.type === 'ready') return;
-    if (m.type === 'reached' || m.type === 'converted') {
-      runEvents = runEvents.then(() => state.onRunEvent(m));
-      return;
-    }
-    const w = waiting.get(m.id);
-    waiting.delete(m.id);
-    if (m.error !== undefined) w.reject(new Error(m.error));
-    else w.resolve(m);
-  };
-  worker.onerror = (event) => setStatus('エラー: ' + (event.message || '変換部を読み込めません'));
-  quorrinReady.then((m) => {
+  pool.ready.then((m) => {
     state.outcomes = m.outcomes;
     state.texts = m.texts;
     $('convert').disabled = false;
@@ -85,6 +59,12 @@
   }
   function add(entries) {
     if (state.converting) return;
+    // A file's size and time, asked of the browser once (each a question to the browser's own
+    // process), as the file is listed rather than when the run begins.
+    for (const e of entries) {
+      e.size = e.file.size;
+      e.time = e.file.lastModified;
+    }
     state.entries.push(...entries);
     showList();
   }
@@ -163,7 +143,7 @@
     const i = list.selectedIndex >= 0 ? list.selectedIndex : 0;
     const e = state.entries[i];
     if (!e) return setStatus(state.texts.emptyList);
-    const got = await call('preview', { file: e.file });
+    const got = await (await pool.any()).call('preview', { file: e.file });
     if (!got.preview.byteLength) return setStatus(e.path + ': ' + got.problem);
     const p = readPreview(got.preview);
     $('preview').hidden = false;
@@ -178,7 +158,7 @@
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && state.converting && !state.abortRequested) {
       state.abortRequested = true;
-      call('stop');
+      pool.stop();
     }
   });
 
@@ -231,7 +211,7 @@
   }
 
   // The same file listed twice: same place where it is known, else the same name, size and time.
-  const identity = (e) => [e.path, e.file.size, e.file.lastModified].join('\u0000');
+  const identity = (e) => [e.path, e.size, e.time].join('\u0000');
 
   async function run() {
     setBusy(true);
@@ -260,11 +240,11 @@
     const writer = toFolder ? new FolderWriter(chosenFolder, count) : null;
     // What becomes of each entry is known before the run: a name that is not ".jww" is noted as
     // such, a file listed again is the earlier entry's duplicate, and each drawing has its name in
-    // the zip. The worker converts them in turn and stops when asked.
+    // the zip. The pool converts the drawings, several at once, and stops when asked.
     const zipNames = new Set();
     const seen = new Set();
-    const items = list.map((e) => {
-      const item = { file: e.file, source: e.path, target: '', action: 'convert' };
+    const items = list.map((e, index) => {
+      const item = { index, file: e.file, size: e.size, source: e.path, target: '', n: index + 1, count, action: 'convert' };
       if (!isJww(e.path)) item.action = 'notJww';
       else if (seen.has(identity(e))) item.action = 'duplicate';
       else {
@@ -275,13 +255,25 @@
     });
     const zip = [];
     const lines = new Map();
-    runEvents = Promise.resolve();
-    state.onRunEvent = async (m) => {
+    // The progress list in the list's order: a drawing's line when it is reached, with the lines
+    // of the files listed twice before it.
+    let linesUpTo = 0;
+    const showLinesUpTo = (end) => {
+      for (; linesUpTo < end; linesUpTo++) if (items[linesUpTo].action === 'duplicate') showSoon(progressLine(list[linesUpTo].path));
+    };
+    const reached = (index, status) => {
+      showLinesUpTo(index);
+      const li = progressLine(list[index].path);
+      lines.set(index, li);
+      linesUpTo = index + 1;
+      showSoon(li, status);
+    };
+    // A drawing finished, in the list's order: into the zip, or into its folder.
+    const news = new Map();
+    const converted = async (m, worker) => {
       const e = list[m.index];
-      if (m.type === 'reached') {
-        const li = progressLine(e.path);
-        lines.set(m.index, li);
-        showSoon(li, m.status);
+      if (m.crashed) {
+        showOutcome(lines.get(m.index), { failed: true, reason: m.crashed, reasonJa: '変換中に変換部が止まりました' });
         return;
       }
       let entry = m.entry;
@@ -290,20 +282,42 @@
         if (toFolder) {
           showNow();
           try {
-            entry = await writer.put(e, output, m.index + 1);
+            entry = await writer.put(e, output, m.index + 1, worker);
+            m = { ...m, ...(await worker.call('last')) };
           } finally {
-            call('written');
+            worker.tell('written');
           }
         } else {
           zip.push({ name: items[m.index].target, data: output, crc: crc32(output) });
         }
       }
+      news.set(m.index, m);
       showOutcome(lines.get(m.index), entry);
     };
-    const end = await call('run', { items, sourceFolderMode: toFolder, destination: toFolder ? '' : zipName });
-    await runEvents;
-    state.onRunEvent = null;
+    const drawings = items.filter((item) => item.action === 'convert').map(({ action, ...item }) => item);
+    const result = await pool.convert(drawings, { reached, converted }, { wait: toFolder });
+    // Stopped: Esc came before the last drawing was begun.
+    const stopped = state.abortRequested && result.notReached.size > 0;
+    if (!stopped) showLinesUpTo(count);
     showNow();
+
+    // The run's report, from every entry in the list's order.
+    const o = state.outcomes;
+    const entries = items.map((item, index) => {
+      const got = news.get(index);
+      if (item.action === 'notJww') return { source: item.source, outcome: o.notJww };
+      if (item.action === 'duplicate') {
+        if (index >= linesUpTo) return { source: item.source, outcome: o.notReached };
+        return { source: item.source, outcome: o.duplicate, reason: 'the same file as an earlier entry, which converted it already' };
+      }
+      if (result.notReached.has(index) || !result.converted.has(index)) return { source: item.source, outcome: o.notReached };
+      const m = result.converted.get(index);
+      if (m.crashed) return { refused: { source: item.source, target: item.target, failure: 'unexpected', reason: 'the converter stopped: ' + m.crashed } };
+      return { outcome: (got || m).outcome, record: (got || m).record };
+    });
+    const end = await (await pool.any()).call('report', {
+      entries, stopped, jobs: result.jobs, sourceFolderMode: toFolder, destination: toFolder ? '' : zipName,
+    });
     if (!toFolder && list.some((e) => isJww(e.path))) {
       const report = new TextEncoder().encode(end.report);
       zip.push({ name: reportName, data: report, crc: crc32(report) });
@@ -334,11 +348,11 @@
       this.backups = new Set();
     }
 
-    async put(e, output, n) {
+    async put(e, output, n, core) {
       const o = state.outcomes;
       const dir = e.dir || this.chosen;
       const name = e.file.name;
-      const refuse = (outcome, reason) => call('amend', { outcome, reason }).then((m) => m.entry);
+      const refuse = (outcome, reason) => core.call('amend', { outcome, reason }).then((m) => m.entry);
       let handle, now;
       try {
         handle = await dir.getFileHandle(name);
@@ -349,7 +363,7 @@
       const standing = new Uint8Array(await now.arrayBuffer());
       if (!sameBytes(standing, new Uint8Array(await e.file.arrayBuffer())))
         return refuse(o.sourceChanged, `${name} in the folder is not the file that was read (changed since, or another file of that name); it was not replaced`);
-      if (sameBytes(standing, output)) return (await call('amend', { outcome: o.converted, unchanged: true })).entry;
+      if (sameBytes(standing, output)) return (await core.call('amend', { outcome: o.converted, unchanged: true })).entry;
 
       const backupName = name.replace(/(\.[^.]*)?$/, '._JWW');
       const key = backupName.toLowerCase();
@@ -357,7 +371,7 @@
       this.backups.add(key);
       let backup = '';
       if (!(await exists(dir, backupName))) {
-        setStatus((await call('status', { kind: 1, n, count: this.count, name: e.path })).text);
+        setStatus((await core.call('status', { kind: 1, n, count: this.count, name: e.path })).text);
         try {
           await writeWhole(await dir.getFileHandle(backupName, { create: true }), now);
           backup = backupName;
@@ -373,7 +387,7 @@
       }
       const written = new Uint8Array(await (await handle.getFile()).arrayBuffer());
       if (!sameBytes(written, output)) return refuse(o.verifyFailed, `the file in the folder is not what was written; the original is in ${backupName}`);
-      return (await call('amend', { outcome: o.converted, backup })).entry;
+      return (await core.call('amend', { outcome: o.converted, backup })).entry;
     }
   }
 
