@@ -51,12 +51,16 @@ async function close(browser) {
   fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 }
 
-// Serves a folder on 127.0.0.1; every request it gets is noted.
+// Serves a folder on 127.0.0.1 (another one once told to: server.use(folder), as a server that
+// is given a new version); every request it gets is noted.
 async function serve(folder) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json' };
   const requests = [];
+  const served = { folder };
   const server = http.createServer((req, res) => {
     requests.push(req.url);
+    const folder = served.folder;
     const wanted = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(folder, wanted.endsWith('/') ? wanted + 'index.html' : wanted);
     if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -66,10 +70,17 @@ async function serve(folder) {
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(fs.readFileSync(file));
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => new Promise((ok) => server.close(ok)) };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
+    use: (other) => { served.folder = other; },
+    close: () => new Promise((ok) => server.close(ok)),
+  };
 }
 
-// Opens the page and waits until it is ready (the 変換 button enabled); downloads go to `downloads`.
+// Opens the page and waits until it is ready (the 変換 button enabled) and, served, kept for use
+// with no network (its service worker has every file and controls it: the page says so); downloads
+// go to `downloads`.
 async function openPage(browser, url, downloads, beforeLoad) {
   const page = await browser.newPage();
   if (beforeLoad) await beforeLoad(page);
@@ -83,6 +94,7 @@ async function openPage(browser, url, downloads, beforeLoad) {
   await page.goto(url);
   await page.waitForSelector('#convert:not([disabled])', { timeout: 20000 });
   page.readyMs = Date.now() - started;
+  if (url.startsWith('http')) await page.waitForFunction(offlineReady, { timeout: 20000 });
   return page;
 }
 
@@ -97,6 +109,8 @@ async function emulate(page, { cores, deviceMemory } = {}) {
     await page.evaluateOnNewDocument((gb) => Object.defineProperty(Navigator.prototype, 'deviceMemory', { get: () => gb, configurable: true }), deviceMemory);
   }
 }
+
+const offlineReady = () => navigator.serviceWorker.controller !== null && /ネットワークなしでも使えます/.test(document.getElementById('version').textContent);
 
 const status = (page) => page.$eval('[role=status]', (e) => e.textContent);
 
@@ -167,4 +181,4 @@ function cliOutputs(files) {
   return { folder: out, outputs, report: JSON.parse(fs.readFileSync(report, 'utf8')) };
 }
 
-module.exports = { project, dist, cli, ioBench, drawings, emulate, tempFolder, launch, close, serve, openPage, status, convert, waitForZip, readZip, cliOutputs };
+module.exports = { project, dist, cli, ioBench, drawings, emulate, offlineReady, tempFolder, launch, close, serve, openPage, status, convert, waitForZip, readZip, cliOutputs };

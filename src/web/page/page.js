@@ -1,6 +1,7 @@
 // The page: the main window's controls and the conversion run as the desktop windows drive it,
-// over the core in a worker. Drawings come from the file picker (追加) or are dropped on the page,
-// files or folders; they go into one zip to download (with the run's report), or, where the
+// over the core in a pool of workers (pool.js). Drawings come from the file picker (追加), a whole
+// folder (フォルダ追加), the file manager (launch.js) or are dropped on the page, files or
+// folders; they go into one zip to download (with the run's report), or, where the
 // browser lets a page write into a folder the user picks, back into their own folder with a copy
 // of each original beside it ("._JWW").
 'use strict';
@@ -18,6 +19,7 @@
     outcomes: null,       // outcome numbers of the core, by name
     texts: null,          // the window's texts from the core
     zipUrl: null,
+    later: [],            // drawings opened with the page during a run, listed after it
   };
 
   // The workers that convert, started as the page began (start.js).
@@ -73,6 +75,28 @@
     add([...event.target.files].map((file) => ({ file, path: file.name, dir: null })));
     event.target.value = '';
   });
+  // A whole folder: where the page may write into folders, through the folder picker (the run can
+  // then put the drawings back into it); elsewhere through the file input for folders, which lists
+  // every file inside it with its path in the folder.
+  $('add-folder').addEventListener('click', async () => {
+    if (state.converting) return;
+    if (!canWriteFolders) return $('folder-files').click();
+    let folder;
+    try {
+      folder = await window.showDirectoryPicker({ id: 'quorrin-sources', mode: 'read' });
+    } catch (e) {
+      return;  // not chosen
+    }
+    const found = [];
+    for await (const e of walkHandle(folder, folder.name, null)) found.push(e);
+    add(found);
+  });
+  $('folder-files').addEventListener('change', (event) => {
+    add([...event.target.files].filter((file) => isJww(file.name)).map((file) => ({ file, path: file.webkitRelativePath || file.name, dir: null })));
+    event.target.value = '';
+  });
+  // Drawings opened with the installed page from the file manager.
+  takeLaunchedDrawings((entries) => (state.converting ? state.later.push(...entries) : add(entries)));
   $('add').addEventListener('keydown', (event) => {
     if (event.key === 'Enter' || event.key === ' ') { event.preventDefault(); $('files').click(); }
   });
@@ -163,6 +187,8 @@
   });
 
   if (canWriteFolders) $('source-folder-choice').hidden = false;
+  // The version this page is, and whether it is kept for use with no network.
+  keepForOffline($('version'));
 
   $('convert').addEventListener('click', () => {
     if (state.converting || !state.texts) return;
@@ -180,10 +206,13 @@
 
   function setBusy(busy) {
     state.converting = busy;
-    for (const id of ['convert', 'remove', 'clear', 'files']) $(id).disabled = busy;
+    for (const id of ['convert', 'remove', 'clear', 'files', 'add-folder', 'folder-files']) $(id).disabled = busy;
     $('add').setAttribute('aria-disabled', String(busy));
   }
-  function finish() { setBusy(false); }
+  function finish() {
+    setBusy(false);
+    if (state.later.length > 0) add(state.later.splice(0));
+  }
 
   function progressLine(path) {
     const li = document.createElement('li');
