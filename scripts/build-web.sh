@@ -20,4 +20,4 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/de
 cmake --build build-web --target quorrin-core -j "$(nproc)"
 version=$(sed -n 's/^project(Quorrin VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 python3 src/web/assemble_page.py --core build-web/src/web/quorrin-core.js --page src/web/page \
-  --icon data/icons/quorrin.svg --version "$version" --out dist
+  --icon data/icons/quorrin.svg --sample samples/part-figures.jww --version "$version" --out dist

@@ -10,7 +10,8 @@ that lets the page run its own script and WebAssembly and forbids every request 
 loaded; the served page's lets it name its manifest too. Both say which version they are: the
 program's version and a digest of everything they are made of.
 
-usage: assemble_page.py --core quorrin-core.js --page src/web/page --icon quorrin.svg --version 1.0.0 --out dist
+usage: assemble_page.py --core quorrin-core.js --page src/web/page --icon quorrin.svg --sample part-figures.jww
+                        --version 1.0.0 --out dist
 """
 import argparse
 import base64
@@ -98,6 +99,7 @@ def main():
     parser.add_argument("--core", required=True)
     parser.add_argument("--page", required=True)
     parser.add_argument("--icon", required=True)
+    parser.add_argument("--sample", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -113,10 +115,12 @@ def main():
     core = pathlib.Path(args.core)
     wasm = core.with_suffix(".wasm").read_bytes()
     core_text = core.read_text(encoding="utf-8")
-    worker = "\n".join([core_text] + [read(n) for n in WORKER_SCRIPTS])
+    # The bundled sample drawing, which the first worker converts as it starts (page/worker.js).
+    sample = f"const quorrinSample = {json.dumps(base64.b64encode(pathlib.Path(args.sample).read_bytes()).decode())};"
+    worker = "\n".join([core_text, sample] + [read(n) for n in WORKER_SCRIPTS])
     # The one-file page's worker: the same, waiting for the WebAssembly from the page, which
     # carries it as base64 in an element of its own.
-    one_worker = "\n".join([core_text, "const quorrinCoreFromPage = true;"] + [read(n) for n in WORKER_SCRIPTS])
+    one_worker = "\n".join([core_text, sample, "const quorrinCoreFromPage = true;"] + [read(n) for n in WORKER_SCRIPTS])
     core_element = f'<script type="text/plain" id="quorrin-core-wasm">{base64.b64encode(wasm).decode()}</script>'
     svg = pathlib.Path(args.icon)
     for needle in ("<!--content-security-policy-->", "<!--installed-->", "<!--version-->", "<!--worker-->", "<!--start-->", "<!--core-->",

@@ -74,7 +74,8 @@ function anotherVersion() {
   const out = w.tempFolder('version');
   const made = childProcess.spawnSync('python3', [path.join(w.project, 'src', 'web', 'assemble_page.py'),
     '--core', path.join(w.project, 'build-web', 'src', 'web', 'quorrin-core.js'), '--page', path.join(w.project, 'src', 'web', 'page'),
-    '--icon', path.join(w.project, 'data', 'icons', 'quorrin.svg'), '--version', '9.9.9', '--out', out], { encoding: 'utf8' });
+    '--icon', path.join(w.project, 'data', 'icons', 'quorrin.svg'), '--sample', path.join(w.project, 'samples', 'part-figures.jww'),
+    '--version', '9.9.9', '--out', out], { encoding: 'utf8' });
   assert.strictEqual(made.status, 0, made.stderr);
   return path.join(out, 'quorrin-web');
 }

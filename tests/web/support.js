@@ -110,7 +110,9 @@ async function emulate(page, { cores, deviceMemory } = {}) {
   }
 }
 
-const offlineReady = () => navigator.serviceWorker.controller !== null && /ネットワークなしでも使えます/.test(document.getElementById('version').textContent);
+// A page with a manifest is kept for use with no network once its service worker controls it.
+const offlineReady = () => !document.querySelector('link[rel=manifest]') ||
+  (navigator.serviceWorker.controller !== null && /ネットワークなしでも使えます/.test(document.getElementById('version').textContent));
 
 const status = (page) => page.$eval('[role=status]', (e) => e.textContent);
 

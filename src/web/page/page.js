@@ -22,8 +22,8 @@
     later: [],            // drawings opened with the page during a run, listed after it
   };
 
-  // The workers that convert, started as the page began (start.js).
-  const pool = new CorePool(quorrinWorkers, quorrinStartWorker, quorrinMemory);
+  // The workers that convert, the first started as the page began (start.js).
+  const pool = new CorePool(quorrinWorker, quorrinStartWorker, quorrinMemory);
   sendCoreToWorker();
   pool.ready.then((m) => {
     state.outcomes = m.outcomes;

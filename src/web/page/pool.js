@@ -1,6 +1,6 @@
 // The pool of workers that convert a run's drawings, each whole drawings with a core of its own
-// (page/worker.js): as many as the machine has cores, started as the page loads (start.js) and
-// given the core that the first compiled, so that nothing is asked of the network afterwards. A run uses fewer
+// (page/worker.js): as many as the machine has cores, started as soon as the first (start.js) is
+// ready and given the core it compiled, so that nothing is asked of the network afterwards. A run uses fewer
 // for fewer drawings, and fewer at once when the drawings are large, so that the drawings under
 // way fit in the page's memory (start.js, quorrinMemory). Drawings are given out in the list's
 // order, each worker holding the one it converts and the next, which it reads meanwhile; what the
@@ -18,10 +18,13 @@ class CoreWorker {
     this.unsettled = 0;     // drawings finished that the page has not yet taken
     this.renewing = false;  // given nothing more; its core made anew once the page has taken its last
     this.gone = false;
+    let warm = null;
+    this.warm = new Promise((resolve) => { warm = resolve; });  // the first worker's compiled core, warmed up
     this.ready = new Promise((resolve, reject) => {
       worker.onmessage = (event) => {
         const m = event.data;
         if (m.type === 'ready') return resolve(m);
+        if (m.type === 'warm') return warm(m.module);
         if (m.type === 'failed') return reject(new Error(m.reason));
         if (m.id === undefined) return onNews(this, m);
         const w = this.waiting.get(m.id);
@@ -68,24 +71,41 @@ class CoreWorker {
 }
 
 class CorePool {
-  // `workers`: those started as the page began (start.js), the first of them compiling the core;
-  // `startWorker()` starts another, should one die; `memory`: the most the page's cores may take
-  // together, in bytes.
-  constructor(workers, startWorker, memory) {
+  // `first`: the worker started as the page began (start.js), which compiles the core;
+  // `startWorker()` starts another; `memory`: the most the page's cores may take together, in bytes.
+  constructor(first, startWorker, memory) {
     this.startWorker = startWorker;
     this.memory = memory;
-    this.size = workers.length;
+    // As many workers as the machine has cores, and as the memory has room for (a core takes at
+    // least 64 MiB of it).
+    this.size = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, Math.floor(memory / (64 * 2 ** 20))));
     this.workers = [];
     this.module = null;  // the compiled core, from the first worker
     this.run = null;     // the run under way
-    const [first, ...others] = workers;
-    this.ready = this.adopt(first).ready.then((m) => {
-      this.module = m.module;
-      for (const worker of others) {
-        worker.postMessage({ type: 'start', memory: this.memory, module: this.module });
-        this.adopt(worker);
-      }
+    const lead = this.adopt(first);
+    this.ready = lead.ready;
+    // The others start as soon as the first is ready (while it runs its core a little), so that the
+    // page asks nothing of the network once it is ready, and take the core once it has. Each new
+    // worker costs the page a few milliseconds: they start one a turn, once the page has been
+    // drawn ready.
+    let module = null;
+    const startOne = () => {
+      if (this.workers.length >= this.size) return;
+      const worker = startWorker();
+      const w = this.adopt(worker);
+      w.waitingForCore = true;
+      (module ? Promise.resolve(module) : lead.warm).then((m) => {
+        worker.postMessage({ type: 'start', memory: this.memory, module: m });
+        w.waitingForCore = false;
+        if (this.run) this.giveOut();
+      });
+    };
+    this.ready = lead.ready.then((m) => {
+      while (this.workers.length < this.size) startOne();
       return m;
+    });
+    lead.warm.then((m) => {
+      module = this.module = m;
     });
   }
 
@@ -103,7 +123,7 @@ class CorePool {
   }
 
   live() {
-    return this.workers.filter((w) => !w.gone && !w.renewing);
+    return this.workers.filter((w) => !w.gone && !w.renewing && !w.waitingForCore);
   }
 
   // A worker for the page's questions (the status texts, a preview, the report).

@@ -1,9 +1,8 @@
-// Starts the page's workers (pool.js) while the rest of the page is read and drawn: the first
-// compiles the core, the others take it from the first once it has (the page hands it over). All
-// start now, so that the page asks nothing of the network once it has loaded. A worker comes from
-// its own file, or from the text the one-file page carries (a page opened from disk may not load a
-// script file as a worker); that page carries the core's WebAssembly too, at its end, so that the
-// workers start before the page's bulk is read.
+// Starts the page's first worker, which compiles the core, while the rest of the page is read and
+// drawn; the pool (pool.js) starts the others as soon as it is ready. A worker comes from its own
+// file, or from the text the one-file page carries (a page opened from disk may not load a script
+// file as a worker); that page carries the core's WebAssembly too, at its end, so that the worker
+// starts before the page's bulk is read.
 'use strict';
 
 // The most memory the page's cores take together, and any one of them: half of what the browser
@@ -25,20 +24,14 @@ function quorrinStartWorker() {
   return new Worker(quorrinWorkerUrl);
 }
 
-// As many workers as the machine has cores, and as the memory has room for (a core takes at
-// least 64 MiB of it). What each says before the page's script takes it over is kept for it.
-const quorrinWorkers = (() => {
-  const count = Math.max(1, Math.min(navigator.hardwareConcurrency || 1, Math.floor(quorrinMemory / (64 * 2 ** 20))));
-  const workers = [];
-  for (let i = 0; i < count; i++) {
-    const worker = quorrinStartWorker();
-    worker.early = [];
-    worker.onmessage = (event) => worker.early.push(event);
-    worker.onerror = (event) => worker.early.push(event);
-    workers.push(worker);
-  }
-  workers[0].postMessage({ type: 'start', memory: quorrinMemory });
-  return workers;
+// The first worker; what it says before the page's script takes it over is kept for it.
+const quorrinWorker = (() => {
+  const worker = quorrinStartWorker();
+  worker.early = [];
+  worker.onmessage = (event) => worker.early.push(event);
+  worker.onerror = (event) => worker.early.push(event);
+  worker.postMessage({ type: 'start', memory: quorrinMemory });
+  return worker;
 })();
 
 // The one-file page's WebAssembly (base64, at the end of the page), handed to the first worker
@@ -56,5 +49,5 @@ function sendCoreToWorker() {
     for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
   }
   inline.remove();
-  quorrinWorkers[0].postMessage({ type: 'core', wasm: bytes.buffer }, [bytes.buffer]);
+  quorrinWorker.postMessage({ type: 'core', wasm: bytes.buffer }, [bytes.buffer]);
 }

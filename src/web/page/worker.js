@@ -233,15 +233,38 @@ async function start(m) {
   failures = {};
   for (const name of ['noMemory', 'sourceUnreadable', 'unexpected']) failures[name] = core.ccall('quorrin_failure', 'number', ['string'], [name]);
   const texts = { emptyList: core.UTF8ToString(core._quorrin_window_text(0)), confirm: core.UTF8ToString(core._quorrin_window_text(1)) };
-  postMessage({ type: 'ready', outcomes, texts, module: m.module ? null : compiled });
+  postMessage({ type: 'ready', outcomes, texts });
+  warmUp(m.module ? 1 : 3);
+  if (!m.module) postMessage({ type: 'warm', module: compiled });
 }
 
-let ready = null;
+// The browser compiles each function of the WebAssembly when it is first called, and again the
+// ones called most, and its own code for this script as it runs: each worker converts the bundled
+// sample drawing (quorrinSample, base64) once it is ready, the first a few times before the
+// others are given the compiled core, so that the first drawings of a run do not pay for it.
+function warmUp(times) {
+  if (typeof quorrinSample === 'undefined') return;
+  const binary = atob(quorrinSample);
+  const at = core._malloc(binary.length);
+  for (let i = 0; i < binary.length; i++) core.HEAPU8[at + i] = binary.charCodeAt(i);
+  for (let i = 0; i < times; i++) {
+    core.ccall('quorrin_convert', 'number', ['number', 'number', 'string', 'string'], [at, binary.length, '', '']);
+    lastEntry();
+    lastRecord();
+    core._quorrin_output_release();
+  }
+  core._free(at);
+}
+
+// The core, once the page's first word has started it; what comes before waits for it.
+let started = null;
+const ready = new Promise((resolve) => { started = resolve; });
 onmessage = async (event) => {
   const m = event.data;
   if (m.type === 'start') {
-    ready = start(m);
-    ready.catch((e) => postMessage({ type: 'failed', reason: String(e && e.message ? e.message : e) }));
+    const starting = start(m);
+    starting.catch((e) => postMessage({ type: 'failed', reason: String(e && e.message ? e.message : e) }));
+    started(starting);
     return;
   }
   if (m.type === 'core') return coreFromPage(new Uint8Array(m.wasm));
