@@ -5,11 +5,13 @@
 // - a batch of COUNT drawings (the real ones and the fixtures that convert, in turn) timed as a
 //   user waits for it, from pressing 変換 to 変換完了 with the zip's download begun (measured in
 //   the page; the confirmation is answered at once), in the page served over HTTP and in the
-//   one-file page opened from disk, each opened afresh as a user opens it, against
+//   one-file page opened from disk, each opened afresh as a user opens it and the drawings listed
+//   once its workers are ready (a user takes longer to choose them), against
 //   `quorrin-cli convert --jobs 2` and `--jobs 1` on the same drawings (with hyperfine where it is
 //   installed: node's own process start would be counted otherwise);
-// - the time from opening the page to ready (its 変換 button enabled): served, from disk, and
-//   served from its service worker's cache with the browser offline;
+// - the time from opening the page to ready (its 変換 button enabled) and to every worker ready
+//   (its cores warmed up, before which a run is converted by fewer): served, from disk, and served
+//   from its service worker's cache with the browser offline;
 // - the 300,000-entity drawing of jww_io_bench --make: its time in the page and the page's peak
 //   memory (the renderer process, where the page and its workers live, and the browser's own
 //   process) against the command line's time and peak memory;
@@ -20,9 +22,10 @@
 // told the cores this process may use, as a user's machine tells its own.
 //
 // With --compare DIST, the pages built in DIST (another build, as before a change) are measured in
-// the same turns.
+// the same turns; with --made ENTITIES, the batch is of drawings that jww_io_bench --make writes,
+// each of that many entities, instead of the real ones and the fixtures.
 //
-// usage: node bench/web_page_bench.js [COUNT [ROUNDS]] [--compare DIST]
+// usage: node bench/web_page_bench.js [COUNT [ROUNDS]] [--compare DIST] [--made ENTITIES]
 //        (after scripts/build-web.sh and the normal build, which builds jww_io_bench)
 'use strict';
 
@@ -34,8 +37,13 @@ const zlib = require('node:zlib');
 const w = require('../tests/web/support');
 
 const args = process.argv.slice(2);
-const compareAt = args.indexOf('--compare');
-const compare = compareAt >= 0 ? path.resolve(args.splice(compareAt, 2)[1]) : null;
+const option = (name) => {
+  const at = args.indexOf(name);
+  return at >= 0 ? args.splice(at, 2)[1] : null;
+};
+const compared = option('--compare');
+const compare = compared ? path.resolve(compared) : null;
+const made = Number(option('--made') || 0);
 const count = Number(args[0] || 72);
 const rounds = Number(args[1] || 5);
 // The cores this process may use: nproc counts a container's share of the processor, which
@@ -45,11 +53,18 @@ const cores = (() => {
   return nproc.status === 0 ? Number(nproc.stdout.trim()) : os.availableParallelism();
 })();
 
-// COUNT drawings under names of their own: the real and fixture drawings that convert, in turn.
+// COUNT drawings under names of their own: the real and fixture drawings that convert, in turn;
+// or, with --made ENTITIES, drawings of that many entities that jww_io_bench makes.
 function drawings() {
   const folder = w.tempFolder('bench');
-  const good = w.cliOutputs(w.drawings()).outputs;
-  const sources = w.drawings().filter((f) => good.has(path.basename(f)));
+  let sources;
+  if (made > 0) {
+    sources = [path.join(folder, `made-${made}.jww`)];
+    childProcess.execFileSync(w.ioBench, ['--make', sources[0], String(made)]);
+  } else {
+    const good = w.cliOutputs(w.drawings()).outputs;
+    sources = w.drawings().filter((f) => good.has(path.basename(f)));
+  }
   const files = [];
   for (let i = 0; i < count; i++) {
     const f = path.join(folder, `${String(i).padStart(3, '0')}-${path.basename(sources[i % sources.length])}`);
@@ -213,10 +228,12 @@ async function main() {
 
   const browser = await w.launch();
   const ready = Object.fromEntries(Object.keys(pages).map((k) => [k, []]));
+  const allReady = Object.fromEntries(Object.keys(pages).map((k) => [k, []]));
   for (let i = 0; i < rounds; i++) {
     for (const [kind, url] of Object.entries(pages)) {
       const page = await open(browser, url, w.tempFolder('bench-dl'));
       ready[kind].push(page.readyMs);
+      allReady[kind].push(page.allReadyMs);
       await page.close();
     }
   }
@@ -247,7 +264,10 @@ async function main() {
     console.log(`  / --jobs 2: ${(median(times[kind]) / median(cli2)).toFixed(2)} x; / --jobs 1: ${(median(times[kind]) / median(cli1)).toFixed(2)} x; ` +
       `the core's own time, summed over the drawings: median ${median(coreTimes[kind]).toFixed(0)} ms`);
   }
-  for (const kind of Object.keys(pages)) line(`${kind}: ready after opening`, ready[kind], 'ms');
+  for (const kind of Object.keys(pages)) {
+    line(`${kind}: ready after opening`, ready[kind], 'ms');
+    line(`${kind}: every worker ready after opening`, allReady[kind], 'ms');
+  }
   line('served page: ready after opening, from its service worker\'s cache, offline', offline, 'ms');
 
   if (fs.existsSync(w.ioBench)) {

@@ -78,9 +78,10 @@ async function serve(folder) {
   };
 }
 
-// Opens the page and waits until it is ready (the 変換 button enabled) and, served, kept for use
-// with no network (its service worker has every file and controls it: the page says so); downloads
-// go to `downloads`.
+// Opens the page and waits until it is ready (the 変換 button enabled), every worker has started
+// (the page says with how many cores it converts) and, served, it is kept for use with no network
+// (its service worker has every file and controls it: the page says so); downloads go to
+// `downloads`.
 async function openPage(browser, url, downloads, beforeLoad) {
   const page = await browser.newPage();
   if (beforeLoad) await beforeLoad(page);
@@ -94,6 +95,9 @@ async function openPage(browser, url, downloads, beforeLoad) {
   await page.goto(url);
   await page.waitForSelector('#convert:not([disabled])', { timeout: 20000 });
   page.readyMs = Date.now() - started;
+  // (A page of an earlier build, measured against by the benchmark, says neither.)
+  await page.waitForFunction(() => !document.getElementById('version') || document.getElementById('cores'), { timeout: 20000 });
+  page.allReadyMs = Date.now() - started;
   if (url.startsWith('http')) await page.waitForFunction(offlineReady, { timeout: 20000 });
   return page;
 }

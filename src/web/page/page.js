@@ -30,6 +30,13 @@
     state.texts = m.texts;
     $('convert').disabled = false;
   }, (e) => setStatus('エラー: ' + e.message));
+  // How many drawings it converts at once, once every worker has started.
+  pool.allReady.then((n) => {
+    const cores = document.createElement('span');
+    cores.id = 'cores';
+    cores.textContent = `コア ${n} 個で変換`;
+    $('version').append(cores);
+  });
 
   function setStatus(text) { $('status').textContent = text; }
 

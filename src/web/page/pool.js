@@ -19,12 +19,13 @@ class CoreWorker {
     this.renewing = false;  // given nothing more; its core made anew once the page has taken its last
     this.gone = false;
     let warm = null;
-    this.warm = new Promise((resolve) => { warm = resolve; });  // the first worker's compiled core, warmed up
+    // Its core run a little (with the compiled core, from the first worker).
+    this.warm = new Promise((resolve) => { warm = resolve; });
     this.ready = new Promise((resolve, reject) => {
       worker.onmessage = (event) => {
         const m = event.data;
         if (m.type === 'ready') return resolve(m);
-        if (m.type === 'warm') return warm(m.module);
+        if (m.type === 'warm') return warm(m.module || null);
         if (m.type === 'failed') return reject(new Error(m.reason));
         if (m.id === undefined) return onNews(this, m);
         const w = this.waiting.get(m.id);
@@ -90,7 +91,7 @@ class CorePool {
     // drawn ready.
     let module = null;
     const startOne = () => {
-      if (this.workers.length >= this.size) return;
+      if (this.workers.length >= this.size) return this.allStarted();
       const worker = startWorker();
       const w = this.adopt(worker);
       w.waitingForCore = true;
@@ -99,14 +100,25 @@ class CorePool {
         w.waitingForCore = false;
         if (this.run) this.giveOut();
       });
+      setTimeout(startOne);
     };
-    this.ready = lead.ready.then((m) => {
-      while (this.workers.length < this.size) startOne();
-      return m;
+    let begun = false;
+    let allStarted = null;
+    const begin = () => {
+      if (!begun) startOne();
+      begun = true;
+    };
+    // After the next frame, or soon where none is drawn (a page behind others).
+    lead.ready.then(() => {
+      requestAnimationFrame(() => setTimeout(begin));
+      setTimeout(begin, 100);
     });
     lead.warm.then((m) => {
       module = this.module = m;
     });
+    // All of them started and their cores run a little: the number of workers.
+    this.allReady = new Promise((resolve) => { allStarted = resolve; }).then(() => Promise.all(this.workers.map((w) => w.warm))).then(() => this.workers.length);
+    this.allStarted = () => allStarted();
   }
 
   adopt(worker) {

@@ -235,7 +235,7 @@ async function start(m) {
   const texts = { emptyList: core.UTF8ToString(core._quorrin_window_text(0)), confirm: core.UTF8ToString(core._quorrin_window_text(1)) };
   postMessage({ type: 'ready', outcomes, texts });
   warmUp(m.module ? 1 : 3);
-  if (!m.module) postMessage({ type: 'warm', module: compiled });
+  postMessage({ type: 'warm', module: m.module ? null : compiled });
 }
 
 // The browser compiles each function of the WebAssembly when it is first called, and again the
