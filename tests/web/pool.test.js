@@ -97,23 +97,26 @@ test('a drawing of 300,000 entities converts, to the command line\'s bytes', asy
 });
 
 // A machine that says it has 256 MB (the least a browser says): the page's cores may take 128 MiB
-// together, less than the 300,000-entity drawing needs.
+// together, less than the 300,000-entity drawing needs, and less than the bytes of a file of
+// 130 MiB (zeros, never read as a drawing: there is no room to hand them to the core).
 test('a drawing too large for the page\'s memory fails in its line with the reason, and the next converts', async (t) => {
   if (!fs.existsSync(w.ioBench)) return t.skip(`no ${w.ioBench} to make the drawing with (the benchmarks are not built)`);
   const large = largeDrawing(300000);
+  const huge = path.join(w.tempFolder('huge'), 'huge.jww');
+  fs.writeFileSync(huge, '');
+  fs.truncateSync(huge, 130 * 2 ** 20);
   const small = files.filter((f) => /seed-every-kind-v700|v700-unicode-strings/.test(f));
   const downloads = w.tempFolder('downloads');
   const page = await w.openPage(browser, server.url, downloads, (p) => w.emulate(p, { deviceMemory: 0.25 }));
-  assert.strictEqual(await w.convert(page, [large, ...small]), `変換完了(${1 + small.length}) 失敗(1)`);
+  assert.strictEqual(await w.convert(page, [large, small[0], huge, ...small.slice(1)]), `変換完了(${2 + small.length}) 失敗(2)`);
   const lines = await page.$$eval('#progress-list li', (lis) => lis.map((li) => ({ failed: li.classList.contains('failed'), text: li.textContent })));
-  assert.strictEqual(lines.length, 1 + small.length);
-  assert.ok(lines[0].failed && lines[0].text.includes('図面が大きすぎて、使えるメモリーに収まりません'), lines[0].text);
-  assert.ok(lines.slice(1).every((l) => !l.failed), JSON.stringify(lines));
+  assert.deepStrictEqual(lines.map((l) => l.failed), [true, false, true, ...small.slice(1).map(() => false)], JSON.stringify(lines));
+  for (const l of [lines[0], lines[2]]) assert.ok(l.text.includes('図面が大きすぎて、使えるメモリーに収まりません'), l.text);
   const zip = w.readZip(await w.waitForZip(downloads));
-  assert.deepStrictEqual([...zip.keys()], [...small.map((f) => path.basename(f)), 'quorrin-report.json'], 'no part of the large drawing in the zip');
+  assert.deepStrictEqual([...zip.keys()], [...small.map((f) => path.basename(f)), 'quorrin-report.json'], 'nothing of the drawings too large in the zip');
   for (const f of small) assert.ok(zip.get(path.basename(f)).equals(cli.outputs.get(path.basename(f))), f);
-  const failed = JSON.parse(zip.get('quorrin-report.json').toString('utf8')).files[0];
-  assert.strictEqual(failed.failure, 'no-memory', JSON.stringify(failed));
+  const report = JSON.parse(zip.get('quorrin-report.json').toString('utf8')).files;
+  for (const failed of [report[0], report[2]]) assert.strictEqual(failed.failure, 'no-memory', JSON.stringify(failed));
 
   // The page goes on: another run, the worker whose memory ran out made anew.
   fs.rmSync(downloads, { recursive: true, force: true });
