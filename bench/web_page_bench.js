@@ -19,13 +19,13 @@
 //
 // The page takes the machine's cores as the browser tells them; on a machine whose processes may
 // use fewer cores than it has (a container's share), the browser tells them all, so the page is
-// told the cores this process may use, as a user's machine tells its own.
+// told the cores this process may use, as a user's machine tells its own (or N, with --cores).
 //
 // With --compare DIST, the pages built in DIST (another build, as before a change) are measured in
 // the same turns; with --made ENTITIES, the batch is of drawings that jww_io_bench --make writes,
 // each of that many entities, instead of the real ones and the fixtures.
 //
-// usage: node bench/web_page_bench.js [COUNT [ROUNDS]] [--compare DIST] [--made ENTITIES]
+// usage: node bench/web_page_bench.js [COUNT [ROUNDS]] [--compare DIST] [--made ENTITIES] [--cores N]
 //        (after scripts/build-web.sh and the normal build, which builds jww_io_bench)
 'use strict';
 
@@ -44,14 +44,14 @@ const option = (name) => {
 const compared = option('--compare');
 const compare = compared ? path.resolve(compared) : null;
 const made = Number(option('--made') || 0);
-const count = Number(args[0] || 72);
-const rounds = Number(args[1] || 5);
 // The cores this process may use: nproc counts a container's share of the processor, which
 // the browser does not.
-const cores = (() => {
+const cores = Number(option('--cores')) || (() => {
   const nproc = childProcess.spawnSync('nproc', { encoding: 'utf8' });
   return nproc.status === 0 ? Number(nproc.stdout.trim()) : os.availableParallelism();
 })();
+const count = Number(args[0] || 72);
+const rounds = Number(args[1] || 5);
 
 // COUNT drawings under names of their own: the real and fixture drawings that convert, in turn;
 // or, with --made ENTITIES, drawings of that many entities that jww_io_bench makes.

@@ -22,7 +22,7 @@ import pathlib
 import subprocess
 
 PAGE_SCRIPTS = ["crc32.js", "zip.js", "preview.js", "pool.js", "launch.js", "offline.js", "page.js"]
-WORKER_SCRIPTS = ["worker.js"]
+WORKER_SCRIPTS = ["crc32.js", "worker.js"]
 RESTRICT = "default-src 'none'; connect-src 'none'; img-src blob: data:; base-uri 'none'; form-action 'none'"
 # Square icons: what Chromium asks for to install (192, 512), Windows' and ChromeOS's shelves and
 # file managers (48 to 256); one with room around it for browsers that cut icons to their own shape

@@ -167,6 +167,7 @@ test('where the browser cannot write into folders, フォルダ追加 takes a wh
   assert.strictEqual(await page.$eval('#source-folder-choice', (e) => e.hidden), true, 'no 元ファイルのフォルダ where folders cannot be written');
   const input = await page.$('#folder-files');
   await input.uploadFile(folder);
+  await page.waitForFunction(() => document.querySelectorAll('#list option').length > 0);
   const listed = await page.$$eval('#list option', (options) => options.map((o) => o.textContent));
   const top = path.basename(folder);
   assert.deepStrictEqual(listed.sort(), [`${top}/${path.basename(some[0])}`, `${top}/sub/${path.basename(some[1])}`].sort());

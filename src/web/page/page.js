@@ -324,7 +324,7 @@
             worker.tell('written');
           }
         } else {
-          zip.push({ name: items[m.index].target, data: output, crc: crc32(output) });
+          zip.push({ name: items[m.index].target, data: output, crc: m.crc });
         }
       }
       news.set(m.index, m);

@@ -83,7 +83,8 @@ async function convert(item, reading) {
     postMessage({ type: 'crashed', index: item.index, reason: String(e && e.message ? e.message : e) });
     return false;
   }
-  const message = { type: 'converted', index: item.index, ...last(), output: output && output.buffer, memory: core.HEAPU8.length };
+  // The output's CRC-32 for the zip, summed here rather than on the page's one thread.
+  const message = { type: 'converted', index: item.index, ...last(), output: output && output.buffer, crc: output ? crc32(output) : 0, memory: core.HEAPU8.length };
   const waitForPage = output && item.wait ? new Promise((done) => { written = done; }) : null;
   postMessage(message, output ? [output.buffer] : []);
   if (waitForPage) await waitForPage;
