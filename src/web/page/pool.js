@@ -1,12 +1,12 @@
 // The pool of workers that convert a run's drawings, each whole drawings with a core of its own
 // (page/worker.js): as many as the machine has cores, started as soon as the first (start.js) is
-// ready and given the core it compiled, so that nothing is asked of the network afterwards. A run uses fewer
-// for fewer drawings, and fewer at once when the drawings are large, so that the drawings under
-// way fit in the page's memory (start.js, quorrinMemory). Drawings are given out in the list's
-// order, each worker holding the one it converts and the next, which it reads meanwhile; what the
-// workers tell of them reaches the page in the list's order, whichever worker finishes first, so
-// that the progress list, the zip and the writes into folders keep that order. Every worker runs
-// the same core: the bytes are the same whichever converts a drawing.
+// ready and given the core it compiled, so that nothing is asked of the network afterwards. A run
+// uses fewer for fewer drawings, and fewer at once when the drawings are large, so that the
+// drawings under way fit in the page's memory (start.js, quorrinMemory). Drawings are given out in
+// the list's order, each worker holding the one it converts and the next, which it reads
+// meanwhile; what the workers tell of them reaches the page in the list's order, whichever worker
+// finishes first, so that the progress list, the zip and the writes into folders keep that order.
+// Every worker runs the same core: the bytes are the same whichever converts a drawing.
 'use strict';
 
 class CoreWorker {
@@ -117,7 +117,9 @@ class CorePool {
       module = this.module = m;
     });
     // All of them started and their cores run a little: the number of workers.
-    this.allReady = new Promise((resolve) => { allStarted = resolve; }).then(() => Promise.all(this.workers.map((w) => w.warm))).then(() => this.workers.length);
+    this.allReady = new Promise((resolve) => { allStarted = resolve; })
+      .then(() => Promise.all(this.workers.map((w) => w.warm)))
+      .then(() => this.workers.length);
     this.allStarted = () => allStarted();
   }
 

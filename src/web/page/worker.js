@@ -44,26 +44,32 @@ function unreadable(item, e) {
   else refuse(item, 'sourceUnreadable', `cannot be read: ${e && e.message ? e.message : e}`);
 }
 
-// Converts one drawing; the page hears of its end ('converted', with its entry, its record and
-// its output) or, if the core itself failed, of that ('crashed': this worker is done with).
-async function convert(item, reading) {
+// Converts one drawing given ({item, bytes}: its bytes being read); the page hears of its end
+// ('converted', with its entry, its record and its output) or, if the core itself failed, of that
+// ('crashed': the page has the core made anew).
+async function convert(item, given) {
+  // The bytes are let go of once they are in the core's memory.
+  let reading = given.bytes;
+  given.bytes = null;
   let bytes;
   try {
     bytes = new Uint8Array(await reading);
   } catch (e) {
     unreadable(item, e);
   }
+  reading = null;
   let output = null;
   try {
     if (bytes) {
-      const at = core._malloc(Math.max(1, bytes.length));
+      const length = bytes.length;
+      const at = core._malloc(Math.max(1, length));
       if (!at) {
         refuse(item, 'noMemory', 'cannot be read: not enough memory');
       } else {
         core.HEAPU8.set(bytes, at);
         bytes = null;
         try {
-          core.ccall('quorrin_convert', 'number', ['number', 'number', 'string', 'string'], [at, item.size, item.source, item.target]);
+          core.ccall('quorrin_convert', 'number', ['number', 'number', 'string', 'string'], [at, length, item.source, item.target]);
         } finally {
           core._free(at);
         }
@@ -100,7 +106,7 @@ async function work() {
     const next = queue.shift();
     if (!next) break;
     postMessage({ type: 'reached', index: next.item.index, status: status(0, next.item.n, next.item.count, next.item.source) });
-    if (!(await convert(next.item, next.bytes))) {
+    if (!(await convert(next.item, next))) {
       queue.length = 0;
       break;
     }
