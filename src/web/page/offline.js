@@ -5,7 +5,7 @@
 'use strict';
 
 function keepForOffline(line) {
-  if (!('serviceWorker' in navigator) || !document.querySelector('link[rel=manifest]')) return;
+  if (!document.querySelector('link[rel=manifest]')) return;
   const version = line.dataset.version;
   const note = document.createElement('span');
   note.className = 'offline';
@@ -14,6 +14,8 @@ function keepForOffline(line) {
     note.replaceChildren(text);
     if (button) note.append(button);
   };
+  // Browsers keep pages for use offline only where they came over HTTPS or from the computer itself.
+  if (!('serviceWorker' in navigator)) return say('ネットワークなしで使うには、HTTPS か localhost で開いてください');
 
   const askVersion = (worker) => new Promise((resolve) => {
     const channel = new MessageChannel();
