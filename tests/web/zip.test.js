@@ -33,9 +33,10 @@ function readWithPython(zip) {
 
 test('a zip of any size reads back whole, with the ZIP64 records where the classic ones fall short', async () => {
   const encoder = new TextEncoder();
+  // Bytes, or Blobs as the page keeps its drawings.
   const files = ['a.jww', '図面 (2).jww', 'quorrin-report.json', 'empty.jww'].map((name, i) => {
-    const data = encoder.encode(name.repeat(i * 40));
-    return { name, data, crc: context.crc32(data) };
+    const bytes = encoder.encode(name.repeat(i * 40));
+    return { name, bytes, data: i % 2 ? new Blob([bytes]) : bytes, crc: context.crc32(bytes) };
   });
   const cases = [
     { what: 'the classic records', limits: undefined, zip64: false },
@@ -46,7 +47,7 @@ test('a zip of any size reads back whole, with the ZIP64 records where the class
     const zip = Buffer.from(await context.makeZip(files, c.limits).arrayBuffer());
     assert.strictEqual(zip.includes(Buffer.from([0x50, 0x4b, 0x06, 0x06])), c.zip64, `${c.what}: ZIP64 end record`);
     const read = readWithPython(zip);
-    assert.deepStrictEqual(read, files.map((f) => [f.name, Buffer.from(f.data).toString('hex'), f.data.length]), c.what);
+    assert.deepStrictEqual(read, files.map((f) => [f.name, Buffer.from(f.bytes).toString('hex'), f.bytes.length]), c.what);
     if (!c.zip64) assert.deepStrictEqual([...w.readZip(zip).keys()], files.map((f) => f.name), 'the tests\' own reader reads it too');
   }
 });

@@ -324,7 +324,9 @@
             worker.tell('written');
           }
         } else {
-          zip.push({ name: items[m.index].target, data: output, crc: m.crc });
+          // Kept as a Blob, which the browser holds, on disk where it is large, until the zip is
+          // made of them: a run's outputs need not fit in the page's memory together.
+          zip.push({ name: items[m.index].target, data: new Blob([output]), crc: m.crc });
         }
       }
       news.set(m.index, m);

@@ -1,5 +1,5 @@
 // A zip of stored (uncompressed) files with UTF-8 names, built as a Blob from the files' own
-// bytes: drawings compress little, and nothing is copied. A zip beyond what the format's 32-bit
+// bytes or Blobs: drawings compress little, and nothing is copied. A zip beyond what the format's 32-bit
 // fields hold (4 GiB, 65,535 files) gets the ZIP64 records that hold more, instead of fields that
 // would wrap round into a zip no program can read.
 'use strict';
@@ -22,7 +22,7 @@ function makeZip(files, limits = { bytes: 0xfffffffe, count: 0xfffe }) {
   let offset = 0;
   for (const f of files) {
     const name = encoder.encode(f.name);
-    const size = f.data.length;
+    const size = f.data instanceof Blob ? f.data.size : f.data.length;
     // Sizes beyond the classic fields go in a ZIP64 extra field (both sizes in the local header;
     // the sizes and the offset that overflow in the central one).
     const wideSize = size > limits.bytes;
