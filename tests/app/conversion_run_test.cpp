@@ -436,7 +436,9 @@ TEST(ConversionRun, MemoryRunningOutFailsTheDrawingAsTooLargeAndWritesNothing) {
   std::size_t failed = 0;
   for (std::size_t n = 1; n <= total; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(total));
-    fs::remove(f.out / "a.jww");  // a run that gave up at its end may have converted it
+    // Empty again: a run that gave up at its end may have converted it.
+    fs::remove_all(f.out);
+    fs::create_directory(f.out);
     RunResult run;
     RecordingObserver observer;
     bool threw = false;
@@ -458,7 +460,8 @@ TEST(ConversionRun, MemoryRunningOutFailsTheDrawingAsTooLargeAndWritesNothing) {
     }
     ++failed;
     EXPECT_EQ(FailureName(e.failure), std::string("no-memory")) << e.reason;
-    EXPECT_TRUE(Names(f.out).empty()) << "nothing is left at the target: " << e.reason;
+    const std::vector<std::string> left = Names(f.out);
+    EXPECT_TRUE(left.empty()) << "nothing is left at the target: " << e.reason << "; " << (left.empty() ? "" : left[0]);
   }
   EXPECT_GT(failed, 0u);
 }
