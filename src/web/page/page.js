@@ -289,7 +289,19 @@
       }
       return item;
     });
+    // The outputs for the zip wait as bytes, and go into Blobs once more than 64 MiB of them wait:
+    // the browser holds those (on disk where they are large), so that a run's outputs need not fit
+    // in the page's memory together. (Each Blob is a question to the browser's own process: small
+    // runs ask none until the zip is made.)
     const zip = [];
+    let waiting = 0;
+    const keep = (file) => {
+      zip.push(file);
+      waiting += file.data.length;
+      if (waiting <= 64 * 2 ** 20) return;
+      for (const f of zip) if (!(f.data instanceof Blob)) f.data = new Blob([f.data]);
+      waiting = 0;
+    };
     const lines = new Map();
     // The progress list in the list's order: a drawing's line when it is reached, with the lines
     // of the files listed twice before it.
@@ -324,9 +336,7 @@
             worker.tell('written');
           }
         } else {
-          // Kept as a Blob, which the browser holds, on disk where it is large, until the zip is
-          // made of them: a run's outputs need not fit in the page's memory together.
-          zip.push({ name: items[m.index].target, data: new Blob([output]), crc: m.crc });
+          keep({ name: items[m.index].target, data: output, crc: m.crc });
         }
       }
       news.set(m.index, m);
