@@ -127,10 +127,11 @@ test('drawings opened with the installed page are listed, ready for 変換', asy
       return setConsumer.call(this, consumer);
     };
   }));
-  if (!(await page.evaluate(() => typeof window.quorrinTestLaunch === 'function'))) {
+  if (await page.evaluate(() => typeof LaunchQueue === 'undefined')) {
     await page.close();
     return t.skip('this browser has no launch queue');
   }
+  assert.strictEqual(await page.evaluate(() => typeof window.quorrinTestLaunch), 'function', 'the page gives the launch queue its consumer');
   const opened = [...some, path.join(w.project, 'README.md')];
   await page.evaluate(async (list) => {
     const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('opened', { create: true });
