@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "jww/jww_file.h"
@@ -27,6 +28,8 @@ class Road {
 
     try {
       e_.expansion = ExpandPartFigures(d_);
+    } catch (const std::bad_alloc&) {
+      return e_.Refuse(EntryFailure::kNoMemory, "its part figures could not be dissolved: not enough memory");
     } catch (const std::exception& x) {
       return e_.Refuse(EntryFailure::kExpansionFailed, std::string("its part figures could not be dissolved: ") + x.what());
     }
@@ -35,7 +38,7 @@ class Road {
     // not moved as it grows.
     WrittenDrawing written = WriteDrawing(d_, e_.version, std::move(output_), ConvertedSizeHint(sourceSize));
     output_ = std::move(written.bytes);
-    if (!written.result) return e_.Refuse(EntryFailure::kUnwritableDrawing, written.result.message);
+    if (!written.result) return e_.Refuse(WritingFailure(written.result.failure), written.result.message);
     e_.valuesWrittenAsZero = written.valuesWrittenAsZero;
 
     // The bytes handed on are the bytes checked: read back as a drawing and compared with the source.
@@ -43,10 +46,14 @@ class Road {
     VerifyResult check;
     try {
       check = VerifyOutputBytes(output_, output_, d_, before, e_.expansion, check_);
+    } catch (const std::bad_alloc&) {
+      check.noMemory = true;
+      check.problem = "not enough memory";
     } catch (const std::exception& x) {
       check.problem = std::string("the check itself failed: ") + x.what();
     }
     e_.verifySeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    if (check.noMemory) return e_.Refuse(EntryFailure::kNoMemory, "the output could not be checked: " + check.problem);
     if (!check.ok) return e_.Refuse(EntryFailure::kCheckFailed, "the output failed its check: " + check.problem);
     e_.entitiesAfter = check.entitiesAfter;
     e_.outcome = EntryOutcome::kConverted;
@@ -65,6 +72,8 @@ template <class Read>
 void DrawingConverter::Run(Read read, std::uint64_t sourceSize, EntryResult& entry) {
   try {
     Road(drawing_, check_, output_, entry).Run(read, sourceSize);
+  } catch (const std::bad_alloc&) {
+    entry.Refuse(EntryFailure::kNoMemory, "not enough memory");
   } catch (const std::exception& x) {
     // Nothing of a drawing's may end a run: the entry says what happened instead.
     entry.Refuse(EntryFailure::kUnexpected, std::string("an unexpected error: ") + x.what());

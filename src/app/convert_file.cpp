@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -331,6 +332,8 @@ EntryResult FileConverter::Convert(const PlannedEntry& entry, const ConvertFileH
   e.target = PathToUtf8(entry.target);
   try {
     FileConversion(entry, drawing_, chunk_, hooks, e).Run();
+  } catch (const std::bad_alloc&) {
+    e.Refuse(EntryFailure::kNoMemory, "not enough memory");
   } catch (const std::exception& x) {
     // Nothing of a file's may end the run: the entry says what happened instead.
     e.Refuse(EntryFailure::kUnexpected, std::string("an unexpected error: ") + x.what());

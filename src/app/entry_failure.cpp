@@ -25,4 +25,8 @@ EntryFailure ReadingFailure(DrawingFailure failure) {
   return EntryFailure::kSourceUnreadable;
 }
 
+EntryFailure WritingFailure(DrawingFailure failure) {
+  return failure == DrawingFailure::kNoMemory ? EntryFailure::kNoMemory : EntryFailure::kUnwritableDrawing;
+}
+
 }  // namespace quorrin

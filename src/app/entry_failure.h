@@ -66,7 +66,7 @@ enum class EntryOutcome {
   X(kTooOld, "too-old", kLoadFailed, "a format version before 220", "未対応の古い版(220より前)の図面です")                         \
   X(kDamagedDrawing, "damaged-drawing", kLoadFailed, "the drawing is damaged (cut short, or a count beyond the file)",             \
     "図面が壊れています(途中で切れているなど)")                                                                                    \
-  X(kNoMemory, "no-memory", kLoadFailed, "too large to hold in memory", "図面が大きすぎて、メモリが足りません")                   \
+  X(kNoMemory, "no-memory", kLoadFailed, "too large to hold in memory", "図面が大きすぎて、使えるメモリーに収まりません")                   \
   X(kExpansionFailed, "expansion-failed", kExpandFailed, "its part figures could not be dissolved", "部品図形を分解できません")   \
   X(kUnwritableDrawing, "unwritable-drawing", kWriteFailed, "the drawing could not be put in bytes", "図面を書き出せません")      \
   X(kOutputNotWritten, "output-not-written", kWriteFailed, "the system would not take the output (a full disk, a folder not writable)", \
@@ -187,5 +187,7 @@ constexpr bool IsFailedOutcome(EntryOutcome outcome) {
 
 // Why a drawing that cannot be read is not converted.
 EntryFailure ReadingFailure(DrawingFailure failure);
+// Why a drawing that was read cannot be put in bytes: too large to hold, or not writable as it is.
+EntryFailure WritingFailure(DrawingFailure failure);
 
 }  // namespace quorrin

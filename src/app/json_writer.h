@@ -61,6 +61,12 @@ class JsonWriter {
   }
   // A text field, and its Hex sibling when the text is not UTF-8.
   JsonWriter& Field(std::string_view k, std::string_view text);
+  // A value written already as JSON (by another writer), put in as it stands.
+  JsonWriter& Written(std::string_view json) {
+    Separate();
+    out_ << json;
+    return *this;
+  }
 
  private:
   JsonWriter& Open(char c) {

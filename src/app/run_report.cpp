@@ -37,7 +37,39 @@ std::vector<std::string> EntryWarnings(const EntryResult& e) {
   return warnings;
 }
 
-std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& skipped, unsigned jobs) {
+namespace {
+
+void WriteEntryRecord(JsonWriter& json, const EntryResult& e) {
+  json.BeginObject().Field("source", e.source).Field("outcome", OutcomeName(e.outcome));
+  if (!e.reason.empty()) json.Field("reason", e.reason);
+  if (e.failure != EntryFailure::kNone) json.Field("failure", FailureName(e.failure));
+  if (e.outcome == EntryOutcome::kNotJww || e.outcome == EntryOutcome::kNotReached) {
+    json.EndObject();
+    return;
+  }
+  json.Field("target", e.target).Field("backup", e.backup);
+  // The first backup held another drawing: it stays, and the copy went beside it.
+  if (!e.otherBackup.empty()) json.Field("otherBackup", e.otherBackup);
+  // Converted before: the target holds this entry's output already and was left alone.
+  if (e.unchanged) json.Field("unchanged", true).Field("detail", "already converted");
+  // The backup of an earlier run kept: converted in place, it holds the drawing from before then;
+  // into another folder, what stood at the target.
+  if (e.backupKept) json.Field("backupKept", true).Field("detail", kBackupKeptDetail);
+  if (e.version != 0) json.Field("version", e.version);
+  json.Key("partFigures");
+  WritePartFiguresJson(json, e.expansion);
+  json.Field("entitiesBefore", e.entitiesBefore).Field("entitiesAfter", e.entitiesAfter);
+  json.Key("warnings").BeginArray();
+  for (const std::string& w : EntryWarnings(e)) json.Value(w);
+  json.EndArray();
+  json.Field("seconds", e.seconds).Field("checkSeconds", e.verifySeconds);
+  json.Field("valuesWrittenAsZero", e.valuesWrittenAsZero);
+  json.EndObject();
+}
+
+// The report around its records: `record(json, i)` writes entry i's.
+template <class Record>
+std::string Report(const RunResult& run, const std::vector<SkippedFile>& skipped, unsigned jobs, Record&& record) {
   std::ostringstream out;
   JsonWriter json(out);
   json.BeginObject();
@@ -53,37 +85,31 @@ std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& 
   json.Key("files").BeginArray();
   for (const SkippedFile& s : skipped)
     json.BeginObject().Field("source", s.path).Field("outcome", "skipped").Field("reason", s.reason).Field("failure", FailureName(s.failure)).EndObject();
-  for (const EntryResult& e : run.entries) {
-    json.BeginObject().Field("source", e.source).Field("outcome", OutcomeName(e.outcome));
-    if (!e.reason.empty()) json.Field("reason", e.reason);
-    if (e.failure != EntryFailure::kNone) json.Field("failure", FailureName(e.failure));
-    if (e.outcome == EntryOutcome::kNotJww || e.outcome == EntryOutcome::kNotReached) {
-      json.EndObject();
-      continue;
-    }
-    json.Field("target", e.target).Field("backup", e.backup);
-    // The first backup held another drawing: it stays, and the copy went beside it.
-    if (!e.otherBackup.empty()) json.Field("otherBackup", e.otherBackup);
-    // Converted before: the target holds this entry's output already and was left alone.
-    if (e.unchanged) json.Field("unchanged", true).Field("detail", "already converted");
-    // The backup of an earlier run kept: converted in place, it holds the drawing from before then;
-    // into another folder, what stood at the target.
-    if (e.backupKept) json.Field("backupKept", true).Field("detail", kBackupKeptDetail);
-    if (e.version != 0) json.Field("version", e.version);
-    json.Key("partFigures");
-    WritePartFiguresJson(json, e.expansion);
-    json.Field("entitiesBefore", e.entitiesBefore).Field("entitiesAfter", e.entitiesAfter);
-    json.Key("warnings").BeginArray();
-    for (const std::string& w : EntryWarnings(e)) json.Value(w);
-    json.EndArray();
-    json.Field("seconds", e.seconds).Field("checkSeconds", e.verifySeconds);
-    json.Field("valuesWrittenAsZero", e.valuesWrittenAsZero);
-    json.EndObject();
-  }
+  for (std::size_t i = 0; i < run.entries.size(); ++i) record(json, i);
   json.EndArray();
   json.EndObject();
   out << '\n';
   return out.str();
+}
+
+}  // namespace
+
+std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& skipped, unsigned jobs) {
+  return Report(run, skipped, jobs, [&](JsonWriter& json, std::size_t i) { WriteEntryRecord(json, run.entries[i]); });
+}
+
+std::string EntryRecordJson(const EntryResult& e) {
+  std::ostringstream out;
+  JsonWriter json(out);
+  WriteEntryRecord(json, e);
+  return out.str();
+}
+
+std::string RunReportFromRecords(const RunResult& run, const std::vector<std::string>& records, unsigned jobs) {
+  return Report(run, {}, jobs, [&](JsonWriter& json, std::size_t i) {
+    if (i < records.size() && !records[i].empty()) json.Written(records[i]);
+    else WriteEntryRecord(json, run.entries[i]);
+  });
 }
 
 }  // namespace quorrin

@@ -19,6 +19,14 @@ struct SkippedFile {
 // a record per file: the skipped ones first, then every entry of the run in list order.
 std::string RunReportJson(const RunResult& run, const std::vector<SkippedFile>& skipped, unsigned jobs);
 
+// One entry's record in the report, a JSON object.
+std::string EntryRecordJson(const EntryResult& e);
+
+// The report of a run whose entries were converted apart from it (by the page's workers, each
+// with a core of its own): records[i], where it is not empty, is entry i's record as
+// EntryRecordJson wrote it there, and stands for the entry; the run's entries still give the counts.
+std::string RunReportFromRecords(const RunResult& run, const std::vector<std::string>& records, unsigned jobs);
+
 // The warnings of one entry: degenerate geometry given a defined result, part figures not dissolved,
 // values that were not numbers written as 0.
 std::vector<std::string> EntryWarnings(const EntryResult& e);

@@ -395,6 +395,7 @@ VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, 
   TJwwData& back = scratch.readBack;
   if (const DrawingResult read = ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size()); !read) {
     r.problem = "the output cannot be read back: " + read.message;
+    r.noMemory = read.failure == DrawingFailure::kNoMemory;
     return r;
   }
   if (back.header.version != before.version) {

@@ -87,6 +87,7 @@ struct VerifyScratch {
 struct VerifyResult {
   bool ok = false;
   std::string problem;        // what is wrong, for a failed check
+  bool noMemory = false;      // failed for want of memory to read the output back: nothing known of it
   std::size_t entitiesAfter = 0;  // top-level entities of the file read back
 };
 

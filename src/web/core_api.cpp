@@ -1,6 +1,9 @@
-// The page's way into the core: plain C functions that the worker (page/worker.js) calls through
-// the module's memory. One drawing at a time is converted, its memory given back after it; the
-// run's entries are kept for the run's report (app/run_report.h).
+// The page's way into the core: plain C functions that a worker (page/worker.js) calls through
+// the module's memory. The page runs a pool of workers, each with a module of its own: a worker
+// converts the drawings it is given one at a time, its memory given back after each, and hands
+// back each one's output, its entry for the page's list and its record for the run's report; one
+// of them puts the report together at the end from the records of all, as the command line
+// writes it (app/run_report.h).
 //
 // Texts go out as UTF-8 in a buffer that the next call of the same kind replaces.
 #include <emscripten/emscripten.h>
@@ -10,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/conversion_run.h"
 #include "app/convert_drawing.h"
@@ -28,11 +32,16 @@ namespace quorrin::web {
 
 namespace {
 
-// What a run keeps: the converter, its entries, and the last report, text and preview handed out.
+// What a worker's core keeps: the converter (its buffers reused from drawing to drawing), the last
+// drawing converted, the run being reported (its entries' outcomes and records) or put back, and
+// the last texts and preview handed out.
 struct WebRun {
   DrawingConverter converter;
+  EntryResult last;
   RunResult run;
+  std::vector<std::string> records;
   std::string json;
+  std::string record;
   std::string text;
   std::string preview;
 };
@@ -42,7 +51,7 @@ WebRun& State() {
   return *state;
 }
 
-// Why an entry was not converted, in the words of the windows.
+// A text handed out: it lives in `slot` until the next text of its kind.
 const char* Keep(std::string& slot, std::string text) {
   slot = std::move(text);
   return slot.c_str();
@@ -67,6 +76,13 @@ void EntryJson(JsonWriter& json, const EntryResult& e) {
 
 EntryOutcome OutcomeOf(int code) { return static_cast<EntryOutcome>(code); }
 
+// An entry of the run being reported, and its record (empty: written from the entry).
+void Report(EntryResult e, std::string record) {
+  WebRun& s = State();
+  s.run.entries.push_back(std::move(e));
+  s.records.push_back(std::move(record));
+}
+
 }  // namespace
 
 }  // namespace quorrin::web
@@ -76,71 +92,98 @@ using namespace quorrin::web;
 
 extern "C" {
 
-// A new run: its destination as the report names it (a zip's name, or each source's own folder).
-EMSCRIPTEN_KEEPALIVE void quorrin_run_begin(int sourceFolderMode, const char* destination) {
-  WebRun& s = State();
-  s.run = RunResult{};
-  s.run.destination.sourceFolderMode = sourceFolderMode != 0;
-  s.run.destination.folder = PathFromUtf8(destination);
-}
-
-// Converts a drawing of `size` bytes at `data` and notes it as an entry of the run; the outcome
-// (EntryOutcome's number). A converted drawing's output waits in quorrin_output_*.
+// Converts a drawing of `size` bytes at `data`; the outcome (EntryOutcome's number). Its entry
+// and record wait in quorrin_last_entry_*, a converted drawing's output in quorrin_output_*.
 EMSCRIPTEN_KEEPALIVE int quorrin_convert(const std::uint8_t* data, std::size_t size, const char* source, const char* target) {
   WebRun& s = State();
-  EntryResult& e = s.run.entries.emplace_back();
-  e.source = source;
-  e.target = target;
-  s.converter.Convert(std::string_view(reinterpret_cast<const char*>(data), size), e);
-  return static_cast<int>(e.outcome);
+  s.last = EntryResult{};
+  s.last.source = source;
+  s.last.target = target;
+  s.converter.Convert(std::string_view(reinterpret_cast<const char*>(data), size), s.last);
+  return static_cast<int>(s.last.outcome);
 }
+
+// A drawing the worker could not hand to the core (its bytes could not be read, or had no room in
+// the module's memory): the last entry, failed with `failure` (quorrin_failure's number).
+EMSCRIPTEN_KEEPALIVE void quorrin_refuse(const char* source, const char* target, int failure, const char* reason) {
+  WebRun& s = State();
+  s.last = EntryResult{};
+  s.last.source = source;
+  s.last.target = target;
+  s.last.Refuse(static_cast<EntryFailure>(failure), reason);
+  s.converter.Release();
+}
+
+// The last drawing's outcome (EntryOutcome's number), amended or not.
+EMSCRIPTEN_KEEPALIVE int quorrin_last_outcome() { return static_cast<int>(State().last.outcome); }
 
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* quorrin_output_data() { return reinterpret_cast<const std::uint8_t*>(State().converter.Output().data()); }
 EMSCRIPTEN_KEEPALIVE std::size_t quorrin_output_size() { return State().converter.Output().size(); }
 // The output is copied out by then: the memory of the drawing goes back.
 EMSCRIPTEN_KEEPALIVE void quorrin_output_release() { State().converter.Release(); }
 
-// An entry that the page decided on without converting it: a name that is not ".jww", a file
-// listed twice, an entry not reached after a stop.
-EMSCRIPTEN_KEEPALIVE void quorrin_note(const char* source, int outcome, const char* reason) {
-  EntryResult e;
-  e.source = source;
-  e.outcome = OutcomeOf(outcome);
-  e.reason = reason;
-  State().run.entries.push_back(std::move(e));
-}
-
-// What became of the last entry at its target after the conversion (the page writes into the
+// What became of the last drawing at its target after the conversion (the page writes into the
 // source's folder itself): its outcome, the reason, and the backup made.
 EMSCRIPTEN_KEEPALIVE void quorrin_amend_last(int outcome, const char* reason, const char* backup, int unchanged) {
-  std::vector<EntryResult>& entries = State().run.entries;
-  if (entries.empty()) return;
-  EntryResult& e = entries.back();
+  EntryResult& e = State().last;
   e.outcome = OutcomeOf(outcome);
   e.reason = reason;
   e.backup = backup;
   e.unchanged = unchanged != 0;
 }
 
-// The last entry for the page: outcome, whether it failed, the reason in English and Japanese,
+// The last drawing for the page: outcome, whether it failed, the reason in English and Japanese,
 // and what the conversion did.
 EMSCRIPTEN_KEEPALIVE const char* quorrin_last_entry_json() {
   WebRun& s = State();
   std::ostringstream out;
   JsonWriter json(out);
-  if (s.run.entries.empty()) json.BeginObject().EndObject();
-  else EntryJson(json, s.run.entries.back());
+  EntryJson(json, s.last);
   return Keep(s.json, out.str());
 }
 
-// The end of the run: the counts, and the run's report as the command line writes it.
-EMSCRIPTEN_KEEPALIVE const char* quorrin_run_end(int stopped) {
+// The last drawing's record for the run's report.
+EMSCRIPTEN_KEEPALIVE const char* quorrin_last_entry_record() {
+  WebRun& s = State();
+  return Keep(s.record, EntryRecordJson(s.last));
+}
+
+// A run to report: its destination as the report names it (a zip's name, or each source's own
+// folder). Its entries follow in the list's order.
+EMSCRIPTEN_KEEPALIVE void quorrin_report_begin(int sourceFolderMode, const char* destination) {
+  WebRun& s = State();
+  s.run = RunResult{};
+  s.records.clear();
+  s.run.destination.sourceFolderMode = sourceFolderMode != 0;
+  s.run.destination.folder = PathFromUtf8(destination);
+}
+
+// An entry that a worker converted, or tried to: its outcome and its record from there.
+EMSCRIPTEN_KEEPALIVE void quorrin_report_entry(int outcome, const char* record) {
+  EntryResult e;
+  e.outcome = OutcomeOf(outcome);
+  Report(std::move(e), record);
+}
+
+// An entry that the page decided on without converting it: a name that is not ".jww", a file
+// listed twice, an entry not reached after a stop.
+EMSCRIPTEN_KEEPALIVE void quorrin_report_note(const char* source, int outcome, const char* reason) {
+  EntryResult e;
+  e.source = source;
+  e.outcome = OutcomeOf(outcome);
+  e.reason = reason;
+  Report(std::move(e), "");
+}
+
+// The end of the run, converted by `jobs` workers: the counts, and the run's report as the
+// command line writes it.
+EMSCRIPTEN_KEEPALIVE const char* quorrin_report_end(int stopped, int jobs) {
   WebRun& s = State();
   RunResult& r = s.run;
   r.stopped = stopped != 0;
   CountOutcomes(r);
   r.finalStatus = r.stopped ? kStoppedStatus : DoneStatus(r.entries.size(), r.failed);
-  return Keep(s.json, RunReportJson(r, {}, 1));
+  return Keep(s.json, RunReportFromRecords(r, s.records, static_cast<unsigned>(jobs < 1 ? 1 : jobs)));
 }
 
 EMSCRIPTEN_KEEPALIVE int quorrin_run_failed() { return static_cast<int>(State().run.failed); }
@@ -159,6 +202,16 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_status(int kind, int n, int count, cons
     case 5: return Keep(s.text, kRestoreStoppedStatus);
     default: return Keep(s.text, kStoppedStatus);
   }
+}
+
+// The number of a failure the worker names: "noMemory", "sourceUnreadable", "unexpected"; -1 for
+// another name.
+EMSCRIPTEN_KEEPALIVE int quorrin_failure(const char* name) {
+  const std::string_view n = name;
+  for (const auto& [key, failure] : {std::pair{"noMemory", EntryFailure::kNoMemory}, std::pair{"sourceUnreadable", EntryFailure::kSourceUnreadable},
+                                     std::pair{"unexpected", EntryFailure::kUnexpected}})
+    if (n == key) return static_cast<int>(failure);
+  return -1;
 }
 
 // The number of an outcome the page names: "notJww", "notReached", "converted", "duplicate",
@@ -185,10 +238,19 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_window_text(int which) {
   }
 }
 
+// A 元に戻す of the listed drawings, one after another in this worker: its entries follow.
+EMSCRIPTEN_KEEPALIVE void quorrin_restore_begin() {
+  WebRun& s = State();
+  s.run = RunResult{};
+  s.records.clear();
+  s.run.destination.sourceFolderMode = true;
+}
+
 // 元に戻す (app/restore_check.h): the page reads a listed drawing and the NAME._JWW beside it in
 // their folder, and the core decides. `drawingFound`, `backupFound`: 0 nothing there, 1 a file
-// whose bytes are given, 2 something that is no file. Noted as an entry of the run (begun by
-// quorrin_run_begin); 1 when the page is to put the backup's bytes in the drawing's place.
+// whose bytes are given, 2 something that is no file. Noted as an entry of the 元に戻す (begun by
+// quorrin_restore_begin) and as the last entry; 1 when the page is to put the backup's bytes in the
+// drawing's place.
 EMSCRIPTEN_KEEPALIVE int quorrin_restore_check(const std::uint8_t* drawing, std::size_t drawingSize, int drawingFound, const std::uint8_t* backup,
                                                std::size_t backupSize, int backupFound, const char* source, const char* backupName) {
   WebRun& s = State();
@@ -212,6 +274,7 @@ EMSCRIPTEN_KEEPALIVE int quorrin_restore_check(const std::uint8_t* drawing, std:
   } else {
     e.Refuse(c.failure, c.reason);
   }
+  s.last = e;
   s.run.entries.push_back(std::move(e));
   return c.ok() ? 1 : 0;
 }
@@ -221,9 +284,9 @@ EMSCRIPTEN_KEEPALIVE int quorrin_restore_check(const std::uint8_t* drawing, std:
 // 2 the drawing could not be written; 3 written, it reads back otherwise; 4 put back, the backup
 // not removed. `detail`: the browser's words, for 2 to 4.
 EMSCRIPTEN_KEEPALIVE void quorrin_restore_done(int what, const char* detail) {
-  std::vector<EntryResult>& entries = State().run.entries;
-  if (entries.empty()) return;
-  EntryResult& e = entries.back();
+  WebRun& s = State();
+  if (s.run.entries.empty()) return;
+  EntryResult& e = s.run.entries.back();
   const std::string words = detail;
   switch (what) {
     case 0:
@@ -240,6 +303,7 @@ EMSCRIPTEN_KEEPALIVE void quorrin_restore_done(int what, const char* detail) {
       e.Refuse(EntryFailure::kCheckFailed, "the drawing written back is not its backup's bytes; the original is still in " + e.backup);
       break;
   }
+  s.last = e;
 }
 
 // The end of 元に戻す: "元に戻しました(N)", with " 失敗(k)" when k drawings were not put back.

@@ -8,6 +8,7 @@
 
 #include "app/conversion_run.h"
 #include "app/convert_drawing.h"
+#include "allocation_tracker.h"
 #include "run_fixtures.h"
 
 namespace quorrin::test {
@@ -468,6 +469,55 @@ TEST(ConversionRun, AFailedWriteLeavesTheSourceAsItWas) {
   EXPECT_EQ(ReadFileBytes(f.in / "a.jww"), source);
   EXPECT_EQ(Names(f.in), std::vector<std::string>{"a.jww"}) << "no partial file stays behind, and no copy was needed";
 #endif
+}
+
+// Memory that runs out anywhere in a drawing's conversion fails that drawing as too large to
+// hold, and nothing is left at its target (the run's own bookkeeping may give up as a whole).
+TEST(ConversionRun, MemoryRunningOutFailsTheDrawingAsTooLargeAndWritesNothing) {
+  Folders f;
+  WriteFileBytes(f.in / "a.jww", PartFigureDrawing(700));
+  const std::vector<std::string> sources = {Utf8(f.in / "a.jww")};
+  std::size_t total = 0;
+  std::string expected;
+  {
+    AllocationFailure none(0);
+    const Outcome o = Convert(sources, Named(f.out));
+    total = none.Count();
+    ASSERT_EQ(o.result.converted, 1u);
+  }
+  expected = ReadFileBytes(f.out / "a.jww");
+  fs::remove(f.out / "a.jww");
+  std::size_t failed = 0;
+  for (std::size_t n = 1; n <= total; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(total));
+    // Empty again: a run that gave up at its end may have converted it.
+    fs::remove_all(f.out);
+    fs::create_directory(f.out);
+    RunResult run;
+    RecordingObserver observer;
+    bool threw = false;
+    {
+      AllocationFailure fail(n);
+      try {
+        run = RunConversion(sources, Named(f.out), observer);
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+    }
+    if (threw || run.entries.empty()) continue;
+    const EntryResult& e = run.entries[0];
+    if (e.outcome == EntryOutcome::kConverted) {
+      // A part figure whose placing ran short stays whole and says so; otherwise the output is the one.
+      const bool stoppedShort = std::any_of(e.expansion.figures.begin(), e.expansion.figures.end(), [](const FigureReport& r) { return r.storageFailed; });
+      EXPECT_TRUE(stoppedShort || ReadFileBytes(f.out / "a.jww") == expected);
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(FailureName(e.failure), std::string("no-memory")) << e.reason;
+    const std::vector<std::string> left = Names(f.out);
+    EXPECT_TRUE(left.empty()) << "nothing is left at the target: " << e.reason << "; " << (left.empty() ? "" : left[0]);
+  }
+  EXPECT_GT(failed, 0u);
 }
 
 TEST(ConversionRunDeathTest, AWriteKilledHalfWayLeavesTheSourceAsItWas) {

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "allocation_tracker.h"
+#include "app/entry_failure.h"
 #include "run_fixtures.h"
 #include "support/samples.h"
 
@@ -104,6 +107,50 @@ TEST(DrawingConverter, ADrawingThatCannotBeReadGivesNoOutputAndSaysWhy) {
     EXPECT_EQ(next.outcome, EntryOutcome::kConverted) << "after " << c.what;
     EXPECT_TRUE(converter.Output() == converted) << "after " << c.what;
   }
+}
+
+
+// Memory that runs out anywhere in a conversion (as in a browser, whose page has less of it than
+// the drawing needs) fails that drawing as too large, in every step: never as damaged, as a part
+// figure that cannot be dissolved or as an output that fails its check; and the next converts. Each
+// try is a converter's first drawing, which asks for all its memory.
+TEST(DrawingConverter, MemoryRunningOutAnywhereFailsTheDrawingAsTooLarge) {
+  const std::string drawing = FiguresAndImage(700);
+  std::size_t total = 0;
+  std::string expected;
+  {
+    DrawingConverter converter;
+    AllocationFailure none(0);
+    EntryResult got;
+    converter.Convert(drawing, got);
+    total = none.Count();
+    ASSERT_EQ(got.outcome, EntryOutcome::kConverted) << got.reason;
+    expected = converter.Output();
+  }
+  ASSERT_GT(total, 10u);
+  std::size_t failed = 0;
+  for (std::size_t n = 1; n <= total; ++n) {
+    DrawingConverter converter;
+    EntryResult got;
+    {
+      AllocationFailure fail(n);
+      converter.Convert(drawing, got);
+    }
+    if (got.outcome == EntryOutcome::kConverted) {
+      // A part figure whose placing ran short stays whole and says so; otherwise the output is the one.
+      const bool stoppedShort = std::any_of(got.expansion.figures.begin(), got.expansion.figures.end(), [](const FigureReport& f) { return f.storageFailed; });
+      EXPECT_TRUE(stoppedShort || converter.Output() == expected) << "allocation " << n << " of " << total;
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(got.failure, EntryFailure::kNoMemory) << "allocation " << n << " of " << total << ": " << got.reason;
+    EXPECT_STREQ(FailureText(got.failure), "図面が大きすぎて、使えるメモリーに収まりません");
+    EXPECT_TRUE(converter.Output().empty()) << "allocation " << n;
+    EntryResult next;
+    converter.Convert(drawing, next);
+    EXPECT_EQ(next.outcome, EntryOutcome::kConverted) << "after allocation " << n << ": " << next.reason;
+  }
+  EXPECT_GT(failed, total / 2) << "most allocations are the drawing's own";
 }
 
 }  // namespace

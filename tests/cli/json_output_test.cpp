@@ -6,8 +6,11 @@
 #include <sstream>
 
 #include "cli/command_convert.h"
+#include "app/json_writer.h"
+#include "app/run_report.h"
 #include "cli_run.h"
 #include "jww_test_util.h"
+#include "run_fixtures.h"
 #include "support/json_check.h"
 #include "support/jww_bytes.h"
 
@@ -88,6 +91,52 @@ TEST(JsonOutput, InfoAndConvertReportsAreUtf8WhateverTheNamesAndMessages) {
       EXPECT_NE(json.find(c.inMessage), std::string::npos) << json;
     }
   }
+}
+
+
+// The page's workers each write the records of the drawings they convert; the report made of
+// those records is the report of the same run written whole, byte for byte, whichever entries
+// came as records.
+TEST(JsonOutput, AReportMadeOfRecordsWrittenApartIsTheRunsReport) {
+  TempFolder dir;
+  const fs::path in = dir / "in";
+  fs::create_directories(in);
+  fs::create_directories(dir / "out");
+  WriteFileBytes(in / "a.jww", GoodDrawing());
+  WriteFileBytes(in / "b.jww", GoodDrawing());
+  WriteFileBytes(in / "damaged.jww", UnknownClass());
+  WriteFileBytes(in / "notes.txt", "not a drawing");
+  const std::vector<std::string> sources = {Utf8(in / "a.jww"), Utf8(in / "notes.txt"), Utf8(in / "damaged.jww"),
+                                            Utf8(in / "b.jww"), Utf8(in / "a.jww")};
+  RecordingObserver observer;
+  const RunResult run = RunConversion(sources, {DestinationKind::kNamedFolder, Utf8(dir / "out")}, observer);
+  ASSERT_EQ(run.entries.size(), sources.size());
+  ASSERT_EQ(run.converted, 2u);
+  ASSERT_EQ(run.failed, 1u);
+  const std::string whole = RunReportJson(run, {}, 2);
+  ASSERT_EQ(JsonCheck::Problem(whole), "") << whole;
+
+  const struct {
+    const char* what;
+    std::vector<bool> asRecord;  // which entries come as records
+  } cases[] = {
+      {"every entry a record", {true, true, true, true, true}},
+      {"none", {false, false, false, false, false}},
+      {"the converted and failed ones, as the page has them", {true, false, true, true, false}},
+      {"fewer records than entries", {true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> records;
+    for (std::size_t i = 0; i < c.asRecord.size(); ++i) records.push_back(c.asRecord[i] ? EntryRecordJson(run.entries[i]) : "");
+    EXPECT_EQ(RunReportFromRecords(run, records, 2), whole);
+  }
+  // A record stands for its entry: what it says is what the report says.
+  std::vector<std::string> records(sources.size());
+  records[0] = R"({"source":"elsewhere.jww","outcome":"converted"})";
+  const std::string withRecord = RunReportFromRecords(run, records, 2);
+  EXPECT_NE(withRecord.find(R"("files":[{"source":"elsewhere.jww","outcome":"converted"},{)"), std::string::npos) << withRecord;
+  EXPECT_EQ(JsonCheck::Problem(withRecord), "") << withRecord;
 }
 
 }  // namespace

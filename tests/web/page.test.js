@@ -154,10 +154,11 @@ test('a file listed twice is converted once, a file not named .jww is noted, eac
 });
 
 test('Esc stops the run after the drawing under way', async () => {
+  // Enough drawings that the run still goes on when Esc arrives, however many workers convert them.
   const folder = w.tempFolder('many');
   const many = [];
-  for (let i = 0; i < 150; i++) {
-    const f = path.join(folder, `copy-${String(i).padStart(3, '0')}.jww`);
+  for (let i = 0; i < 1500; i++) {
+    const f = path.join(folder, `copy-${String(i).padStart(4, '0')}.jww`);
     fs.copyFileSync(bundled, f);
     many.push(f);
   }
@@ -165,7 +166,7 @@ test('Esc stops the run after the drawing under way', async () => {
   const page = await w.openPage(browser, 'file://' + path.join(w.dist, 'quorrin-web.html'), downloads);
   const text = await w.convert(page, many, {
     whileRunning: async () => {
-      await page.waitForFunction(() => /^変換中\(([3-9]|\d\d)\//.test(document.querySelector('[role=status]').textContent), { polling: 10 });
+      await page.waitForFunction(() => /^変換中\(([3-9]|\d{2,})\//.test(document.querySelector('[role=status]').textContent), { polling: 10 });
       await page.keyboard.press('Escape');
     },
   });

@@ -16,6 +16,8 @@ const project = path.resolve(__dirname, '..', '..');
 const dist = process.env.QUORRIN_WEB_DIST || path.join(project, 'dist');
 const cli = process.env.QUORRIN_CLI || path.join(project, 'build', 'src', 'cli', 'quorrin-cli');
 const sharedSamples = process.env.QUORRIN_SHARED_SAMPLES || path.join(project, '..', 'shared', 'samples');
+// The benchmark that makes large drawings from the byte layouts (jww_io_bench --make FILE ENTITIES).
+const ioBench = process.env.QUORRIN_IO_BENCH || path.join(path.dirname(path.dirname(path.dirname(cli))), 'bench', 'jww_io_bench');
 
 function tempFolder(name) {
   return fs.mkdtempSync(path.join(os.tmpdir(), `quorrin-web-${name}-`));
@@ -36,7 +38,8 @@ async function launch() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+    // Chromium's sandbox cannot run as root: it is given up only there.
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
   });
   browser.profile = profile;
   return browser;
@@ -48,12 +51,16 @@ async function close(browser) {
   fs.rmSync(browser.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
 }
 
-// Serves a folder on 127.0.0.1; every request it gets is noted.
+// Serves a folder on 127.0.0.1 (another one once told to: server.use(folder), as a server that
+// is given a new version); every request it gets is noted.
 async function serve(folder) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json' };
   const requests = [];
+  const served = { folder };
   const server = http.createServer((req, res) => {
     requests.push(req.url);
+    const folder = served.folder;
     const wanted = decodeURIComponent(new URL(req.url, 'http://x').pathname);
     const file = path.join(folder, wanted.endsWith('/') ? wanted + 'index.html' : wanted);
     if (!file.startsWith(folder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
@@ -63,10 +70,18 @@ async function serve(folder) {
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(fs.readFileSync(file));
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { url: `http://127.0.0.1:${server.address().port}/`, requests, close: () => new Promise((ok) => server.close(ok)) };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    requests,
+    use: (other) => { served.folder = other; },
+    close: () => new Promise((ok) => server.close(ok)),
+  };
 }
 
-// Opens the page and waits until it is ready (the 変換 button enabled); downloads go to `downloads`.
+// Opens the page and waits until it is ready (the 変換 button enabled), every worker has started
+// (the page says with how many cores it converts) and, served, it is kept for use with no network
+// (its service worker has every file and controls it: the page says so); downloads go to
+// `downloads`.
 async function openPage(browser, url, downloads, beforeLoad) {
   const page = await browser.newPage();
   if (beforeLoad) await beforeLoad(page);
@@ -80,8 +95,28 @@ async function openPage(browser, url, downloads, beforeLoad) {
   await page.goto(url);
   await page.waitForSelector('#convert:not([disabled])', { timeout: 20000 });
   page.readyMs = Date.now() - started;
+  // (A page of an earlier build, measured against by the benchmark, says neither.)
+  await page.waitForFunction(() => !document.getElementById('version') || document.getElementById('cores'), { timeout: 20000 });
+  page.allReadyMs = Date.now() - started;
+  if (url.startsWith('http')) await page.waitForFunction(offlineReady, { timeout: 20000 });
   return page;
 }
+
+// Makes the page's machine look otherwise before it loads: `cores` as the browser tells them
+// (navigator.hardwareConcurrency, through DevTools), `deviceMemory` in GB as Chromium tells it.
+async function emulate(page, { cores, deviceMemory } = {}) {
+  if (cores !== undefined) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setHardwareConcurrencyOverride', { hardwareConcurrency: cores });
+  }
+  if (deviceMemory !== undefined) {
+    await page.evaluateOnNewDocument((gb) => Object.defineProperty(Navigator.prototype, 'deviceMemory', { get: () => gb, configurable: true }), deviceMemory);
+  }
+}
+
+// A page with a manifest is kept for use with no network once its service worker controls it.
+const offlineReady = () => !document.querySelector('link[rel=manifest]') ||
+  (navigator.serviceWorker.controller !== null && /ネットワークなしでも使えます/.test(document.getElementById('version').textContent));
 
 const status = (page) => page.$eval('[role=status]', (e) => e.textContent);
 
@@ -152,4 +187,4 @@ function cliOutputs(files) {
   return { folder: out, outputs, report: JSON.parse(fs.readFileSync(report, 'utf8')) };
 }
 
-module.exports = { project, dist, cli, drawings, tempFolder, launch, close, serve, openPage, status, convert, waitForZip, readZip, cliOutputs };
+module.exports = { project, dist, cli, ioBench, drawings, emulate, offlineReady, tempFolder, launch, close, serve, openPage, status, convert, waitForZip, readZip, cliOutputs };

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <utility>
 
 #include "platform/atomic_file.h"
 #include "platform/path_text.h"
@@ -97,7 +98,7 @@ SystemResult AtomicFile::Open(const std::filesystem::path& target) {
 #endif
   const std::string targetName = PathToUtf8(target.filename());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, RandomSuffix()));
+    std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, RandomSuffix()));
     // Made with the permissions of any new file: the kernel applies the umask.
     fd_ = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ < 0) {
@@ -108,7 +109,9 @@ SystemResult AtomicFile::Open(const std::filesystem::path& target) {
     // before the lock holds it, or has removed it: another name is tried.
     struct stat own;
     if (LockForWriter(fd_) && ::fstat(fd_, &own) == 0 && own.st_nlink > 0) {
-      temp_ = temp;
+      // Moved, not copied: nothing may fail between the file's making and its name's keeping,
+      // or the file would stay behind.
+      temp_ = std::move(temp);
       mode_ = static_cast<int>(own.st_mode & 07777);
       return {};
     }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/atomic_file.h"
 #include "platform/path_text.h"
@@ -52,15 +53,17 @@ SystemResult AtomicFile::Open(const std::filesystem::path& target) {
   if (SystemResult reserved = windows::RefuseReservedName(target); !reserved) return FailedWith("cannot write " + PathToUtf8(target), target, reserved);
   const std::string targetName = PathToUtf8(target.filename());
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, windows::RandomLetters(kSuffixLength)));
+    std::filesystem::path temp = target.parent_path() / PathFromUtf8(TemporaryName(targetName, windows::RandomLetters(kSuffixLength)));
     // Shared for reading and writing, as a file on Linux is: it is the check (CompareBack), not a
     // lock, that stands between a damaged output and its target. Its deletion is not shared:
     // while this handle lives, no one else (another run looking for leftovers) can delete it.
     const HANDLE h = CreateFileW(windows::SystemPath(temp).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
+      // Moved, not copied: nothing may fail between the file's making and its name's keeping,
+      // or the file would stay behind.
       handle_ = h;
-      temp_ = temp;
+      temp_ = std::move(temp);
       return {};
     }
     const DWORD e = GetLastError();

@@ -1,5 +1,5 @@
-// The CRC-32 of zip entries, eight bytes a step (a table for each byte of the step): the page
-// sums every converted drawing while the worker converts the next.
+// The CRC-32 of zip entries, eight bytes a step (a table for each byte of the step): each worker
+// sums the drawings it converts, the page its report.
 'use strict';
 
 const crcTables = (() => {

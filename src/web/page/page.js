@@ -1,6 +1,7 @@
 // The page: the main window's controls and the conversion run as the desktop windows drive it,
-// over the core in a worker. Drawings come from the file picker (追加) or are dropped on the page,
-// files or folders; they go into one zip to download (with the run's report), or, where the
+// over the core in a pool of workers (pool.js). Drawings come from the file picker (追加), a whole
+// folder (フォルダ追加), the file manager (launch.js) or are dropped on the page, files or
+// folders; they go into one zip to download (with the run's report), or, where the
 // browser lets a page write into a folder the user picks, back into their own folder with a copy
 // of each original beside it ("._JWW").
 'use strict';
@@ -12,48 +13,30 @@
   const canWriteFolders = typeof window.showDirectoryPicker === 'function';
 
   const state = {
-    entries: [],          // {file, path, dir}: the list; dir is the folder's handle where it is known
+    entries: [],          // {file, path, dir, size, time}: the list; dir is the folder's handle where it is known
     converting: false,
     abortRequested: false,
     outcomes: null,       // outcome numbers of the core, by name
     texts: null,          // the window's texts from the core
     zipUrl: null,
-    onRunEvent: null,     // takes the worker's news of the run under way
+    later: [],            // drawings opened with the page during a run, listed after it
   };
 
-  // The worker, started as the page began (start.js).
-  const worker = quorrinWorker;
+  // The workers that convert, the first started as the page began (start.js).
+  const pool = new CorePool(quorrinWorker, quorrinStartWorker, quorrinMemory);
   sendCoreToWorker();
-  const waiting = new Map();
-  let nextId = 1;
-  function call(type, message = {}, transfer = []) {
-    return new Promise((resolve, reject) => {
-      const id = nextId++;
-      waiting.set(id, { resolve, reject });
-      worker.postMessage({ ...message, type, id }, transfer);
-    });
-  }
-  // What the worker tells of the run under way, taken in order (an output put into its folder
-  // before the next drawing's news).
-  let runEvents = Promise.resolve();
-  worker.onmessage = (event) => {
-    const m = event.data;
-    if (m.type === 'ready') return;
-    if (m.type === 'reached' || m.type === 'converted') {
-      runEvents = runEvents.then(() => state.onRunEvent(m));
-      return;
-    }
-    const w = waiting.get(m.id);
-    waiting.delete(m.id);
-    if (m.error !== undefined) w.reject(new Error(m.error));
-    else w.resolve(m);
-  };
-  worker.onerror = (event) => setStatus('エラー: ' + (event.message || '変換部を読み込めません'));
-  quorrinReady.then((m) => {
+  pool.ready.then((m) => {
     state.outcomes = m.outcomes;
     state.texts = m.texts;
     $('convert').disabled = false;
   }, (e) => setStatus('エラー: ' + e.message));
+  // How many drawings it converts at once, once every worker has started.
+  pool.allReady.then((n) => {
+    const cores = document.createElement('span');
+    cores.id = 'cores';
+    cores.textContent = `コア ${n} 個で変換`;
+    $('version').append(cores);
+  });
 
   function setStatus(text) { $('status').textContent = text; }
 
@@ -85,6 +68,12 @@
   }
   function add(entries) {
     if (state.converting) return;
+    // A file's size and time, asked of the browser once (each a question to the browser's own
+    // process), as the file is listed rather than when the run begins.
+    for (const e of entries) {
+      e.size = e.file.size;
+      e.time = e.file.lastModified;
+    }
     state.entries.push(...entries);
     showList();
   }
@@ -93,6 +82,28 @@
     add([...event.target.files].map((file) => ({ file, path: file.name, dir: null })));
     event.target.value = '';
   });
+  // A whole folder: where the page may write into folders, through the folder picker (the run can
+  // then put the drawings back into it); elsewhere through the file input for folders, which lists
+  // every file inside it with its path in the folder.
+  $('add-folder').addEventListener('click', async () => {
+    if (state.converting) return;
+    if (!canWriteFolders) return $('folder-files').click();
+    let folder;
+    try {
+      folder = await window.showDirectoryPicker({ id: 'quorrin-sources', mode: 'read' });
+    } catch (e) {
+      return;  // not chosen
+    }
+    const found = [];
+    for await (const e of walkHandle(folder, folder.name, null)) found.push(e);
+    add(found);
+  });
+  $('folder-files').addEventListener('change', (event) => {
+    add([...event.target.files].filter((file) => isJww(file.name)).map((file) => ({ file, path: file.webkitRelativePath || file.name, dir: null })));
+    event.target.value = '';
+  });
+  // Drawings opened with the installed page from the file manager.
+  takeLaunchedDrawings((entries) => (state.converting ? state.later.push(...entries) : add(entries)));
   $('add').addEventListener('keydown', (event) => {
     if (event.key === 'Enter' || event.key === ' ') { event.preventDefault(); $('files').click(); }
   });
@@ -163,7 +174,7 @@
     const i = list.selectedIndex >= 0 ? list.selectedIndex : 0;
     const e = state.entries[i];
     if (!e) return setStatus(state.texts.emptyList);
-    const got = await call('preview', { file: e.file });
+    const got = await (await pool.any()).call('preview', { file: e.file });
     if (!got.preview.byteLength) return setStatus(e.path + ': ' + got.problem);
     const p = readPreview(got.preview);
     $('preview').hidden = false;
@@ -178,11 +189,13 @@
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && state.converting && !state.abortRequested) {
       state.abortRequested = true;
-      call('stop');
+      pool.stop();
     }
   });
 
   if (canWriteFolders) $('source-folder-choice').hidden = false;
+  // The version this page is, and whether it is kept for use with no network.
+  keepForOffline($('version'));
 
   $('convert').addEventListener('click', () => {
     if (state.converting || !state.texts) return;
@@ -200,10 +213,13 @@
 
   function setBusy(busy) {
     state.converting = busy;
-    for (const id of ['convert', 'remove', 'clear', 'files']) $(id).disabled = busy;
+    for (const id of ['convert', 'remove', 'clear', 'files', 'add-folder', 'folder-files']) $(id).disabled = busy;
     $('add').setAttribute('aria-disabled', String(busy));
   }
-  function finish() { setBusy(false); }
+  function finish() {
+    setBusy(false);
+    if (state.later.length > 0) add(state.later.splice(0));
+  }
 
   function progressLine(path) {
     const li = document.createElement('li');
@@ -233,7 +249,7 @@
   }
 
   // The same file listed twice: same place where it is known, else the same name, size and time.
-  const identity = (e) => [e.path, e.file.size, e.file.lastModified].join('\u0000');
+  const identity = (e) => [e.path, e.size, e.time].join('\u0000');
 
   async function run() {
     setBusy(true);
@@ -262,11 +278,11 @@
     const writer = toFolder ? new FolderWriter(chosenFolder, count) : null;
     // What becomes of each entry is known before the run: a name that is not ".jww" is noted as
     // such, a file listed again is the earlier entry's duplicate, and each drawing has its name in
-    // the zip. The worker converts them in turn and stops when asked.
+    // the zip. The pool converts the drawings, several at once, and stops when asked.
     const zipNames = new Set();
     const seen = new Set();
-    const items = list.map((e) => {
-      const item = { file: e.file, source: e.path, target: '', action: 'convert' };
+    const items = list.map((e, index) => {
+      const item = { index, file: e.file, size: e.size, source: e.path, target: '', n: index + 1, count, action: 'convert' };
       if (!isJww(e.path)) item.action = 'notJww';
       else if (seen.has(identity(e))) item.action = 'duplicate';
       else {
@@ -275,15 +291,39 @@
       }
       return item;
     });
+    // The outputs for the zip wait as bytes, and go into Blobs once more than 64 MiB of them wait:
+    // the browser holds those (on disk where they are large), so that a run's outputs need not fit
+    // in the page's memory together. (Each Blob is a question to the browser's own process: small
+    // runs ask none until the zip is made.)
     const zip = [];
+    let waiting = 0;
+    const keep = (file) => {
+      zip.push(file);
+      waiting += file.data.length;
+      if (waiting <= 64 * 2 ** 20) return;
+      for (const f of zip) if (!(f.data instanceof Blob)) f.data = new Blob([f.data]);
+      waiting = 0;
+    };
     const lines = new Map();
-    runEvents = Promise.resolve();
-    state.onRunEvent = async (m) => {
+    // The progress list in the list's order: a drawing's line when it is reached, with the lines
+    // of the files listed twice before it.
+    let linesUpTo = 0;
+    const showLinesUpTo = (end) => {
+      for (; linesUpTo < end; linesUpTo++) if (items[linesUpTo].action === 'duplicate') showSoon(progressLine(list[linesUpTo].path));
+    };
+    const reached = (index, status) => {
+      showLinesUpTo(index);
+      const li = progressLine(list[index].path);
+      lines.set(index, li);
+      linesUpTo = index + 1;
+      showSoon(li, status);
+    };
+    // A drawing finished, in the list's order: into the zip, or into its folder.
+    const news = new Map();
+    const converted = async (m, worker) => {
       const e = list[m.index];
-      if (m.type === 'reached') {
-        const li = progressLine(e.path);
-        lines.set(m.index, li);
-        showSoon(li, m.status);
+      if (m.crashed) {
+        showOutcome(lines.get(m.index), { failed: true, reason: m.crashed, reasonJa: '変換中に変換部が止まりました' });
         return;
       }
       let entry = m.entry;
@@ -292,20 +332,42 @@
         if (toFolder) {
           showNow();
           try {
-            entry = await writer.put(e, output, m.index + 1);
+            entry = await writer.put(e, output, m.index + 1, worker);
+            m = { ...m, ...(await worker.call('last')) };
           } finally {
-            call('written');
+            worker.tell('written');
           }
         } else {
-          zip.push({ name: items[m.index].target, data: output, crc: crc32(output) });
+          keep({ name: items[m.index].target, data: output, crc: m.crc });
         }
       }
+      news.set(m.index, m);
       showOutcome(lines.get(m.index), entry);
     };
-    const end = await call('run', { items, sourceFolderMode: toFolder, destination: toFolder ? '' : zipName });
-    await runEvents;
-    state.onRunEvent = null;
+    const drawings = items.filter((item) => item.action === 'convert').map(({ action, ...item }) => item);
+    const result = await pool.convert(drawings, { reached, converted }, { wait: toFolder });
+    // Stopped: Esc came before the last drawing was begun.
+    const stopped = state.abortRequested && result.notReached.size > 0;
+    if (!stopped) showLinesUpTo(count);
     showNow();
+
+    // The run's report, from every entry in the list's order.
+    const o = state.outcomes;
+    const entries = items.map((item, index) => {
+      const got = news.get(index);
+      if (item.action === 'notJww') return { source: item.source, outcome: o.notJww };
+      if (item.action === 'duplicate') {
+        if (index >= linesUpTo) return { source: item.source, outcome: o.notReached };
+        return { source: item.source, outcome: o.duplicate, reason: 'the same file as an earlier entry, which converted it already' };
+      }
+      if (result.notReached.has(index) || !result.converted.has(index)) return { source: item.source, outcome: o.notReached };
+      const m = result.converted.get(index);
+      if (m.crashed) return { refused: { source: item.source, target: item.target, failure: 'unexpected', reason: 'the converter stopped: ' + m.crashed } };
+      return { outcome: (got || m).outcome, record: (got || m).record };
+    });
+    const end = await (await pool.any()).call('report', {
+      entries, stopped, jobs: result.jobs, sourceFolderMode: toFolder, destination: toFolder ? '' : zipName,
+    });
     if (!toFolder && list.some((e) => isJww(e.path))) {
       const report = new TextEncoder().encode(end.report);
       zip.push({ name: reportName, data: report, crc: crc32(report) });
@@ -336,11 +398,11 @@
       this.backups = new Set();
     }
 
-    async put(e, output, n) {
+    async put(e, output, n, core) {
       const o = state.outcomes;
       const dir = e.dir || this.chosen;
       const name = e.file.name;
-      const refuse = (outcome, reason) => call('amend', { outcome, reason }).then((m) => m.entry);
+      const refuse = (outcome, reason) => core.call('amend', { outcome, reason }).then((m) => m.entry);
       let handle, now;
       try {
         handle = await dir.getFileHandle(name);
@@ -351,7 +413,7 @@
       const standing = new Uint8Array(await now.arrayBuffer());
       if (!sameBytes(standing, new Uint8Array(await e.file.arrayBuffer())))
         return refuse(o.sourceChanged, `${name} in the folder is not the file that was read (changed since, or another file of that name); it was not replaced`);
-      if (sameBytes(standing, output)) return (await call('amend', { outcome: o.converted, unchanged: true })).entry;
+      if (sameBytes(standing, output)) return (await core.call('amend', { outcome: o.converted, unchanged: true })).entry;
 
       const backupName = name.replace(/(\.[^.]*)?$/, '._JWW');
       const key = backupName.toLowerCase();
@@ -359,7 +421,7 @@
       this.backups.add(key);
       let backup = '';
       if (!(await exists(dir, backupName))) {
-        setStatus((await call('status', { kind: 1, n, count: this.count, name: e.path })).text);
+        setStatus((await core.call('status', { kind: 1, n, count: this.count, name: e.path })).text);
         try {
           await writeWhole(await dir.getFileHandle(backupName, { create: true }), now);
           backup = backupName;
@@ -375,7 +437,7 @@
       }
       const written = new Uint8Array(await (await handle.getFile()).arrayBuffer());
       if (!sameBytes(written, output)) return refuse(o.verifyFailed, `the file in the folder is not what was written; the original is in ${backupName}`);
-      return (await call('amend', { outcome: o.converted, backup })).entry;
+      return (await core.call('amend', { outcome: o.converted, backup })).entry;
     }
   }
 
@@ -438,28 +500,27 @@
     }
     $('progress').hidden = false;
     $('progress-list').replaceChildren();
-    await call('restoreBegin');
+    // One worker's core decides on every drawing of it, one after another.
+    const core = await pool.any();
+    await core.call('restoreBegin');
     let stopped = false;
     for (let i = 0; i < list.length; i++) {
       const e = list[i];
       if (state.abortRequested) stopped = true;
-      if (stopped) {
-        await call('restoreNotReached', { source: e.path });
-        continue;
-      }
+      if (stopped) continue;
       const li = progressLine(e.path);
-      showSoon(li, (await call('status', { kind: 4, n: i + 1, count: list.length, name: e.path })).text);
+      showSoon(li, (await core.call('status', { kind: 4, n: i + 1, count: list.length, name: e.path })).text);
       const dir = e.dir || chosen;
       const name = e.file.name, backupName = name.replace(/(\.[^.]*)?$/, '._JWW');
       const drawing = await readIn(dir, name), backup = await readIn(dir, backupName);
-      const checked = await call('restoreCheck', {
+      const checked = await core.call('restoreCheck', {
         source: e.path, backupName, drawing: drawing.bytes && drawing.bytes.buffer, drawingFound: drawing.found,
         backup: backup.bytes && backup.bytes.buffer, backupFound: backup.found,
       });
-      showOutcome(li, checked.putBack ? await putBack(dir, name, backupName, drawing, backup) : checked.entry);
+      showOutcome(li, checked.putBack ? await putBack(core, dir, name, backupName, drawing, backup) : checked.entry);
     }
     showNow();
-    setStatus((await call('restoreEnd', { stopped })).status);
+    setStatus((await core.call('restoreEnd', { stopped })).status);
     finish();
   }
 
@@ -476,8 +537,8 @@
 
   // The backup's bytes in the drawing's place, if both files are still those the core compared;
   // read back, then the backup removed. The core words what became of it.
-  async function putBack(dir, name, backupName, drawing, backup) {
-    const done = (what, detail) => call('restoreDone', { what, detail: detail || '' }).then((m) => m.entry);
+  async function putBack(core, dir, name, backupName, drawing, backup) {
+    const done = (what, detail) => core.call('restoreDone', { what, detail: detail || '' }).then((m) => m.entry);
     const nowDrawing = await readIn(dir, name), nowBackup = await readIn(dir, backupName);
     if (nowDrawing.found !== 1 || nowBackup.found !== 1 || !sameBytes(nowDrawing.bytes, drawing.bytes) || !sameBytes(nowBackup.bytes, backup.bytes))
       return done(1);
