@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/drawing_names.h"
+#include "app/in_place_target.h"
 #include "platform/compare_to_end.h"
 #include "platform/file_copy.h"
 #include "platform/file_status.h"
@@ -177,15 +178,31 @@ class FileConversion {
       return Fail(opened.kind == SystemErrorKind::kIsFolder || opened.kind == SystemErrorKind::kNotAFile ? EntryFailure::kTargetNotAFile
                                                                                                          : EntryFailure::kBackupFailed,
                   "the existing " + e_.target + " cannot be opened (" + opened.text + "); it was not replaced");
-    if (exists && Holds(standing, bytes_, chunk_)) {
-      // Another run converted it meanwhile, to this very output (which passed its check).
-      e_.unchanged = true;
-      return;
+    const bool holdsOutput = exists && Holds(standing, bytes_, chunk_);
+    if (entry_.inPlace) {
+      // The very file that was read is replaced: by the rules of a drawing converted in place. A
+      // backup that an earlier entry of this run took was refused by the plan before.
+      InPlaceFacts facts;
+      facts.targetThere = exists;
+      facts.stillTheSource = exists && standing.identity() == read_;
+      facts.holdsOutput = holdsOutput;
+      facts.backupThere = KindOfPath(entry_.backup) == PathKind::kFile;
+      if (facts.backupThere) facts.otherDrawingWithBackup = AnotherDrawingWithTheBackup(file_).value_or("");
+      switch (DecideInPlace(facts, e_.target, PathToUtf8(entry_.backup), e_)) {
+        case InPlaceStep::kLeave: return;
+        case InPlaceStep::kKeepBackup: break;
+        case InPlaceStep::kCopyAside:
+          if (!CopyAside(standing, entry_.backup)) return;
+          break;
+      }
+    } else {
+      if (holdsOutput) {
+        // Another run converted it meanwhile, to this very output (which passed its check).
+        e_.unchanged = true;
+        return;
+      }
+      if (exists && !BackUp(standing)) return;
     }
-    if (entry_.inPlace && (!exists || standing.identity() != read_))
-      return Fail(EntryFailure::kSourceChanged, e_.target + " changed while it was converted (it is no longer the file that was read); " +
-                                                    "it was left as it is, and nothing was written or copied aside");
-    if (exists && !BackUp(standing)) return;
     standing.Close();
     if (const SystemResult committed = out.Commit(ReplaceRule::kKeepTarget); !committed)
       return Fail(RefusedReplacement(committed.kind), "cannot be written: " + committed.message + "; " + e_.target + " was left as it was");
@@ -266,41 +283,31 @@ class FileConversion {
     return std::nullopt;
   }
 
-  // Copies what stands at the target aside, or, converted in place, keeps the backup that an
-  // earlier run made: it holds the drawing from before its first conversion. Into another folder a
-  // backup that holds another drawing is kept too, and the copy goes beside it (SlotFor).
+  // Into a folder that other drawings go to as well: a backup that holds another drawing is kept,
+  // and the copy goes beside it (SlotFor); one that holds what stands at the target already is kept.
   bool BackUp(InputFile& standing) {
-    const std::string backup = PathToUtf8(entry_.backup);
-    if (entry_.inPlace && KindOfPath(entry_.backup) == PathKind::kFile) {
-      if (const auto other = AnotherDrawingWithTheBackup(file_)) {
-        Fail(EntryFailure::kBackupOfAnotherDrawing, backup + " may be the backup of " + *other + " (both names back up to it), not of " +
-                                                        PathToUtf8(file_) + "; it was not replaced");
-        return false;
-      }
-      e_.backup = backup;
+    const std::optional<BackupSlot> slot = SlotFor(standing);
+    if (!slot) return false;
+    if (slot->holdsIt) {
+      e_.backup = PathToUtf8(slot->path);
       e_.backupKept = true;
       return true;
     }
-    fs::path copy = entry_.backup;
-    if (!entry_.inPlace) {
-      const std::optional<BackupSlot> slot = SlotFor(standing);
-      if (!slot) return false;
-      if (slot->holdsIt) {
-        e_.backup = PathToUtf8(slot->path);
-        e_.backupKept = true;
-        return true;
-      }
-      copy = slot->path;
-    }
+    if (!CopyAside(standing, slot->path)) return false;
+    if (slot->path != entry_.backup) e_.otherBackup = PathToUtf8(entry_.backup);
+    return true;
+  }
+
+  // What stands at the target, copied to `copy` with its last-write time; it would be lost
+  // without its copy, so a copy that fails leaves it where it is.
+  bool CopyAside(InputFile& standing, const fs::path& copy) {
     if (hooks_.backingUp) hooks_.backingUp();
     if (hooks_.leftovers && copy != entry_.backup) hooks_.leftovers->Remove(copy);
-    // What stands at the target would be lost without its copy: it stays.
     if (const SystemResult copied = CopyFileKeepDate(standing, copy); !copied) {
       Fail(EntryFailure::kBackupFailed, "the existing " + e_.target + " could not be copied aside (" + copied.message + "); it was not replaced");
       return false;
     }
     e_.backup = PathToUtf8(copy);
-    if (copy != entry_.backup) e_.otherBackup = backup;
     return true;
   }
 

@@ -126,6 +126,18 @@ inline constexpr std::size_t kFailureCount = std::size(kFailureRows);
 
 constexpr const FailureRow& RowOf(EntryFailure failure) { return kFailureRows[static_cast<std::size_t>(failure)]; }
 
+// The rows' own names without their "k": "notJww", "converted", ...; "noMemory", "sourceChanged", ...
+inline constexpr const char* kOutcomeNames[] = {
+#define QUORRIN_OUTCOME_NAME(name, words) &#name[1],
+    QUORRIN_ENTRY_OUTCOMES(QUORRIN_OUTCOME_NAME)
+#undef QUORRIN_OUTCOME_NAME
+};
+inline constexpr const char* kFailureNames[] = {
+#define QUORRIN_FAILURE_NAME(name, token, outcome, english, japanese) &#name[1],
+    QUORRIN_ENTRY_FAILURES(QUORRIN_FAILURE_NAME)
+#undef QUORRIN_FAILURE_NAME
+};
+
 inline constexpr const char* kOutcomeWords[] = {
 #define QUORRIN_OUTCOME_WORDS(name, words) words,
     QUORRIN_ENTRY_OUTCOMES(QUORRIN_OUTCOME_WORDS)

@@ -17,6 +17,9 @@
 
 #include "app/conversion_run.h"
 #include "app/convert_drawing.h"
+#include "app/drawing_names.h"
+#include "app/entry_failure.h"
+#include "app/in_place_target.h"
 #include "app/json_writer.h"
 #include "app/restore_check.h"
 #include "app/restore_run.h"
@@ -24,6 +27,7 @@
 #include "app/run_texts.h"
 #include "app/window_rules.h"
 #include "jww/jww_file.h"
+#include "platform/file_status.h"
 #include "platform/path_text.h"
 #include "render/before_after.h"
 #include "web/preview_bytes.h"
@@ -38,6 +42,10 @@ namespace {
 struct WebRun {
   DrawingConverter converter;
   EntryResult last;
+  // The last drawing's source as it was read, to tell it again in its folder, and what its target
+  // came to (InPlaceStep) when it is converted in place.
+  std::uint64_t sourceSize = 0, sourceFingerprint = 0;
+  InPlaceStep step = InPlaceStep::kLeave;
   RunResult run;
   std::vector<std::string> records;
   std::string json;
@@ -76,6 +84,26 @@ void EntryJson(JsonWriter& json, const EntryResult& e) {
 
 EntryOutcome OutcomeOf(int code) { return static_cast<EntryOutcome>(code); }
 
+// FNV-1a over 64 bits: tells the source in the folder from any other file put in its place, without
+// keeping a copy of it.
+std::uint64_t Fingerprint(std::string_view bytes) {
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3u;
+  }
+  return h;
+}
+
+std::string_view Bytes(const std::uint8_t* data, std::size_t size) { return {reinterpret_cast<const char*>(data), size}; }
+
+// "NotJww" -> "notJww": the names the page's script knows the rows by.
+std::string ScriptName(const char* name) {
+  std::string s = name;
+  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
+  return s;
+}
+
 // An entry of the run being reported, and its record (empty: written from the entry).
 void Report(EntryResult e, std::string record) {
   WebRun& s = State();
@@ -99,7 +127,10 @@ EMSCRIPTEN_KEEPALIVE int quorrin_convert(const std::uint8_t* data, std::size_t s
   s.last = EntryResult{};
   s.last.source = source;
   s.last.target = target;
-  s.converter.Convert(std::string_view(reinterpret_cast<const char*>(data), size), s.last);
+  s.sourceSize = size;
+  s.sourceFingerprint = Fingerprint(Bytes(data, size));
+  s.step = InPlaceStep::kLeave;
+  s.converter.Convert(Bytes(data, size), s.last);
   return static_cast<int>(s.last.outcome);
 }
 
@@ -122,14 +153,57 @@ EMSCRIPTEN_KEEPALIVE std::size_t quorrin_output_size() { return State().converte
 // The output is copied out by then: the memory of the drawing goes back.
 EMSCRIPTEN_KEEPALIVE void quorrin_output_release() { State().converter.Release(); }
 
-// What became of the last drawing at its target after the conversion (the page writes into the
-// source's folder itself): its outcome, the reason, and the backup made.
-EMSCRIPTEN_KEEPALIVE void quorrin_amend_last(int outcome, const char* reason, const char* backup, int unchanged) {
-  EntryResult& e = State().last;
-  e.outcome = OutcomeOf(outcome);
-  e.reason = reason;
-  e.backup = backup;
-  e.unchanged = unchanged != 0;
+// The backup of the drawing of this name (its path as the page lists it), and the key under which
+// two backups are one file on any disk: {"backup": ..., "key": ...}.
+EMSCRIPTEN_KEEPALIVE const char* quorrin_backup_of(const char* name) {
+  WebRun& s = State();
+  const std::filesystem::path backup = BackupPath(PathFromUtf8(name));
+  std::ostringstream out;
+  JsonWriter json(out);
+  json.BeginObject().Field("backup", PathToUtf8(backup)).Field("name", PathToUtf8(backup.filename())).Field("key", FoldedNameKey(backup)).EndObject();
+  return Keep(s.text, out.str());
+}
+
+// The last drawing converted, to be put in its own folder in place of its source (app/
+// in_place_target.h): what stands at its name there (`standingFound` 0 nothing, 1 a file whose
+// bytes are given, 2 something else), whether a file stands at its backup's name, whether an
+// earlier drawing of the run made or kept that backup. The step (InPlaceStep's number: 0 nothing
+// to write, the entry says why; 1 copy what stands there to the backup, then write; 2 write, the
+// backup kept); the entry is amended.
+EMSCRIPTEN_KEEPALIVE int quorrin_in_place(const std::uint8_t* standing, std::size_t standingSize, int standingFound, int backupThere, int backupTaken) {
+  WebRun& s = State();
+  EntryResult& e = s.last;
+  s.step = InPlaceStep::kLeave;
+  if (e.outcome != EntryOutcome::kConverted) return static_cast<int>(s.step);
+  const std::string_view bytes = Bytes(standing, standingSize);
+  InPlaceFacts facts;
+  facts.targetThere = standingFound == 1;
+  facts.stillTheSource = facts.targetThere && bytes.size() == s.sourceSize && Fingerprint(bytes) == s.sourceFingerprint;
+  facts.holdsOutput = facts.targetThere && bytes == s.converter.Output();
+  facts.backupThere = backupThere != 0;
+  facts.backupTakenInRun = backupTaken != 0;
+  if (standingFound == 2) e.Refuse(EntryFailure::kTargetNotAFile, e.target + " is not a file; nothing was written");
+  else s.step = DecideInPlace(facts, e.target, PathToUtf8(BackupPath(PathFromUtf8(e.target))), e);
+  return static_cast<int>(s.step);
+}
+
+// What became of the step: `what` 0 the output written, `written` its bytes read back; 1 what stood
+// there could not be copied aside; 2 the output could not be written. `detail`: the browser's words.
+// The entry is amended.
+EMSCRIPTEN_KEEPALIVE void quorrin_in_place_done(int what, const char* detail, const std::uint8_t* written, std::size_t writtenSize) {
+  WebRun& s = State();
+  EntryResult& e = s.last;
+  const std::string backup = PathToUtf8(BackupPath(PathFromUtf8(e.target)));
+  if (what == 1) {
+    e.Refuse(EntryFailure::kBackupFailed, "the existing " + e.target + " could not be copied aside (" + detail + "); it was not replaced");
+    return;
+  }
+  if (s.step == InPlaceStep::kCopyAside) e.backup = backup;
+  if (what == 2) {
+    e.Refuse(EntryFailure::kOutputNotWritten, "cannot be written: " + std::string(detail) + "; " + e.target + " was left as it was");
+    return;
+  }
+  CheckWrittenBack(Bytes(written, writtenSize), s.converter.Output(), e.target, e);
 }
 
 // The last drawing for the page: outcome, whether it failed, the reason in English and Japanese,
@@ -165,13 +239,14 @@ EMSCRIPTEN_KEEPALIVE void quorrin_report_entry(int outcome, const char* record) 
   Report(std::move(e), record);
 }
 
-// An entry that the page decided on without converting it: a name that is not ".jww", a file
-// listed twice, an entry not reached after a stop.
+// An entry that the page passed over: a name that is not ".jww", a file listed twice (worded by the
+// core), an entry not reached after a stop.
 EMSCRIPTEN_KEEPALIVE void quorrin_report_note(const char* source, int outcome, const char* reason) {
   EntryResult e;
   e.source = source;
   e.outcome = OutcomeOf(outcome);
   e.reason = reason;
+  if (e.outcome == EntryOutcome::kDuplicate) e.Refuse(EntryFailure::kListedTwice, FailureWords(EntryFailure::kListedTwice));
   Report(std::move(e), "");
 }
 
@@ -204,27 +279,18 @@ EMSCRIPTEN_KEEPALIVE const char* quorrin_status(int kind, int n, int count, cons
   }
 }
 
-// The number of a failure the worker names: "noMemory", "sourceUnreadable", "unexpected"; -1 for
-// another name.
-EMSCRIPTEN_KEEPALIVE int quorrin_failure(const char* name) {
-  const std::string_view n = name;
-  for (const auto& [key, failure] : {std::pair{"noMemory", EntryFailure::kNoMemory}, std::pair{"sourceUnreadable", EntryFailure::kSourceUnreadable},
-                                     std::pair{"unexpected", EntryFailure::kUnexpected}})
-    if (n == key) return static_cast<int>(failure);
-  return -1;
-}
-
-// The number of an outcome the page names: "notJww", "notReached", "converted", "duplicate",
-// "targetInUse", "backupFailed", "writeFailed", "verifyFailed", "sourceChanged"; -1 for another name.
-EMSCRIPTEN_KEEPALIVE int quorrin_outcome(const char* name) {
-  const std::string_view n = name;
-  for (const auto& [key, outcome] : {std::pair{"notJww", EntryOutcome::kNotJww}, std::pair{"notReached", EntryOutcome::kNotReached},
-                                     std::pair{"converted", EntryOutcome::kConverted}, std::pair{"duplicate", EntryOutcome::kDuplicate},
-                                     std::pair{"targetInUse", EntryOutcome::kTargetInUse}, std::pair{"backupFailed", EntryOutcome::kBackupFailed},
-                                     std::pair{"writeFailed", EntryOutcome::kWriteFailed}, std::pair{"verifyFailed", EntryOutcome::kVerifyFailed},
-                                     std::pair{"sourceChanged", EntryOutcome::kSourceChanged}})
-    if (n == key) return static_cast<int>(outcome);
-  return -1;
+// The run's vocabulary, as the page's script knows it: {"outcomes": {name: number}, "failures":
+// {name: number}}, the names those of the rows of app/entry_failure.h without their "k".
+EMSCRIPTEN_KEEPALIVE const char* quorrin_vocabulary() {
+  WebRun& s = State();
+  std::ostringstream out;
+  JsonWriter json(out);
+  json.BeginObject().Key("outcomes").BeginObject();
+  for (std::size_t i = 0; i < kOutcomeCount; ++i) json.Field(ScriptName(kOutcomeNames[i]), i);
+  json.EndObject().Key("failures").BeginObject();
+  for (std::size_t i = 0; i < kFailureCount; ++i) json.Field(ScriptName(kFailureNames[i]), i);
+  json.EndObject().EndObject();
+  return Keep(s.text, out.str());
 }
 
 // The window's texts: 0 the empty list's status, 1 the question before a run, 2 the question

@@ -186,6 +186,46 @@ test('Esc stops the run after the drawing under way', async () => {
 // Where the browser lets a page write into a folder, the drawings go back into it by the desktop
 // run's rules. The folder here is the page's private one (the origin's file system), handed over
 // in place of the folder picker, which a headless browser cannot show.
+// The core decides at each drawing's name in its folder: one changed there since it was listed is
+// left as it is with its cause's words, its backup not made; the others are replaced.
+test('元ファイルのフォルダ: a drawing changed in its folder since it was listed is left as it is, and says why', async (t) => {
+  const server = await w.serve(path.join(w.dist, 'quorrin-web'));
+  t.after(() => server.close());
+  const page = await w.openPage(browser, server.url, w.tempFolder('downloads-changed'), (p) =>
+    p.evaluateOnNewDocument(() => {
+      window.showDirectoryPicker = async () => (await navigator.storage.getDirectory()).getDirectoryHandle('changed', { create: true });
+    }));
+  const chosen = files.filter((f) => /part-figures|seed-every-kind-v600/.test(f));
+  assert.strictEqual(chosen.length, 2, chosen.join(', '));
+  const [kept, changed] = chosen.map((f) => path.basename(f));
+  const edited = Buffer.concat([fs.readFileSync(chosen[1]), Buffer.from([1, 2, 3])]);
+  await page.evaluate(async (list) => {
+    const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('changed', { create: true });
+    for (const [name, b64] of list) {
+      const w = await (await dir.getFileHandle(name, { create: true })).createWritable();
+      await w.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+      await w.close();
+    }
+  }, [[kept, fs.readFileSync(chosen[0]).toString('base64')], [changed, edited.toString('base64')]]);
+  await page.click('input[name=destination][value=folder]');
+  assert.strictEqual(await w.convert(page, chosen), '変換完了(2) 失敗(1)');
+  const folder = await page.evaluate(async () => {
+    const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle('changed');
+    const out = {};
+    for await (const h of dir.values()) out[h.name] = btoa(Array.from(new Uint8Array(await (await h.getFile()).arrayBuffer()), (b) => String.fromCharCode(b)).join(''));
+    return out;
+  });
+  const bytes = (name) => Buffer.from(folder[name], 'base64');
+  assert.ok(bytes(kept).equals(cli.outputs.get(kept)), `${kept}: replaced by the command line's bytes`);
+  assert.ok(bytes(kept.replace(/\.jww$/, '._JWW')).equals(fs.readFileSync(chosen[0])), `${kept}: its original beside it`);
+  assert.ok(bytes(changed).equals(edited), `${changed}: left as it is`);
+  assert.ok(!(changed.replace(/\.jww$/, '._JWW') in folder), `${changed}: nothing copied aside`);
+  const reasons = await page.$$eval('#progress-list li.failed', (lis) => lis.map((li) => [li.firstChild.textContent, li.querySelector('.reason').textContent]));
+  assert.deepStrictEqual(reasons, [[changed, '変換中に図面が書き換えられたため、置き換えていません']]);
+  assert.deepStrictEqual(page.errors, []);
+  await page.close();
+});
+
 test('元ファイルのフォルダ: each drawing replaced in its folder, its original kept as ._JWW, kept again on a second run, taken back by 元に戻す', async (t) => {
   const server = await w.serve(path.join(w.dist, 'quorrin-web'));
   t.after(() => server.close());

@@ -358,7 +358,7 @@
       if (item.action === 'notJww') return { source: item.source, outcome: o.notJww };
       if (item.action === 'duplicate') {
         if (index >= linesUpTo) return { source: item.source, outcome: o.notReached };
-        return { source: item.source, outcome: o.duplicate, reason: 'the same file as an earlier entry, which converted it already' };
+        return { source: item.source, outcome: o.duplicate };
       }
       if (result.notReached.has(index) || !result.converted.has(index)) return { source: item.source, outcome: o.notReached };
       const m = result.converted.get(index);
@@ -387,57 +387,50 @@
     a.click();
   }
 
-  // Puts converted drawings back into their folders by the desktop run's rules: the file in the
-  // folder must still be the one that was read; an output equal to it replaces nothing; what stood
-  // there is first copied aside as NAME._JWW, and a copy made by an earlier run is kept (it holds
-  // the drawing from before its first conversion); no two entries of a run share a backup.
+  // Puts converted drawings back into their folders. The core decides at each drawing's name
+  // from what stands there (the file read, its output already, a backup beside it, a backup that
+  // an earlier drawing of the run made or kept) and checks what was written; the page only reads,
+  // copies and writes the files.
   class FolderWriter {
     constructor(chosen, count) {
       this.chosen = chosen;
       this.count = count;
-      this.backups = new Set();
+      this.backups = [];  // {dir, key}: the backups made or kept in this run
+    }
+
+    async taken(dir, key) {
+      for (const b of this.backups) if (b.key === key && (await b.dir.isSameEntry(dir))) return true;
+      return false;
     }
 
     async put(e, output, n, core) {
-      const o = state.outcomes;
       const dir = e.dir || this.chosen;
       const name = e.file.name;
-      const refuse = (outcome, reason) => core.call('amend', { outcome, reason }).then((m) => m.entry);
-      let handle, now;
-      try {
-        handle = await dir.getFileHandle(name);
-        now = await handle.getFile();
-      } catch (err) {
-        return refuse(o.targetInUse, `${name} is not in the chosen folder; nothing was written`);
-      }
-      const standing = new Uint8Array(await now.arrayBuffer());
-      if (!sameBytes(standing, new Uint8Array(await e.file.arrayBuffer())))
-        return refuse(o.sourceChanged, `${name} in the folder is not the file that was read (changed since, or another file of that name); it was not replaced`);
-      if (sameBytes(standing, output)) return (await core.call('amend', { outcome: o.converted, unchanged: true })).entry;
-
-      const backupName = name.replace(/(\.[^.]*)?$/, '._JWW');
-      const key = backupName.toLowerCase();
-      if (this.backups.has(key)) return refuse(o.targetInUse, `its backup ${backupName} is taken by an earlier entry of this run; it was not replaced`);
-      this.backups.add(key);
-      let backup = '';
-      if (!(await exists(dir, backupName))) {
+      const backup = await core.call('backupOf', { name });
+      const standing = await readIn(dir, name);
+      const decided = await core.call('inPlace', {
+        standing: standing.bytes && standing.bytes.buffer, standingFound: standing.found,
+        backupThere: await exists(dir, backup.name), backupTaken: await this.taken(dir, backup.key),
+      });
+      if (decided.step === 0) return decided.entry;
+      this.backups.push({ dir, key: backup.key });
+      const done = (what, detail, written) => core.call('inPlaceDone', { what, detail, written }).then((m) => m.entry);
+      if (decided.step === 1) {
         setStatus((await core.call('status', { kind: 1, n, count: this.count, name: e.path })).text);
         try {
-          await writeWhole(await dir.getFileHandle(backupName, { create: true }), now);
-          backup = backupName;
+          await writeWhole(await dir.getFileHandle(backup.name, { create: true }), standing.bytes);
         } catch (err) {
-          await dir.removeEntry(backupName).catch(() => {});
-          return refuse(o.backupFailed, `the existing ${name} could not be copied aside (${err.message}); it was not replaced`);
+          await dir.removeEntry(backup.name).catch(() => {});
+          return done(1, err.message);
         }
       }
       try {
-        await writeWhole(handle, output);
+        await writeWhole(standing.handle, output);
       } catch (err) {
-        return refuse(o.writeFailed, `cannot be written: ${err.message}; ${name} was left as it was`);
+        return done(2, err.message);
       }
-      const written = new Uint8Array(await (await handle.getFile()).arrayBuffer());
-      if (!sameBytes(written, output)) return refuse(o.verifyFailed, `the file in the folder is not what was written; the original is in ${backupName}`);
-      return (await core.call('amend', { outcome: o.converted, backup })).entry;
+      const written = await readIn(dir, name);
+      return done(0, '', written.bytes ? written.bytes.buffer : new ArrayBuffer(0));
     }
   }
 
@@ -511,7 +504,7 @@
       const li = progressLine(e.path);
       showSoon(li, (await core.call('status', { kind: 4, n: i + 1, count: list.length, name: e.path })).text);
       const dir = e.dir || chosen;
-      const name = e.file.name, backupName = name.replace(/(\.[^.]*)?$/, '._JWW');
+      const name = e.file.name, backupName = (await core.call('backupOf', { name })).name;
       const drawing = await readIn(dir, name), backup = await readIn(dir, backupName);
       const checked = await core.call('restoreCheck', {
         source: e.path, backupName, drawing: drawing.bytes && drawing.bytes.buffer, drawingFound: drawing.found,

@@ -93,7 +93,9 @@ async function convert(item, given) {
             refuse(item, 'noMemory', 'its output could not be handed back: not enough memory');
           }
         }
-        core._quorrin_output_release();
+        // A drawing going into its folder keeps its output in the core until the page has put it
+        // there: the core decides on its target and checks what the page wrote.
+        if (!(output && item.wait)) core._quorrin_output_release();
       }
     }
   } catch (e) {
@@ -141,14 +143,34 @@ const handlers = {
     for (const { item } of queue.splice(0)) postMessage({ type: 'dropped', index: item.index });
   },
 
-  // The page has put the last output into its folder (and amended its entry).
+  // The page has put the last output into its folder (and the core has amended its entry).
   written() {
+    core._quorrin_output_release();
     if (written) written();
     written = null;
   },
 
-  amend(m) {
-    core.ccall('quorrin_amend_last', null, ['number', 'string', 'string', 'number'], [m.outcome, m.reason || '', m.backup || '', m.unchanged ? 1 : 0]);
+  // The backup of a drawing as the page lists it: {backup, name, key}.
+  backupOf(m) {
+    return JSON.parse(core.ccall('quorrin_backup_of', 'string', ['string'], [m.name]));
+  },
+
+  // The last drawing, converted, at its name in its folder ({standing, standingFound (0 nothing,
+  // 1 a file, 2 something else), backupThere, backupTaken}): what to do there ({step: 0 nothing,
+  // 1 copy aside then write, 2 write}), the core decides.
+  inPlace(m) {
+    const standing = new Uint8Array(m.standing || 0);
+    const step = withBytes(standing, (at, size) =>
+      core.ccall('quorrin_in_place', 'number', ['number', 'number', 'number', 'number', 'number'], [at, size, m.standingFound, m.backupThere ? 1 : 0, m.backupTaken ? 1 : 0]));
+    return { step, ...last() };
+  },
+
+  // How the step went ({what: 0 written, its bytes read back in `written`; 1 not copied aside; 2 not
+  // written; detail}): the core words the outcome.
+  inPlaceDone(m) {
+    const written = new Uint8Array(m.written || 0);
+    withBytes(written, (at, size) =>
+      core.ccall('quorrin_in_place_done', null, ['number', 'string', 'number', 'number'], [m.what, m.detail || '', at, size]));
     return last();
   },
 
@@ -272,11 +294,7 @@ async function start(m) {
   compiled = await compiledCore(m);
   maximum = m.memory;
   await makeCore();
-  outcomes = {};
-  for (const name of ['notJww', 'notReached', 'converted', 'duplicate', 'targetInUse', 'backupFailed', 'writeFailed', 'verifyFailed', 'sourceChanged'])
-    outcomes[name] = core.ccall('quorrin_outcome', 'number', ['string'], [name]);
-  failures = {};
-  for (const name of ['noMemory', 'sourceUnreadable', 'unexpected']) failures[name] = core.ccall('quorrin_failure', 'number', ['string'], [name]);
+  ({ outcomes, failures } = JSON.parse(core.UTF8ToString(core._quorrin_vocabulary())));
   const texts = { emptyList: core.UTF8ToString(core._quorrin_window_text(0)), confirm: core.UTF8ToString(core._quorrin_window_text(1)),
     confirmRestore: core.UTF8ToString(core._quorrin_window_text(2)), nothingToRestore: core.UTF8ToString(core._quorrin_window_text(3)) };
   postMessage({ type: 'ready', outcomes, texts });
