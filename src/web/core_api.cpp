@@ -135,7 +135,7 @@ EMSCRIPTEN_KEEPALIVE int quorrin_convert(const std::uint8_t* data, std::size_t s
 }
 
 // A drawing the worker could not hand to the core (its bytes could not be read, or had no room in
-// the module's memory): the last entry, failed with `failure` (quorrin_failure's number).
+// the module's memory): the last entry, failed with `failure` (its number in quorrin_vocabulary).
 EMSCRIPTEN_KEEPALIVE void quorrin_refuse(const char* source, const char* target, int failure, const char* reason) {
   WebRun& s = State();
   s.last = EntryResult{};
