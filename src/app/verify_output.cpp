@@ -13,6 +13,7 @@
 #include "jww/image_section.h"
 #include "jww/jww_file.h"
 #include "jww/string_forms.h"
+#include "util/fingerprint.h"
 #include "util/sjis.h"
 
 namespace quorrin {
@@ -81,17 +82,6 @@ bool SameRecord(const TEntityArrays& a, const TEntJwwRef& ea, const TEntityArray
 }
 
 bool IsLive(const TEntJwwRef& e) { return IsEntityKind(e.kind); }
-
-// FNV-1a over 64 bits: enough to tell an image's bytes from those of any image put in its place
-// by a fault, without keeping a copy of them.
-std::uint64_t Fingerprint(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325u;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3u;
-  }
-  return h;
-}
 
 // The image references of the texts among `order`.
 void GatherImageReferences(const std::vector<TEntJwwRef>& order, const TEntityArrays& a, std::vector<std::string>& out) {

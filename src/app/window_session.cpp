@@ -16,8 +16,6 @@ namespace quorrin {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 // How a run reports to a window: the progress window lists each drawing as it is taken up, with
 // the reason under each one that was not converted and a note under each one converted with part
 // figures left as blocks, the status line changes at once, and the window processes its messages
@@ -61,7 +59,6 @@ class WindowRunObserver : public RunObserver {
   std::size_t withLines_ = 0;  // drawings with lines under them
 };
 
-}  // namespace
 
 WindowSession::WindowSession(WindowSessionSetup setup, WindowFace& face) : setup_(std::move(setup)), face_(face) {}
 
@@ -208,33 +205,16 @@ void WindowSession::DrawingDoubleClicked() {
 
 bool WindowSession::RunConversion() {
   if (converting || !shown_ || closed_) return false;
-  converting = true;
-  abortRequested = false;
-  SetRunControlsEnabled(false);
-
   const std::vector<std::string> sources = face_.ListEntries();
-  WindowRunObserver observer(face_, abortRequested);
-  bool failed = false;
   lastRunFellShort_ = false;
   lastRunLeftNotes_ = false;
-  try {
+  return AsRun([&](WindowRunObserver& observer) {
     RunOptions options;
     options.whileWaiting = [&observer] { return observer.KeepWaiting(); };
     const RunResult r = quorrin::RunConversion(sources, DestinationFromSettings(CurrentSettings()), observer, options);
     lastRunFellShort_ = r.failed > 0 || r.destination.missing.has_value();
     lastRunLeftNotes_ = observer.LeftLines();
-  } catch (const std::exception& error) {
-    // The run promises not to throw for a file's sake; what is left is the program's own trouble
-    // (out of memory): the run's drawings are gone with it, and the user is told.
-    failed = true;
-    face_.HideProgress();
-    face_.SetStatus("");
-    face_.ShowError(error.what());
-  }
-  SetRunControlsEnabled(true);
-  converting = false;
-  if (failed) face_.ShowWindow();
-  return !failed;
+  });
 }
 
 bool WindowSession::RestoreSelected() {
@@ -249,15 +229,20 @@ bool WindowSession::RestoreSelected() {
     return false;
   }
   if (!face_.ConfirmRestore()) return false;
+  return AsRun([&](WindowRunObserver& observer) { RestoreDrawings(drawings, observer); });
+}
+
+bool WindowSession::AsRun(const std::function<void(WindowRunObserver&)>& work) {
   converting = true;
   abortRequested = false;
   SetRunControlsEnabled(false);
   WindowRunObserver observer(face_, abortRequested);
   bool failed = false;
   try {
-    RestoreDrawings(drawings, observer);
+    work(observer);
   } catch (const std::exception& error) {
-    // As for a conversion run: the program's own trouble, not a drawing's.
+    // A run promises not to throw for a file's sake; what is left is the program's own trouble
+    // (out of memory): the run's drawings are gone with it, and the user is told.
     failed = true;
     face_.HideProgress();
     face_.SetStatus("");

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct WindowSessionSetup {
   std::string exeFolder;                 // with its trailing separator
   std::vector<std::string> commandLine;  // the arguments after the program's name, UTF-8
 };
+
+class WindowRunObserver;
 
 class WindowSession {
  public:
@@ -89,6 +92,9 @@ class WindowSession {
  private:
   // The controls that change the list, open a dialog or start a run, while a run is under way.
   void SetRunControlsEnabled(bool enabled);
+  // `work` as a run of the window: the controls locked, `converting` set, the progress shown
+  // through the observer, and an error that ends it shown in a box. False when one did.
+  bool AsRun(const std::function<void(WindowRunObserver&)>& work);
 
   WindowSessionSetup setup_;
   WindowFace& face_;

@@ -30,6 +30,7 @@
 #include "platform/file_status.h"
 #include "platform/path_text.h"
 #include "render/before_after.h"
+#include "util/fingerprint.h"
 #include "web/preview_bytes.h"
 
 namespace quorrin::web {
@@ -83,17 +84,6 @@ void EntryJson(JsonWriter& json, const EntryResult& e) {
 }
 
 EntryOutcome OutcomeOf(int code) { return static_cast<EntryOutcome>(code); }
-
-// FNV-1a over 64 bits: tells the source in the folder from any other file put in its place, without
-// keeping a copy of it.
-std::uint64_t Fingerprint(std::string_view bytes) {
-  std::uint64_t h = 0xcbf29ce484222325u;
-  for (const char c : bytes) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 0x100000001b3u;
-  }
-  return h;
-}
 
 std::string_view Bytes(const std::uint8_t* data, std::size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
