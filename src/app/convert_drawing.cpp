@@ -36,7 +36,9 @@ class Road {
 
     // The last output's room, and about the source's size taken at once: a large output is then
     // not moved as it grows.
-    WrittenDrawing written = WriteDrawing(d_, e_.version, std::move(output_), ConvertedSizeHint(sourceSize));
+    std::size_t placed = 0;
+    for (const FigureReport& f : e_.expansion.figures) placed += f.entitiesPlaced;
+    WrittenDrawing written = WriteDrawing(d_, e_.version, std::move(output_), ConvertedSizeHint(sourceSize, before.order.size(), placed));
     output_ = std::move(written.bytes);
     if (!written.result) return e_.Refuse(WritingFailure(written.result.failure), written.result.message);
     e_.valuesWrittenAsZero = written.valuesWrittenAsZero;

@@ -13,6 +13,7 @@
 #include "jww/image_section.h"
 #include "jww/jww_file.h"
 #include "jww/string_forms.h"
+#include "platform/memory_hints.h"
 #include "util/fingerprint.h"
 #include "util/sjis.h"
 
@@ -126,7 +127,7 @@ class Checker {
     // at least as many.
     std::size_t placed = 0;
     for (const FigureReport& f : report_.figures) placed += f.entitiesPlaced;
-    seq_.reserve(before_.order.size() + std::min(placed, written_.entityIndex.size()));
+    ReserveForFilling(seq_, before_.order.size() + std::min(placed, written_.entityIndex.size()));
     for (std::size_t p = 0; p < before_.order.size(); ++p) {
       const TEntJwwRef& e = before_.order[p];
       Expected x;
@@ -334,8 +335,19 @@ class Checker {
 SourceSnapshot TakeSnapshot(const TJwwData& d) {
   SourceSnapshot s;
   s.version = d.header.version;
-  s.order = d.entityIndex;
-  s.records = static_cast<const TEntityArrays&>(d);
+  // Copied into room asked of the system at once: a drawing's records are its largest part.
+  const auto copy = [](auto& to, const auto& from) {
+    ReserveForFilling(to, from.size());
+    to = from;
+  };
+  copy(s.order, d.entityIndex);
+  copy(s.records.lines, d.lines);
+  copy(s.records.arcs, d.arcs);
+  copy(s.records.points, d.points);
+  copy(s.records.texts, d.texts);
+  copy(s.records.dimensions, d.dimensions);
+  copy(s.records.solids, d.solids);
+  copy(s.records.blockInserts, d.blockInserts);
   s.definitions.resize(d.blockDefs.size());
   for (std::size_t i = 0; i < d.blockDefs.size(); ++i) {
     const TEntJwwBlockDef& def = d.blockDefs[i];

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <unordered_map>
 
 #include "expand/part_figure_name.h"
 #include "expand/place_entities.h"
 #include "jww/block_usage.h"
 #include "jww/entity_kinds.h"
+#include "platform/memory_hints.h"
 #include "util/sjis.h"
 
 namespace quorrin {
@@ -186,6 +188,44 @@ Placement InsertPlacementOf(const TEntJwwBlock& insert, DegeneracyCounts* sink, 
   return InsertPlacement(sx, sy, r, px, py);
 }
 
+namespace {
+
+// Room taken at once for what the figures place, as counted from their top-level inserts and their
+// entities: arrays that grew record by record would copy every record they hold at each doubling,
+// and fault the memory in twice. A hint only: a figure shadowed or left is counted too, and without
+// the room (memory short) each record is placed as it comes, as before.
+void ReserveForPlacing(TJwwData& d, const std::vector<PartFigure>& figures) {
+  std::unordered_map<std::uint32_t, std::size_t> inserts;  // block number -> top-level inserts
+  for (const TEntJwwRef& e : d.entityIndex)
+    if (e.kind == kBlockInsert)
+      if (const TEntJwwBlock* insert = RecordAt<TEntJwwBlock>(d, e.index)) ++inserts[insert->blockNumber];
+  std::array<std::size_t, kBlockInsert + 1> perKind{};
+  std::size_t entries = 0;
+  for (const PartFigure& f : figures) {
+    if (f.figureGroup == 0) continue;
+    const TEntJwwBlockDef& def = d.blockDefs[f.definition];
+    const auto found = inserts.find(def.number);
+    if (found == inserts.end()) continue;
+    for (const TEntJwwRef& e : def.entities)
+      if (IsEntityKind(e.kind)) perKind[e.kind] += found->second;
+    entries += found->second * def.entities.size();
+  }
+  try {
+    ReserveForFilling(d.lines, perKind[kLine]);
+    ReserveForFilling(d.arcs, perKind[kArc]);
+    ReserveForFilling(d.points, perKind[kPoint]);
+    ReserveForFilling(d.texts, perKind[kText]);
+    ReserveForFilling(d.dimensions, perKind[kDimension]);
+    ReserveForFilling(d.solids, perKind[kSolid]);
+    ReserveForFilling(d.blockInserts, perKind[kBlockInsert]);
+    ReserveForFilling(d.entityIndex, entries);
+  } catch (const std::exception&) {
+    // Not the room at once (or more than an array can hold): the placing finds out for itself.
+  }
+}
+
+}  // namespace
+
 bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureReport& report, const ExpansionOptions& options) {
   const TEntJwwBlockDef& def = d.blockDefs.at(definition);
   report.name = def.name;
@@ -254,7 +294,9 @@ bool ExpandFigure(TJwwData& d, int figureGroup, std::size_t definition, FigureRe
 ExpansionReport ExpandPartFigures(TJwwData& d, const ExpansionOptions& options) {
   ExpansionReport report;
   ResetLayerStates(d);
-  for (const PartFigure& f : FindPartFigures(d)) {
+  const std::vector<PartFigure> figures = FindPartFigures(d);
+  if (options.keepPlacedRecords) ReserveForPlacing(d, figures);
+  for (const PartFigure& f : figures) {
     FigureReport figure;
     if (f.figureGroup == 0) {
       const TEntJwwBlockDef& def = d.blockDefs[f.definition];

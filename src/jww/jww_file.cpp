@@ -10,6 +10,7 @@
 #include "jww/object_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/input_file.h"
+#include "platform/memory_hints.h"
 #include "platform/path_text.h"
 
 namespace quorrin {
@@ -132,6 +133,7 @@ WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string
     if (storage.capacity() < expectedSize) {
       try {
         storage.reserve(expectedSize);
+        PrepareForFilling(storage.data(), storage.capacity());
       } catch (const std::exception&) {
         // Only a hint (too large to take, or more than a string can hold): the output grows as it
         // is written instead.
@@ -150,9 +152,13 @@ WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string
   return w;
 }
 
-std::size_t ConvertedSizeHint(std::uint64_t sourceSize) {
-  const std::uint64_t hint = sourceSize + sourceSize / 16;
-  return hint > std::numeric_limits<std::size_t>::max() / 2 ? 0 : static_cast<std::size_t>(hint);
+std::size_t ConvertedSizeHint(std::uint64_t sourceSize, std::size_t entities, std::size_t placed) {
+  // A hint too large for memory is no hint: the output then grows as it is written.
+  constexpr std::uint64_t kLargest = std::numeric_limits<std::size_t>::max() / 4;
+  if (sourceSize > kLargest) return 0;
+  const long double added = entities == 0 ? 0.0L : static_cast<long double>(sourceSize) * static_cast<long double>(placed) / static_cast<long double>(entities);
+  const long double hint = static_cast<long double>(sourceSize) * 17 / 16 + added;
+  return hint > static_cast<long double>(kLargest) ? 0 : static_cast<std::size_t>(hint);
 }
 
 DrawingResult TJwwData::LoadFromFile(const std::string& path, RecordsKept kept) {

@@ -33,8 +33,9 @@ struct WrittenDrawing {
 // size), taken at once so that a large output is not moved as it grows; a hint, never a limit.
 WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string storage = {}, std::size_t expectedSize = 0);
 
-// Room for the output of a conversion of a source of `sourceSize` bytes: the source's size and a
-// little over, as dissolved inserts are replaced by their figures' entities.
-std::size_t ConvertedSizeHint(std::uint64_t sourceSize);
+// Room for the output of a conversion of a source of `sourceSize` bytes holding `entities` entities,
+// to which the dissolved inserts added `placed`: the source's size and as many bytes again for each
+// entity placed as the source's entities take on average, and a little over.
+std::size_t ConvertedSizeHint(std::uint64_t sourceSize, std::size_t entities = 0, std::size_t placed = 0);
 
 }  // namespace quorrin

@@ -49,17 +49,6 @@ std::size_t MinEntityObjectBytes(std::int32_t version) { return 2 + (version >= 
 // The smallest block definition: a class reference, its record, an empty name and a count.
 std::size_t MinBlockDefBytes(std::int32_t version) { return 2 + (version >= kPenWidthVersion ? 27 : 25) + 1 + 2; }
 
-// Room for n more records. The room of a large list is asked of the system at once (huge pages
-// where it offers them): filling a drawing of a million entities then takes a few requests, not
-// tens of thousands of page faults. For a small one the request would cost what it saves.
-template <class T>
-void ReserveMore(std::vector<T>& v, std::size_t n) {
-  constexpr std::size_t kPrepareFrom = 1 << 20;
-  if (n == 0) return;
-  v.reserve(v.size() + n);
-  if (n * sizeof(T) >= kPrepareFrom) PrepareForFilling(v.data() + v.size(), n * sizeof(T));
-}
-
 // Strings checked and stepped over, not made, while it lives.
 class SkippingStrings {
  public:
@@ -198,14 +187,14 @@ class StreamReader {
     constexpr std::uint32_t kCountFirstAbove = 16384;
     const bool countFirst = count > kCountFirstAbove && kept == RecordsKept::kAll;
     const std::array<std::size_t, 8> n = countFirst ? CountKinds(count) : std::array<std::size_t, 8>{};
-    ReserveMore(arrays.lines, n[kLine]);
-    ReserveMore(arrays.arcs, n[kArc]);
-    ReserveMore(arrays.points, n[kPoint]);
-    ReserveMore(arrays.texts, n[kText]);
-    ReserveMore(arrays.dimensions, n[kDimension]);
-    ReserveMore(arrays.solids, n[kSolid]);
-    ReserveMore(arrays.blockInserts, n[kBlockInsert]);
-    ReserveMore(order, count);
+    ReserveForFilling(arrays.lines, n[kLine]);
+    ReserveForFilling(arrays.arcs, n[kArc]);
+    ReserveForFilling(arrays.points, n[kPoint]);
+    ReserveForFilling(arrays.texts, n[kText]);
+    ReserveForFilling(arrays.dimensions, n[kDimension]);
+    ReserveForFilling(arrays.solids, n[kSolid]);
+    ReserveForFilling(arrays.blockInserts, n[kBlockInsert]);
+    ReserveForFilling(order, count);
     order.assign(count, TEntJwwRef{});
     for (std::uint32_t i = 0; i < count; ++i) {
       entity_ = i + 1;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
+#include <vector>
 
 namespace quorrin {
 
@@ -18,5 +20,28 @@ void KeepFreedMemoryForReuse();
 // drawing of a million entities then takes a few requests, not tens of thousands of page faults.
 // Contents are unchanged; where the system cannot, the pages come as they are first written.
 void PrepareForFilling(void* data, std::size_t bytes);
+
+// Room for n more elements at the end of `v`. A large list's room is prepared for filling at once
+// (a small one would cost the request what it saves), the part its elements move into included
+// when it must move. Throws as reserve throws, `v` then as it was.
+template <class T>
+void ReserveForFilling(std::vector<T>& v, std::size_t n) {
+  constexpr std::size_t kPrepareFrom = 1 << 20;
+  if (n == 0) return;
+  const std::size_t total = v.size() + n;
+  if (total * sizeof(T) < kPrepareFrom) {
+    v.reserve(total);
+    return;
+  }
+  if (v.capacity() >= total) {
+    PrepareForFilling(v.data() + v.size(), n * sizeof(T));
+    return;
+  }
+  std::vector<T> grown;
+  grown.reserve(total);
+  PrepareForFilling(grown.data(), total * sizeof(T));
+  grown.insert(grown.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+  v.swap(grown);
+}
 
 }  // namespace quorrin
