@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-std::pair<EntryFailure, std::string> UnreadableSource(const SystemResult& why) {
+Refusal UnreadableSource(const SystemResult& why) {
   switch (why.kind) {
     case SystemErrorKind::kNotFound: return {EntryFailure::kSourceMissing, "cannot be opened: no such file"};
     case SystemErrorKind::kLinkDangles: return {EntryFailure::kSourceMissing, "cannot be opened: " + why.text};
@@ -114,11 +114,8 @@ class FileConversion {
   FileConversion& operator=(const FileConversion&) = delete;
 
   void Run() {
-    if (const SystemResult opened = source_.Open(entry_.sourcePath); !opened) {
-      const auto [failure, reason] = UnreadableSource(opened);
-      return Fail(failure, reason);
-    }
-    if (entry_.targetRefusal) return Fail(entry_.targetRefusal->failure, entry_.targetRefusal->reason);
+    if (const SystemResult opened = source_.Open(entry_.sourcePath); !opened) return e_.Refuse(UnreadableSource(opened));
+    if (entry_.targetRefusal.refused()) return e_.Refuse(entry_.targetRefusal);
     drawing_.Convert(source_, e_);
     // Only a file converted in place is compared with what it was when it was read.
     if (entry_.inPlace) read_ = source_.identity();

@@ -45,7 +45,7 @@ struct ConvertFileHooks {
 
 // Why a drawing that cannot be opened is not taken up: a missing file or a link that leads
 // nowhere, something that is not a plain file, or what the system answered.
-std::pair<EntryFailure, std::string> UnreadableSource(const SystemResult& why);
+Refusal UnreadableSource(const SystemResult& why);
 // What the system's refusal to put a new file in a drawing's place means for the entry.
 EntryFailure RefusedReplacement(SystemErrorKind kind);
 // The folders whose locks an entry takes before it replaces anything: the target's, where its

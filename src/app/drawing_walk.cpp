@@ -8,16 +8,16 @@ namespace quorrin {
 
 namespace fs = std::filesystem;
 
-std::optional<RefusedName> RefusalOf(const fs::path& path, const TargetStatus& standing, std::string_view folder) {
-  if (IsReservedPath(path)) return RefusedName{path, "not a file: " + DescribeSystemError(SystemErrorKind::kReservedName), EntryFailure::kSourceNotAFile};
-  if (standing.linkFault != SystemErrorKind::kNone) return RefusedName{path, DescribeSystemError(standing.linkFault), EntryFailure::kSourceMissing};
+Refusal RefusalOf(const fs::path& path, const TargetStatus& standing, std::string_view folder) {
+  if (IsReservedPath(path)) return {EntryFailure::kSourceNotAFile, "not a file: " + DescribeSystemError(SystemErrorKind::kReservedName)};
+  if (standing.linkFault != SystemErrorKind::kNone) return {EntryFailure::kSourceMissing, DescribeSystemError(standing.linkFault)};
   switch (standing.kind) {
-    case PathKind::kFile: return std::nullopt;
-    case PathKind::kMissing: return RefusedName{path, "no such file", EntryFailure::kSourceMissing};
-    case PathKind::kFolder: return RefusedName{path, std::string(folder), EntryFailure::kSourceNotAFile};
+    case PathKind::kFile: return {};
+    case PathKind::kMissing: return {EntryFailure::kSourceMissing, "no such file"};
+    case PathKind::kFolder: return {EntryFailure::kSourceNotAFile, std::string(folder)};
     case PathKind::kOther: break;
   }
-  return RefusedName{path, "not a regular file (a device, a pipe or a socket)", EntryFailure::kSourceNotAFile};
+  return {EntryFailure::kSourceNotAFile, "not a regular file (a device, a pipe or a socket)"};
 }
 
 FolderWalk FindDrawings(const fs::path& folder, const FolderLister& list) {
@@ -43,8 +43,8 @@ FolderWalk FindDrawings(const fs::path& folder, const FolderLister& list) {
       if (kind == ListedKind::kPlainFile) standing.kind = PathKind::kFile;
       else if (kind == ListedKind::kOther) standing.kind = PathKind::kOther;
       else standing = InspectTarget(path);
-      if (std::optional<RefusedName> refused = RefusalOf(path, standing, "not a file (a link to a folder, which the walk does not follow)"))
-        walk.refused.push_back(std::move(*refused));
+      if (Refusal refused = RefusalOf(path, standing, "not a file (a link to a folder, which the walk does not follow)"); refused.refused())
+        walk.refused.push_back({path, std::move(refused.reason), refused.failure});
       else
         walk.drawings.push_back({path, kind == ListedKind::kPlainFile});
     }

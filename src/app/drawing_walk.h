@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/entry_failure.h"
+#include "app/entry_result.h"
 #include "platform/file_status.h"
 #include "platform/system_error.h"
 
@@ -29,8 +30,8 @@ struct RefusedName {
 
 // Why a drawing at `path`, where `standing` stands (as InspectTarget tells), cannot be taken: a
 // name Windows keeps for a device, a link that leads nowhere, nothing there, a folder (said as
-// `folder` says it) or something that is no plain file. Nothing for a file.
-std::optional<RefusedName> RefusalOf(const std::filesystem::path& path, const TargetStatus& standing, std::string_view folder);
+// `folder` says it) or something that is no plain file. No failure for a file.
+Refusal RefusalOf(const std::filesystem::path& path, const TargetStatus& standing, std::string_view folder);
 
 struct FolderWalk {
   std::vector<FoundDrawing> drawings;  // in sorted order

@@ -12,6 +12,15 @@
 
 namespace quorrin {
 
+// Why an entry is not to be taken up, decided before it has a result of its own (the plan, the
+// names given, the file found at a name): no failure when nothing stands in the way.
+struct Refusal {
+  EntryFailure failure = EntryFailure::kNone;
+  std::string reason;
+
+  bool refused() const { return failure != EntryFailure::kNone; }
+};
+
 struct EntryResult {
   std::string source;  // the list entry as given
   EntryOutcome outcome = EntryOutcome::kNotReached;
@@ -41,6 +50,7 @@ struct EntryResult {
 
   // Not converted, for this reason: the failure, its outcome and the words.
   void Refuse(EntryFailure why, std::string words);
+  void Refuse(const Refusal& refusal) { Refuse(refusal.failure, refusal.reason); }
   // A drawing of the list that was reached and did not come out converted.
   bool Failed() const { return IsFailedOutcome(outcome); }
 };

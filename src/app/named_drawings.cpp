@@ -30,7 +30,7 @@ NamedDrawings GatherNamedDrawings(const std::vector<std::string>& files, const D
     const fs::path path = PathFromUtf8(f);
     // A name Windows keeps for a device is refused before anything is asked about it.
     if (IsReservedPath(path)) {
-      const RefusedName r = *RefusalOf(path, TargetStatus{}, folderGiven);
+      const Refusal r = RefusalOf(path, TargetStatus{}, folderGiven);
       skip(f, r.reason, r.failure, named.missing);
       continue;
     }
@@ -53,8 +53,8 @@ NamedDrawings GatherNamedDrawings(const std::vector<std::string>& files, const D
       if (found == 0) named.noneFound.push_back(f);
     } else if (!HasJwwExtension(path)) {
       skip(f, kind == PathKind::kFolder ? "a folder (" + giveRecursive + ")" : "not a .jww file", EntryFailure::kNotJww, named.notJww);
-    } else if (const std::optional<RefusedName> r = RefusalOf(path, standing, folderGiven)) {
-      skip(f, r->reason, r->failure, named.missing);
+    } else if (const Refusal r = RefusalOf(path, standing, folderGiven); r.refused()) {
+      skip(f, r.reason, r.failure, named.missing);
     } else {
       named.drawings.push_back(f);
     }

@@ -72,7 +72,7 @@ Refusal UnreadableBackup(const SystemResult& why, const std::string& backup) {
 
 // The drawing and its backup, read and compared.
 struct Compared {
-  std::optional<Refusal> refusal;  // why the drawing is not to be put back
+  Refusal refusal;  // why the drawing is not to be put back
   WholeFile drawing, backup;
   bool backupRead = false;
   RestoreCheck check;
@@ -82,8 +82,7 @@ struct Compared {
 Compared ReadAndCompare(const fs::path& drawing, const fs::path& backup, DrawingConverter& converter) {
   Compared c;
   if (const SystemResult read = ReadWhole(drawing, c.drawing); !read) {
-    auto [failure, reason] = UnreadableSource(read);
-    c.refusal = Refusal{failure, std::move(reason)};
+    c.refusal = UnreadableSource(read);
     return c;
   }
   const std::string backupName = PathToUtf8(backup);
@@ -108,8 +107,8 @@ class PutBack {
     e_.version = c.check.version;
     if (c.backupRead) e_.backup = PathToUtf8(entry_.backup);
     // A drawing that would be put back, but for what stands at its name (read-only, a folder).
-    if (!c.refusal && entry_.targetRefusal) c.refusal = entry_.targetRefusal;
-    if (c.refusal) return Fail(c.refusal->failure, c.refusal->reason);
+    if (!c.refusal.refused() && entry_.targetRefusal.refused()) c.refusal = entry_.targetRefusal;
+    if (c.refusal.refused()) return e_.Refuse(c.refusal);
     if (c.check.sameValues) e_.reason = kSameValuesNote;
     if (options_.dryRun) {
       e_.outcome = EntryOutcome::kRestorable;
@@ -248,10 +247,10 @@ bool HasBackupBeside(const fs::path& drawing) { return KindOfPath(BackupPath(dra
 RestoreCheck CheckDrawingAgainstBackup(const fs::path& drawing) {
   DrawingConverter converter;
   Compared c = ReadAndCompare(drawing, BackupPath(drawing), converter);
-  if (!c.refusal) return c.check;
+  if (!c.refusal.refused()) return c.check;
   RestoreCheck refused = c.check;
-  refused.failure = c.refusal->failure;
-  refused.reason = c.refusal->reason;
+  refused.failure = c.refusal.failure;
+  refused.reason = c.refusal.reason;
   return refused;
 }
 

@@ -95,18 +95,18 @@ class TargetLooks {
 };
 
 // Why a target cannot be replaced, or nothing when it can.
-std::optional<Refusal> UnreplaceableTarget(const TargetStatus& target, const std::string& name) {
+Refusal UnreplaceableTarget(const TargetStatus& target, const std::string& name) {
   if (target.linkFault != SystemErrorKind::kNone)
     return Refusal{EntryFailure::kBrokenLink, "the target " + name + " is " + DescribeSystemError(target.linkFault) + "; nothing was written"};
   switch (target.kind) {
-    case PathKind::kMissing: return std::nullopt;
+    case PathKind::kMissing: return {};
     case PathKind::kFolder: return Refusal{EntryFailure::kTargetNotAFile, name + " is a folder; nothing was written"};
     case PathKind::kOther: return Refusal{EntryFailure::kTargetNotAFile, name + " is not a regular file; nothing was written"};
     case PathKind::kFile:
       if (target.readOnly) return Refusal{EntryFailure::kReadOnlyTarget, "the target " + name + " is read-only; it was not replaced"};
-      return std::nullopt;
+      return {};
   }
-  return std::nullopt;
+  return {};
 }
 
 bool Meet(const std::set<std::string>& a, const std::set<std::string>& b) {
@@ -231,7 +231,7 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
   return plan;
 }
 
-std::optional<Refusal> TargetLedger::RefusalFor(const RunPlan& plan, std::size_t i) const {
+Refusal TargetLedger::RefusalFor(const RunPlan& plan, std::size_t i) const {
   const PlannedEntry& e = plan.entries[i];
   const std::string target = PathToUtf8(e.target);
   if (const auto w = NotedUnder(writtenBy_, e.targetKeys)) {
@@ -260,7 +260,7 @@ std::optional<Refusal> TargetLedger::RefusalFor(const RunPlan& plan, std::size_t
                                                    plan.entries[k].source + ") in this run, and " + target +
                                                    " would be backed up to it too; it was not replaced, and nothing of it was written"};
   }
-  return std::nullopt;
+  return {};
 }
 
 void TargetLedger::Record(const RunPlan& plan, std::size_t i, const EntryResult& result) {

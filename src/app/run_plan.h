@@ -27,12 +27,6 @@
 
 namespace quorrin {
 
-// Why an entry is not converted, decided before it is begun.
-struct Refusal {
-  EntryFailure failure;
-  std::string reason;
-};
-
 struct PlannedEntry {
   std::string source;  // the list entry as given
   bool jww = false;    // names a drawing (".jww" in any case); the others are passed over
@@ -59,7 +53,7 @@ struct PlannedEntry {
   // it leads to (a link stays a link).
   std::filesystem::path replaces;
   // What stands at the target that must not be replaced, as the run began.
-  std::optional<Refusal> targetRefusal;
+  Refusal targetRefusal;
   // Nothing at all stood at the target as the run began (no file, folder or link).
   bool targetFree = false;
 };
@@ -76,14 +70,14 @@ RunPlan PlanRun(const std::vector<std::string>& sources, const ResolvedDestinati
 // never meet on a file, so each group has a ledger of its own, and its entries run in list order.
 class TargetLedger {
  public:
-  // Why entry `i` must not replace its target, or nothing when it may. A target is not replaced
+  // Why entry `i` must not replace its target; no failure when it may. A target is not replaced
   // when the drawing it would lose is kept nowhere else: a file listed twice (under any name that
   // leads to it) is converted once; a target that this run wrote already, under any name that may
   // be it, is replaced (its output going to the backup, as for any target) unless the backup holds
   // the file that stood there before the run; a target that is the source of an entry still to
   // come is left for that entry; and a backup is written at most once in a run: an entry whose
   // backup an earlier entry made is refused before anything of it is written.
-  std::optional<Refusal> RefusalFor(const RunPlan& plan, std::size_t i) const;
+  Refusal RefusalFor(const RunPlan& plan, std::size_t i) const;
   // Notes what entry `i` did at its target.
   void Record(const RunPlan& plan, std::size_t i, const EntryResult& result);
 

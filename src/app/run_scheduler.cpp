@@ -57,9 +57,9 @@ class Scheduler {
     status(ConvertStatus(n, count, plan_.entries[i].source));
     TargetLedger& ledger = ledgers_[plan_.entries[i].group];
     EntryResult& e = r_.entries[i];
-    if (const auto refusal = ledger.RefusalFor(plan_, i)) {
+    if (const Refusal refusal = ledger.RefusalFor(plan_, i); refusal.refused()) {
       e.target = PathToUtf8(plan_.entries[i].target);
-      e.Refuse(refusal->failure, refusal->reason);
+      e.Refuse(refusal);
       return;
     }
     ConvertFileHooks hooks;

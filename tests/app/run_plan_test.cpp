@@ -136,18 +136,18 @@ TEST(RunPlan, NamesThatMayBeOneFileAreOneTargetAndOneBackup) {
     EXPECT_EQ(plan.entries[0].group == plan.entries[1].group, c.oneGroup);
 
     TargetLedger ledger;
-    const std::optional<Refusal> first = ledger.RefusalFor(plan, 0);
-    EXPECT_EQ(first ? first->failure : EntryFailure::kNone, c.first) << (first ? first->reason : "");
+    const Refusal first = ledger.RefusalFor(plan, 0);
+    EXPECT_EQ(first.failure, c.first) << first.reason;
     EntryResult done;
-    if (first) {
-      done.Refuse(first->failure, first->reason);
+    if (first.refused()) {
+      done.Refuse(first);
     } else {
       done.outcome = EntryOutcome::kConverted;
       if (!plan.entries[0].targetFree) done.backup = Utf8(plan.entries[0].backup);
     }
     ledger.Record(plan, 0, done);
-    const std::optional<Refusal> second = ledger.RefusalFor(plan, 1);
-    EXPECT_EQ(second ? second->failure : EntryFailure::kNone, c.second) << (second ? second->reason : "");
+    const Refusal second = ledger.RefusalFor(plan, 1);
+    EXPECT_EQ(second.failure, c.second) << second.reason;
   }
 }
 
