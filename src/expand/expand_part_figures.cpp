@@ -199,7 +199,7 @@ void ReserveForPlacing(TJwwData& d, const std::vector<PartFigure>& figures) {
   for (const TEntJwwRef& e : d.entityIndex)
     if (e.kind == kBlockInsert)
       if (const TEntJwwBlock* insert = RecordAt<TEntJwwBlock>(d, e.index)) ++inserts[insert->blockNumber];
-  std::array<std::size_t, kBlockInsert + 1> perKind{};
+  std::array<std::size_t, 8> perKind{};
   std::size_t entries = 0;
   for (const PartFigure& f : figures) {
     if (f.figureGroup == 0) continue;
@@ -211,13 +211,7 @@ void ReserveForPlacing(TJwwData& d, const std::vector<PartFigure>& figures) {
     entries += found->second * def.entities.size();
   }
   try {
-    ReserveForFilling(d.lines, perKind[kLine]);
-    ReserveForFilling(d.arcs, perKind[kArc]);
-    ReserveForFilling(d.points, perKind[kPoint]);
-    ReserveForFilling(d.texts, perKind[kText]);
-    ReserveForFilling(d.dimensions, perKind[kDimension]);
-    ReserveForFilling(d.solids, perKind[kSolid]);
-    ReserveForFilling(d.blockInserts, perKind[kBlockInsert]);
+    d.ReserveMore(perKind);
     ReserveForFilling(d.entityIndex, entries);
   } catch (const std::exception&) {
     // Not the room at once (or more than an array can hold): the placing finds out for itself.

@@ -1,5 +1,7 @@
 #include "jww/model.h"
 
+#include "platform/memory_hints.h"
+
 namespace quorrin {
 
 std::size_t TEntityArrays::RecordCount() const {
@@ -17,6 +19,16 @@ void TrimSpare(std::vector<T>& v) {
   if (spare > v.size() * sizeof(T) && spare > kSpareRoomKept) v.shrink_to_fit();
 }
 }  // namespace
+
+void TEntityArrays::ReserveMore(const std::array<std::size_t, 8>& n) {
+  ReserveForFilling(lines, n[kLine]);
+  ReserveForFilling(arcs, n[kArc]);
+  ReserveForFilling(points, n[kPoint]);
+  ReserveForFilling(texts, n[kText]);
+  ReserveForFilling(dimensions, n[kDimension]);
+  ReserveForFilling(solids, n[kSolid]);
+  ReserveForFilling(blockInserts, n[kBlockInsert]);
+}
 
 void TEntityArrays::EmptyKeepingRoom() {
   lines.clear();

@@ -159,6 +159,9 @@ struct TEntityArrays {
   std::size_t RecordCount() const;
   // Empties every array; each keeps its room, for the records read into it next.
   void EmptyKeepingRoom();
+  // Room for more records of each kind, counts indexed by EntityKind (kLine .. kBlockInsert), asked
+  // of the system at once for a large array (platform/memory_hints.h). Throws as reserve throws.
+  void ReserveMore(const std::array<std::size_t, 8>& perKind);
   // Trims each array whose spare room is more than it holds and more than 4 MiB: room left from
   // a much larger drawing read into the same arrays before (an array grown record by record has
   // no more spare room than it holds).

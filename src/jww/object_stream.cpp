@@ -187,13 +187,7 @@ class StreamReader {
     constexpr std::uint32_t kCountFirstAbove = 16384;
     const bool countFirst = count > kCountFirstAbove && kept == RecordsKept::kAll;
     const std::array<std::size_t, 8> n = countFirst ? CountKinds(count) : std::array<std::size_t, 8>{};
-    ReserveForFilling(arrays.lines, n[kLine]);
-    ReserveForFilling(arrays.arcs, n[kArc]);
-    ReserveForFilling(arrays.points, n[kPoint]);
-    ReserveForFilling(arrays.texts, n[kText]);
-    ReserveForFilling(arrays.dimensions, n[kDimension]);
-    ReserveForFilling(arrays.solids, n[kSolid]);
-    ReserveForFilling(arrays.blockInserts, n[kBlockInsert]);
+    arrays.ReserveMore(n);
     ReserveForFilling(order, count);
     order.assign(count, TEntJwwRef{});
     for (std::uint32_t i = 0; i < count; ++i) {
