@@ -107,22 +107,22 @@ int main(int argc, char** argv) {
 
   quorrin::gui::MainWindowSetup setup = quorrin::gui::SetupForExecutable(quorrin::ExecutablePath());
   setup.commandLine = files;
-  quorrin::gui::MainWindow form1(setup);
+  quorrin::gui::MainWindow mainWindow(setup);
   if (files.empty()) {
-    form1.show();  // FirstShown runs as the window is first shown
+    mainWindow.show();  // FirstShown runs as the window is first shown
   } else {
-    form1.FirstShown();  // converts and closes; the main window need not appear
-    if (form1.Session().Closed()) return 0;
+    mainWindow.FirstShown();  // converts and closes; the main window need not appear
+    if (mainWindow.Session().Closed()) return 0;
     // Drawings were left unconverted (or the run could not start), or part figures were left in
     // one: the window stays to say so. Off-screen no one can read it, so what it shows goes to
     // the standard error instead, and only a shortfall is a failure.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-      std::fprintf(stderr, "quorrin: %s\n", form1.StatusText().toUtf8().constData());
-      const QListWidget* progress = form1.progress->list;
+      std::fprintf(stderr, "quorrin: %s\n", mainWindow.StatusText().toUtf8().constData());
+      const QListWidget* progress = mainWindow.progress->list;
       for (int i = 0; i < progress->count(); ++i) std::fprintf(stderr, "  %s\n", progress->item(i)->text().toUtf8().constData());
-      return form1.Session().LastRunFellShort() ? 1 : 0;
+      return mainWindow.Session().LastRunFellShort() ? 1 : 0;
     }
-    form1.show();
+    mainWindow.show();
   }
   return QApplication::exec();
 }

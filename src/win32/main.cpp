@@ -36,15 +36,15 @@ std::vector<std::string> Arguments() {
 }
 
 int Screenshot(HINSTANCE instance, const std::vector<std::string>& arguments) {
-  win32::MainWindow form1(instance, win32::MainWindowSetup{});
-  form1.Show();
-  form1.Session().FilesDropped({arguments.begin() + 2, arguments.end()});
+  win32::MainWindow mainWindow(instance, win32::MainWindowSetup{});
+  mainWindow.Show();
+  mainWindow.Session().FilesDropped({arguments.begin() + 2, arguments.end()});
   // Painted, and seen by the screen, before the copy is taken.
   for (int round = 0; round < 20; ++round) {
-    form1.ProcessWaitingMessages();
+    mainWindow.ProcessWaitingMessages();
     Sleep(25);
   }
-  if (const SystemResult written = win32::WriteWindowPicture(form1.Handle(), PathFromUtf8(arguments[1])); !written) {
+  if (const SystemResult written = win32::WriteWindowPicture(mainWindow.Handle(), PathFromUtf8(arguments[1])); !written) {
     MessageBoxW(nullptr, win32::Wide(arguments[1] + ": " + written.message).c_str(), L"Quorrin", MB_OK | MB_ICONERROR);
     return 1;
   }
@@ -66,20 +66,20 @@ int main() {
   win32::MainWindowSetup setup = win32::SetupForExecutable(ExecutablePath());
   setup.commandLine = std::move(arguments);
   const bool fromCommandLine = !setup.commandLine.empty();
-  win32::MainWindow form1(instance, setup);
+  win32::MainWindow mainWindow(instance, setup);
   if (fromCommandLine) {
-    form1.FirstShown();  // converts and closes; the main window need not appear
-    if (form1.Session().Closed()) return 0;
+    mainWindow.FirstShown();  // converts and closes; the main window need not appear
+    if (mainWindow.Session().Closed()) return 0;
     // A run that an error ended, that left drawings unconverted or whose desktop or documents
     // folder is missing: the window stays, to be seen with its message, status and progress list.
   }
   // As the program's starter asked (minimised, say), through the start-up information.
-  ShowWindow(form1.Handle(), fromCommandLine ? SW_SHOWNORMAL : SW_SHOWDEFAULT);
+  ShowWindow(mainWindow.Handle(), fromCommandLine ? SW_SHOWNORMAL : SW_SHOWDEFAULT);
 
   MSG msg{};
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     // The dialog keys: Tab between the controls, Alt with the underlined letters.
-    if (IsWindow(form1.Handle()) && IsDialogMessageW(form1.Handle(), &msg)) continue;
+    if (IsWindow(mainWindow.Handle()) && IsDialogMessageW(mainWindow.Handle(), &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
