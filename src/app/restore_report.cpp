@@ -14,17 +14,12 @@ std::string RestoreReportJson(const RestoreResult& run, const std::vector<Skippe
   json.Field("dryRun", run.dryRun).Field("stopped", run.stopped);
   json.Field("restored", run.restored).Field("failed", run.failed);
   json.Key("files").BeginArray();
-  for (const SkippedFile& s : skipped)
-    json.BeginObject().Field("source", s.path).Field("outcome", "skipped").Field("reason", s.reason).Field("failure", FailureName(s.failure)).EndObject();
+  WriteSkippedRecords(json, skipped);
   for (const EntryResult& e : run.entries) {
-    json.BeginObject().Field("source", e.source).Field("outcome", OutcomeName(e.outcome));
-    if (!e.reason.empty()) json.Field("reason", e.reason);
-    if (e.failure != EntryFailure::kNone) json.Field("failure", FailureName(e.failure));
-    if (e.outcome != EntryOutcome::kNotJww && e.outcome != EntryOutcome::kNotReached) {
-      json.Field("target", e.target).Field("backup", e.backup);
-      if (e.version != 0) json.Field("version", e.version);
-      json.Field("seconds", e.seconds);
-    }
+    if (!BeginEntryRecord(json, e)) continue;
+    json.Field("target", e.target).Field("backup", e.backup);
+    if (e.version != 0) json.Field("version", e.version);
+    json.Field("seconds", e.seconds);
     json.EndObject();
   }
   json.EndArray();

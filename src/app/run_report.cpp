@@ -37,16 +37,24 @@ std::vector<std::string> EntryWarnings(const EntryResult& e) {
   return warnings;
 }
 
-namespace {
+void WriteSkippedRecords(JsonWriter& json, const std::vector<SkippedFile>& skipped) {
+  for (const SkippedFile& s : skipped)
+    json.BeginObject().Field("source", s.path).Field("outcome", "skipped").Field("reason", s.reason).Field("failure", FailureName(s.failure)).EndObject();
+}
 
-void WriteEntryRecord(JsonWriter& json, const EntryResult& e) {
+bool BeginEntryRecord(JsonWriter& json, const EntryResult& e) {
   json.BeginObject().Field("source", e.source).Field("outcome", OutcomeName(e.outcome));
   if (!e.reason.empty()) json.Field("reason", e.reason);
   if (e.failure != EntryFailure::kNone) json.Field("failure", FailureName(e.failure));
-  if (e.outcome == EntryOutcome::kNotJww || e.outcome == EntryOutcome::kNotReached) {
-    json.EndObject();
-    return;
-  }
+  if (e.outcome != EntryOutcome::kNotJww && e.outcome != EntryOutcome::kNotReached) return true;
+  json.EndObject();
+  return false;
+}
+
+namespace {
+
+void WriteEntryRecord(JsonWriter& json, const EntryResult& e) {
+  if (!BeginEntryRecord(json, e)) return;
   json.Field("target", e.target).Field("backup", e.backup);
   // The first backup held another drawing: it stays, and the copy went beside it.
   if (!e.otherBackup.empty()) json.Field("otherBackup", e.otherBackup);
@@ -83,8 +91,7 @@ std::string Report(const RunResult& run, const std::vector<SkippedFile>& skipped
   json.Field("jobs", jobs).Field("stopped", run.stopped);
   json.Field("converted", run.converted).Field("failed", run.failed);
   json.Key("files").BeginArray();
-  for (const SkippedFile& s : skipped)
-    json.BeginObject().Field("source", s.path).Field("outcome", "skipped").Field("reason", s.reason).Field("failure", FailureName(s.failure)).EndObject();
+  WriteSkippedRecords(json, skipped);
   for (std::size_t i = 0; i < run.entries.size(); ++i) record(json, i);
   json.EndArray();
   json.EndObject();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/entry_result.h"
+#include "app/json_writer.h"
 
 namespace quorrin {
 
@@ -26,6 +27,12 @@ std::string EntryRecordJson(const EntryResult& e);
 // with a core of its own): records[i], where it is not empty, is entry i's record as
 // EntryRecordJson wrote it there, and stands for the entry; the run's entries still give the counts.
 std::string RunReportFromRecords(const RunResult& run, const std::vector<std::string>& records, unsigned jobs);
+
+// The parts every report of this shape shares (restore's too): a record per file skipped, and the
+// head of an entry's record (its source, outcome, reason and failure). BeginEntryRecord closes the
+// record of an entry that was passed over or not reached, and says whether the rest may follow.
+void WriteSkippedRecords(JsonWriter& json, const std::vector<SkippedFile>& skipped);
+bool BeginEntryRecord(JsonWriter& json, const EntryResult& e);
 
 // The warnings of one entry: degenerate geometry given a defined result, part figures not dissolved,
 // values that were not numbers written as 0.

@@ -112,13 +112,15 @@ extern "C" {
 
 // Converts a drawing of `size` bytes at `data`; the outcome (EntryOutcome's number). Its entry
 // and record wait in quorrin_last_entry_*, a converted drawing's output in quorrin_output_*.
-EMSCRIPTEN_KEEPALIVE int quorrin_convert(const std::uint8_t* data, std::size_t size, const char* source, const char* target) {
+// `inPlace`: it goes back into its own folder (quorrin_in_place), where it must be told again; a
+// drawing for the zip is not looked at twice.
+EMSCRIPTEN_KEEPALIVE int quorrin_convert(const std::uint8_t* data, std::size_t size, const char* source, const char* target, int inPlace) {
   WebRun& s = State();
   s.last = EntryResult{};
   s.last.source = source;
   s.last.target = target;
   s.sourceSize = size;
-  s.sourceFingerprint = Fingerprint(Bytes(data, size));
+  s.sourceFingerprint = inPlace != 0 ? Fingerprint(Bytes(data, size)) : 0;
   s.step = InPlaceStep::kLeave;
   s.converter.Convert(Bytes(data, size), s.last);
   return static_cast<int>(s.last.outcome);

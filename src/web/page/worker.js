@@ -81,7 +81,7 @@ async function convert(item, given) {
         core.HEAPU8.set(bytes, at);
         bytes = null;
         try {
-          core.ccall('quorrin_convert', 'number', ['number', 'number', 'string', 'string'], [at, length, item.source, item.target]);
+          core.ccall('quorrin_convert', 'number', ['number', 'number', 'string', 'string', 'number'], [at, length, item.source, item.target, item.wait ? 1 : 0]);
         } finally {
           core._free(at);
         }
@@ -312,7 +312,7 @@ function warmUp(times) {
   const at = core._malloc(binary.length);
   for (let i = 0; i < binary.length; i++) core.HEAPU8[at + i] = binary.charCodeAt(i);
   for (let i = 0; i < times; i++) {
-    core.ccall('quorrin_convert', 'number', ['number', 'number', 'string', 'string'], [at, binary.length, '', '']);
+    core.ccall('quorrin_convert', 'number', ['number', 'number', 'string', 'string', 'number'], [at, binary.length, '', '', 0]);
     lastEntry();
     lastRecord();
     core._quorrin_output_release();
