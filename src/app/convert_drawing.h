@@ -31,9 +31,8 @@ class DrawingConverter {
 
   // The checked output of the last conversion; empty when it did not convert.
   const std::string& Output() const { return output_; }
-  // That output as its check read it back, and where each of its entities came from (a source
-  // entity, or one placed: OutputOrigins); only after a conversion, until the next.
-  const TJwwData& OutputDrawing() const { return check_.readBack; }
+  // Where each entity of that output came from (a source entity, or one placed: OutputOrigins);
+  // only after a conversion, until the next.
   std::vector<std::uint32_t> OutputOrigins() const { return quorrin::OutputOrigins(check_); }
 
   // Lets go of the memory kept for the next drawing (a page, whose memory is scarce, after each).

@@ -91,6 +91,7 @@ RestoreCheck CheckAgainstBackup(std::string_view drawing, std::string_view backu
   c.version = converted.version;
   // Read only when its bytes are not what a conversion writes.
   std::optional<DrawingAsRead> read;
+  TJwwData output;  // the conversion's output, read whole for its values
   std::string difference;
   std::vector<bool> placed = PlacedEntities(converter, {});
   // Each conversion dissolves up to fifteen figures: so many conversions in place at most can have
@@ -104,7 +105,9 @@ RestoreCheck CheckAgainstBackup(std::string_view drawing, std::string_view backu
     if (!read) read = ReadForValues(drawing);
     if (!read->whole) {
       difference = read->why;
-    } else if (const auto d = FirstValueDifference(read->drawing, converter.OutputDrawing(), placed)) {
+    } else if (!ReadDrawing(output, reinterpret_cast<const std::uint8_t*>(converter.Output().data()), converter.Output().size())) {
+      difference = "the output of converting its backup could not be read again";
+    } else if (const auto d = FirstValueDifference(read->drawing, output, placed)) {
       // Said of the first conversion, the one that most drawings had.
       if (difference.empty()) difference = "it differs first in " + *d;
     } else {

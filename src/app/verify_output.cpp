@@ -35,53 +35,6 @@ const TEntJwwCommon* CommonOf(const TEntityArrays& a, const TEntJwwRef& e) {
   return common;
 }
 
-// The writer puts 0 for a value that is not a finite number, so a carried record is expected
-// with 0 there: a NaN is never equal to itself, and an infinity is not what the file holds.
-void AsWritten(double& v) {
-  if (!std::isfinite(v)) v = 0.0;
-}
-void ValuesAsWritten(TEntJwwSen& r) {
-  for (double* v : {&r.startX, &r.startY, &r.endX, &r.endY}) AsWritten(*v);
-}
-void ValuesAsWritten(TEntJwwEnko& r) {
-  for (double* v : {&r.centerX, &r.centerY, &r.radius, &r.startAngle, &r.arcAngle, &r.tiltAngle, &r.flatness}) AsWritten(*v);
-}
-void ValuesAsWritten(TEntJwwTen& r) {
-  for (double* v : {&r.x, &r.y, &r.angle, &r.scale}) AsWritten(*v);
-}
-void ValuesAsWritten(TEntJwwMoji& r) {
-  for (double* v : {&r.startX, &r.startY, &r.endX, &r.endY, &r.sizeX, &r.sizeY, &r.spacing, &r.angle}) AsWritten(*v);
-}
-void ValuesAsWritten(TEntJwwSunpou& r) {
-  for (TEntJwwSen* l : {&r.line, &r.subLine1, &r.subLine2}) ValuesAsWritten(*l);
-  ValuesAsWritten(r.label);
-  for (TEntJwwTen* p : {&r.subPoint1, &r.subPoint2, &r.subPoint3, &r.subPoint4}) ValuesAsWritten(*p);
-}
-void ValuesAsWritten(TEntJwwSolid& r) {
-  for (double* v : {&r.point1X, &r.point1Y, &r.point2X, &r.point2Y, &r.point3X, &r.point3Y, &r.point4X, &r.point4Y}) AsWritten(*v);
-}
-void ValuesAsWritten(TEntJwwBlock& r) {
-  for (double* v : {&r.refX, &r.refY, &r.scaleX, &r.scaleY, &r.rotation}) AsWritten(*v);
-}
-
-// Equal as the writer writes them. Records are copied only when they differ as they are.
-template <class R>
-bool SameAsWritten(const R* x, const R* y) {
-  if (!x || !y) return false;
-  if (*x == *y) return true;
-  R a = *x, b = *y;
-  ValuesAsWritten(a);
-  ValuesAsWritten(b);
-  return a == b;
-}
-
-bool SameRecord(const TEntityArrays& a, const TEntJwwRef& ea, const TEntityArrays& b, const TEntJwwRef& eb) {
-  if (ea.kind != eb.kind) return false;
-  bool same = false;
-  VisitRecord(a, ea, [&]<class R>(const R& x) { same = SameAsWritten(&x, RecordAt<R>(b, eb.index)); });
-  return same;
-}
-
 bool IsLive(const TEntJwwRef& e) { return IsEntityKind(e.kind); }
 
 // The image references of the texts among `order`.
@@ -121,13 +74,16 @@ class Checker {
 
   // Replays the expansion over the source's drawing order, entity kinds only.
   bool Simulate() {
-    const TEntityArrays& r = before_.records;
     seq_.clear();
     // Room for the source's order and the entities placed, taken once: the written order holds
     // at least as many.
     std::size_t placed = 0;
     for (const FigureReport& f : report_.figures) placed += f.entitiesPlaced;
     ReserveForFilling(seq_, before_.order.size() + std::min(placed, written_.entityIndex.size()));
+    // Where the block inserts stand in seq_, in its order: a figure's inserts are sought among
+    // them, not in the whole order (a placed insert of a nested figure is added as it is placed).
+    std::vector<std::uint32_t> inserts;
+    inserts.reserve(before_.blockInserts.size());
     for (std::size_t p = 0; p < before_.order.size(); ++p) {
       const TEntJwwRef& e = before_.order[p];
       Expected x;
@@ -135,18 +91,20 @@ class Checker {
       x.sourcePosition = static_cast<std::uint32_t>(p);
       x.removed = !IsLive(e);
       if (e.kind == kBlockInsert) {
-        const TEntJwwBlock* insert = RecordAt<TEntJwwBlock>(r, e.index);
+        const auto i = static_cast<std::size_t>(e.index);
+        const TEntJwwBlock* insert = e.index >= 0 && i < before_.blockInserts.size() ? &before_.blockInserts[i] : nullptr;
         if (!insert) return Fail("the source's drawing order names a block insert that is not there");
         x.blockNumber = insert->blockNumber;
         x.layer = insert->common.layer;
         x.penStyle = insert->common.penStyle;
+        inserts.push_back(static_cast<std::uint32_t>(p));
       }
       seq_.push_back(x);
     }
     std::unordered_map<std::uint32_t, std::size_t> shown;
     for (std::size_t i = 0; i < before_.definitions.size(); ++i)
       if (!before_.definitions[i].empty) shown.emplace(before_.definitions[i].number, i);
-    const bool anyInsert = !r.blockInserts.empty();
+    const bool anyInsert = !before_.blockInserts.empty();
 
     for (std::size_t k = 0; k < before_.figures.size(); ++k) {
       const PartFigure& pf = before_.figures[k];
@@ -171,9 +129,10 @@ class Checker {
       }
       const auto group = static_cast<std::uint16_t>(pf.figureGroup);
       std::size_t dissolved = 0;
-      const std::size_t walkEnd = seq_.size();
-      for (std::size_t i = 0; i < walkEnd; ++i) {
-        if (seq_[i].kind != kBlockInsert || seq_[i].removed || seq_[i].blockNumber != def.number) continue;
+      const std::size_t walkEnd = inserts.size();
+      for (std::size_t n = 0; n < walkEnd; ++n) {
+        const std::uint32_t i = inserts[n];
+        if (seq_[i].removed || seq_[i].blockNumber != def.number) continue;
         if (dissolved == f->insertsDissolved) {
           if (f->storageFailed) break;
           return Fail("an insert of the " + Name(*f) + " was left in the drawing");
@@ -190,6 +149,7 @@ class Checker {
           x.layer = keepOwn ? e.layer : insertLayer;
           x.penStyle = e.penStyle;
           x.blockNumber = e.blockNumber;
+          if (x.kind == kBlockInsert) inserts.push_back(static_cast<std::uint32_t>(seq_.size()));
           seq_.push_back(x);
         }
         ++dissolved;
@@ -217,11 +177,15 @@ class Checker {
       const auto where = [b] { return " (entity " + std::to_string(b + 1) + " of the output)"; };
       if (got.kind != x.kind) return Fail(std::string("a ") + KindName(got.kind) + " stands where a " + KindName(x.kind) + " belongs" + where());
       if (!x.placed) {
-        if (!SameRecord(before_.records, before_.order[x.sourcePosition], written_, written_.entityIndex[w]))
+        const TEntJwwRef& source = before_.order[x.sourcePosition];
+        const std::vector<std::uint64_t>& ofKind = before_.fingerprints[source.kind];
+        const auto i = static_cast<std::size_t>(source.index);
+        if (source.index < 0 || i >= ofKind.size() || written_.entityIndex[w].kind != x.kind ||
+            RecordFingerprint(written_, written_.entityIndex[w], before_.version) != ofKind[i])
           return Fail(std::string("the ") + KindName(x.kind) + " " + std::to_string(x.sourcePosition + 1) +
                       " of the source was changed" + where());
       } else {
-        const TEntJwwCommon* c = CommonOf(back_, got);
+        const TEntJwwCommon* c = b < back_.commons.size() ? &back_.commons[b] : nullptr;
         if (!c) return Fail("an entity of the output is missing" + where());
         if (c->layerGroup != AsWritten(x.group))
           return Fail(std::string("a ") + KindName(x.kind) + " of the " + Name(report_.figures[x.figure]) + " is on layer group " +
@@ -341,13 +305,8 @@ SourceSnapshot TakeSnapshot(const TJwwData& d) {
     to = from;
   };
   copy(s.order, d.entityIndex);
-  copy(s.records.lines, d.lines);
-  copy(s.records.arcs, d.arcs);
-  copy(s.records.points, d.points);
-  copy(s.records.texts, d.texts);
-  copy(s.records.dimensions, d.dimensions);
-  copy(s.records.solids, d.solids);
-  copy(s.records.blockInserts, d.blockInserts);
+  s.fingerprints = FingerprintRecords(d, s.version);
+  copy(s.blockInserts, d.blockInserts);
   s.definitions.resize(d.blockDefs.size());
   for (std::size_t i = 0; i < d.blockDefs.size(); ++i) {
     const TEntJwwBlockDef& def = d.blockDefs[i];
@@ -395,7 +354,7 @@ VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, 
   }
 
   TJwwData& back = scratch.readBack;
-  if (const DrawingResult read = ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size()); !read) {
+  if (const DrawingResult read = ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size(), RecordsKept::kCommonsAndInserts); !read) {
     r.problem = "the output cannot be read back: " + read.message;
     r.noMemory = read.failure == DrawingFailure::kNoMemory;
     return r;

@@ -22,6 +22,7 @@
 
 #include "expand/expand_part_figures.h"
 #include "jww/model.h"
+#include "jww/record_fingerprint.h"
 
 namespace quorrin {
 
@@ -51,7 +52,10 @@ struct SourceSnapshot {
 
   std::int32_t version = 0;
   std::vector<TEntJwwRef> order;  // the top-level drawing order as read
-  TEntityArrays records;          // the top-level records as read (definitions not included)
+  // The fingerprints of the top-level records as read (jww/record_fingerprint.h): a kept record
+  // is compared by its fingerprint, not with a copy of the drawing's records.
+  RecordFingerprints fingerprints;
+  std::vector<TEntJwwBlock> blockInserts;  // the top-level block inserts as read
   std::vector<Definition> definitions;
   std::vector<PartFigure> figures;  // the part figures the expansion will take up
   // Gathered only for a drawing that binds images: those images, and the image references of
@@ -78,7 +82,9 @@ struct ExpectedEntity {
 static_assert(sizeof(ExpectedEntity) == 24);
 
 // What a job keeps from one check to the next: the drawing read back and the buffers, so that a
-// check does not ask the system for fresh memory (and fault it in) for every file.
+// check does not ask the system for fresh memory (and fault it in) for every file. The drawing is
+// read back with the attribute blocks of its entities and its block inserts, not their records
+// (RecordsKept::kCommonsAndInserts): that is all the check looks at.
 struct VerifyScratch {
   TJwwData readBack;
   std::vector<ExpectedEntity> expected;

@@ -62,6 +62,7 @@ void TJwwData::Reset() {
   EmptyKeepingRoom();
   static_cast<THeaderTables&>(*this) = THeaderTables();
   entityIndex.clear();
+  commons.clear();
   blockDefs.clear();
   boundImages.clear();
 }
@@ -70,6 +71,7 @@ void TJwwData::Clear() {
   static_cast<TEntityArrays&>(*this) = TEntityArrays();
   std::vector<TEntJwwBlockDef>().swap(blockDefs);
   std::vector<TEntJwwRef>().swap(entityIndex);
+  std::vector<TEntJwwCommon>().swap(commons);
   std::vector<TBindImageType>().swap(boundImages);
   Reset();
 }

@@ -218,6 +218,9 @@ enum class RecordsKept {
   // memory. The order's other entries name no record (their index is kRecordNotKept), so that such
   // a drawing cannot be written as if it were whole.
   kInsertsOnly,
+  // As kInsertsOnly, and the attribute block of every entity of the drawing order, in `commons`
+  // (that of an insert as well): what the output's check looks at, in a fifth of the memory.
+  kCommonsAndInserts,
 };
 constexpr std::int32_t kRecordNotKept = -1;
 
@@ -226,6 +229,9 @@ class TJwwData : public TEntityArrays, public THeaderTables {
   TJwwData();
 
   std::vector<TEntJwwRef> entityIndex;  // the drawing order; removed entries are kind 0
+  // Only of a reading that keeps RecordsKept::kCommonsAndInserts: the attribute block of each
+  // entity of entityIndex, by its position there. Empty otherwise; nothing writes it.
+  std::vector<TEntJwwCommon> commons;
   std::vector<TEntJwwBlockDef> blockDefs;
 
   std::vector<TBindImageType> boundImages;

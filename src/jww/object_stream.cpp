@@ -167,14 +167,17 @@ class StreamReader {
   }
 
   // Reads a record of the kind, checked as any other, into a scratch record that is read over
-  // and over; its strings are not made.
-  void ReadAndDrop(std::uint32_t kind) {
+  // and over; its strings are not made. Returns its attribute block.
+  const TEntJwwCommon& ReadAndDrop(std::uint32_t kind) {
     const SkippingStrings skipping(in_);
+    const TEntJwwCommon* common = nullptr;
     WithRecordType(kind, [&]<class R>(std::type_identity<R>) {
       auto& records = RecordsOf<R>(scratch_);
       if (records.empty()) records.emplace_back();
       SerializeRecord(in_, records.front());
+      common = &records.front().common;
     });
+    return *common;
   }
 
   void ReadEntityList(std::vector<TEntJwwRef>& order, TEntityArrays& arrays, RecordsKept kept = RecordsKept::kAll) {
@@ -190,13 +193,17 @@ class StreamReader {
     arrays.ReserveMore(n);
     ReserveForFilling(order, count);
     order.assign(count, TEntJwwRef{});
+    // Only the drawing's own list is read with fewer records kept.
+    std::vector<TEntJwwCommon>* commons = kept == RecordsKept::kCommonsAndInserts ? &d_.commons : nullptr;
+    if (commons) ReserveForFilling(*commons, count);
     for (std::uint32_t i = 0; i < count; ++i) {
       entity_ = i + 1;
       kind_ = 0;
       const std::uint32_t kind = ReadEntityTag();
       kind_ = kind;
-      if (kept == RecordsKept::kInsertsOnly && kind != kBlockInsert) {
-        ReadAndDrop(kind);
+      if (kept != RecordsKept::kAll && kind != kBlockInsert) {
+        const TEntJwwCommon& common = ReadAndDrop(kind);
+        if (commons) commons->push_back(common);
         order[i] = {kind, kRecordNotKept};
         runningIndex_++;
         continue;
@@ -212,6 +219,7 @@ class StreamReader {
           throw;
         }
         order[i] = {kind, static_cast<std::int32_t>(records.size() - 1)};
+        if (commons) commons->push_back(r.common);
       });
       runningIndex_++;
     }

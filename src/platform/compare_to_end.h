@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -40,7 +41,10 @@ SystemResult CompareToEnd(ReadAt&& readAt, std::string_view expected, std::strin
     if (SystemResult read = readAt(offset, chunk.data(), chunk.size(), got); !read) return read;
     if (!differs) {
       const std::size_t n = offset < expected.size() ? static_cast<std::size_t>(std::min<std::uint64_t>(got, expected.size() - offset)) : 0;
-      const std::size_t same = static_cast<std::size_t>(std::mismatch(chunk.data(), chunk.data() + n, expected.data() + offset).first - chunk.data());
+      // Compared as a block first: the byte that differs is sought only in a piece that differs.
+      std::size_t same = n;
+      if (n > 0 && std::memcmp(chunk.data(), expected.data() + offset, n) != 0)
+        same = static_cast<std::size_t>(std::mismatch(chunk.data(), chunk.data() + n, expected.data() + offset).first - chunk.data());
       if (same < got) {
         differs = true;
         result.firstDifference = offset + same;

@@ -20,14 +20,16 @@ namespace {
 
 struct Converted {
   std::string bytes;
-  TJwwData drawing;  // as its check read it back
+  TJwwData drawing;  // the bytes read
 };
 
 Converted Convert(DrawingConverter& converter, const std::string& source) {
   EntryResult e;
   converter.Convert(source, e);
   EXPECT_EQ(e.outcome, EntryOutcome::kConverted) << e.reason;
-  return {converter.Output(), converter.OutputDrawing()};
+  Converted c{converter.Output(), {}};
+  EXPECT_TRUE(Reads(c.drawing, c.bytes));
+  return c;
 }
 
 // Bytes with the value at `at` scaled by 1 + `share`, or moved by `offset`.

@@ -1,0 +1,114 @@
+#include "jww/record_fingerprint.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "jww/entity_kinds.h"
+#include "jww/entity_records.h"
+
+namespace quorrin {
+
+namespace {
+
+__extension__ using Wide = unsigned __int128;
+
+// An archive for the layouts that writes nothing: each value is mixed into a state by a 64 × 64 →
+// 128-bit multiplication whose halves are folded together, a mixing that no two values of one
+// field undo. The records of a list are fingerprinted one after another with chains of their own,
+// which the processor runs side by side.
+class FingerprintArchive {
+ public:
+  static constexpr bool kReading = false;
+  explicit FingerprintArchive(std::int32_t v, std::uint32_t kind) : version(v) { Mix(kind); }
+
+  std::int32_t version;
+
+  void u8(std::uint8_t v) { Mix(v); }
+  void u16(std::uint16_t v) { Mix(v); }
+  void u32(std::uint32_t v) { Mix(v); }
+  void i32(std::int32_t v) { Mix(static_cast<std::uint32_t>(v)); }
+  void f64(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    // Not a finite number: written as 0.
+    if ((bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull) bits = 0;
+    Mix(bits);
+  }
+  template <std::size_t N>
+  void f64(const std::array<double, N>& a) {
+    for (double v : a) f64(v);
+  }
+  void Common(const TEntJwwCommon& c, std::uint32_t /*kind*/) {
+    Mix(std::uint64_t{c.group} << 32 | std::uint64_t{c.penStyle} << 16 | c.penColor);
+    Mix(std::uint64_t{c.penWidth} << 48 | std::uint64_t{c.layer} << 32 | std::uint64_t{c.layerGroup} << 16 | c.flags);
+  }
+  void Str(const JwwString& s, StrRule /*rule*/) {
+    Bytes(s.bytes);
+    Mix(s.unicodeForm());
+    if (s.unicodeForm()) {
+      const std::u16string& text = s.original();
+      Bytes(std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)));
+    }
+  }
+
+  std::uint64_t Value() const {
+    // The last multiplication's high half has not yet reached every bit of the low one.
+    std::uint64_t h = h_ ^ (h_ >> 31);
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return h == 0 ? 1 : h;
+  }
+
+ private:
+  void Mix(std::uint64_t v) {
+    const Wide m = static_cast<Wide>(h_ ^ v) * 0x9E3779B97F4A7C15ull;
+    h_ = static_cast<std::uint64_t>(m) ^ static_cast<std::uint64_t>(m >> 64);
+  }
+  void Bytes(std::string_view b) {
+    Mix(b.size());
+    std::size_t i = 0;
+    for (; i + 8 <= b.size(); i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b.data() + i, 8);
+      Mix(w);
+    }
+    if (i < b.size()) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, b.data() + i, b.size() - i);
+      Mix(w);
+    }
+  }
+
+  std::uint64_t h_ = 0x243F6A8885A308D3ull;
+};
+
+template <class R>
+std::uint64_t FingerprintOf(const R& r, std::uint32_t kind, std::int32_t version) {
+  FingerprintArchive f(version, kind);
+  SerializeRecord(f, r);
+  return f.Value();
+}
+
+}  // namespace
+
+std::uint64_t RecordFingerprint(const TEntityArrays& arrays, const TEntJwwRef& e, std::int32_t version) {
+  std::uint64_t fingerprint = 0;
+  VisitRecord(arrays, e, [&](const auto& r) { fingerprint = FingerprintOf(r, e.kind, version); });
+  return fingerprint;
+}
+
+RecordFingerprints FingerprintRecords(const TEntityArrays& arrays, std::int32_t version) {
+  RecordFingerprints all;
+  for (std::uint32_t kind = kLine; kind <= kBlockInsert; ++kind) {
+    WithRecordType(kind, [&]<class R>(std::type_identity<R>) {
+      const std::vector<R>& records = RecordsOf<R>(arrays);
+      std::vector<std::uint64_t>& out = all[kind];
+      out.resize(records.size());
+      for (std::size_t i = 0; i < records.size(); ++i) out[i] = FingerprintOf(records[i], kind, version);
+    });
+  }
+  return all;
+}
+
+}  // namespace quorrin
