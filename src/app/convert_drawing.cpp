@@ -17,7 +17,8 @@ using Clock = std::chrono::steady_clock;
 // The steps, each ending the entry with its failure when it fails.
 class Road {
  public:
-  Road(TJwwData& d, VerifyScratch& check, std::string& output, EntryResult& e) : d_(d), check_(check), output_(output), e_(e) {}
+  Road(TJwwData& d, VerifyScratch& check, std::string& output, EntryResult& e, AlongsideCheck* alongside)
+      : d_(d), check_(check), output_(output), e_(e), alongside_(alongside) {}
 
   template <class Read>
   void Run(Read read, std::uint64_t sourceSize) {
@@ -45,6 +46,7 @@ class Road {
 
     // The bytes handed on are the bytes checked: read back as a drawing and compared with the source.
     const auto started = Clock::now();
+    const Finishing finishing(alongside_, output_);
     VerifyResult check;
     try {
       check = VerifyOutputBytes(output_, output_, d_, before, e_.expansion, check_);
@@ -66,14 +68,31 @@ class Road {
   VerifyScratch& check_;
   std::string& output_;
   EntryResult& e_;
+  AlongsideCheck* alongside_;
+
+  // The work alongside the check, from its start to its end, whatever ends it.
+  class Finishing {
+   public:
+    Finishing(AlongsideCheck* alongside, std::string_view output) : alongside_(alongside) {
+      if (alongside_) alongside_->Start(output);
+    }
+    ~Finishing() {
+      if (alongside_) alongside_->Finish();
+    }
+    Finishing(const Finishing&) = delete;
+    Finishing& operator=(const Finishing&) = delete;
+
+   private:
+    AlongsideCheck* alongside_;
+  };
 };
 
 }  // namespace
 
 template <class Read>
-void DrawingConverter::Run(Read read, std::uint64_t sourceSize, EntryResult& entry) {
+void DrawingConverter::Run(Read read, std::uint64_t sourceSize, EntryResult& entry, AlongsideCheck* alongside) {
   try {
-    Road(drawing_, check_, output_, entry).Run(read, sourceSize);
+    Road(drawing_, check_, output_, entry, alongside).Run(read, sourceSize);
   } catch (const std::bad_alloc&) {
     entry.Refuse(EntryFailure::kNoMemory, "not enough memory");
   } catch (const std::exception& x) {
@@ -87,12 +106,12 @@ void DrawingConverter::Run(Read read, std::uint64_t sourceSize, EntryResult& ent
 
 void DrawingConverter::Convert(std::string_view source, EntryResult& entry) {
   const auto read = [&](TJwwData& d) { return ReadDrawing(d, reinterpret_cast<const std::uint8_t*>(source.data()), source.size()); };
-  Run(read, source.size(), entry);
+  Run(read, source.size(), entry, nullptr);
 }
 
-void DrawingConverter::Convert(InputFile& source, EntryResult& entry) {
+void DrawingConverter::Convert(InputFile& source, EntryResult& entry, AlongsideCheck* alongside) {
   const auto read = [&](TJwwData& d) { return ReadDrawing(d, source, &window_); };
-  Run(read, source.size(), entry);
+  Run(read, source.size(), entry, alongside);
 }
 
 void DrawingConverter::Release() {

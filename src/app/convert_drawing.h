@@ -20,14 +20,27 @@
 
 namespace quorrin {
 
+// Work on a conversion's output that need not wait for its check: started with the output as the
+// check of it begins, and always told to finish once the check has ended, passed or not, before
+// the output may change. A file's conversion writes the output beside its target meanwhile.
+class AlongsideCheck {
+ public:
+  virtual void Start(std::string_view output) noexcept = 0;
+  virtual void Finish() noexcept = 0;
+
+ protected:
+  ~AlongsideCheck() = default;
+};
+
 class DrawingConverter {
  public:
   // Converts the drawing and says in `entry` what became of it: converted, or the failure with its
   // reason; the version, the expansion's report, the counts of entities, the values written as 0
   // and the check's time. Never throws. The checked output is Output() until the next conversion.
   void Convert(std::string_view source, EntryResult& entry);
-  // The same from a file open already, read from its first byte; the file stays open.
-  void Convert(InputFile& source, EntryResult& entry);
+  // The same from a file open already, read from its first byte; the file stays open. With
+  // `alongside`, that work goes on while the output is checked.
+  void Convert(InputFile& source, EntryResult& entry, AlongsideCheck* alongside = nullptr);
 
   // The checked output of the last conversion; empty when it did not convert.
   const std::string& Output() const { return output_; }
@@ -40,7 +53,7 @@ class DrawingConverter {
 
  private:
   template <class Read>
-  void Run(Read read, std::uint64_t sourceSize, EntryResult& entry);
+  void Run(Read read, std::uint64_t sourceSize, EntryResult& entry, AlongsideCheck* alongside);
 
   TJwwData drawing_;
   VerifyScratch check_;

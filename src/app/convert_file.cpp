@@ -6,6 +6,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/drawing_names.h"
@@ -116,10 +117,12 @@ class FileConversion {
   void Run() {
     if (const SystemResult opened = source_.Open(entry_.sourcePath); !opened) return e_.Refuse(UnreadableSource(opened));
     if (entry_.targetRefusal.refused()) return e_.Refuse(entry_.targetRefusal);
-    drawing_.Convert(source_, e_);
     // Only a file converted in place is compared with what it was when it was read.
     if (entry_.inPlace) read_ = source_.identity();
     sourceBits_ = source_.permissionBits();
+    WritingAlongside alongside(*this);
+    drawing_.Convert(source_, e_, &alongside);
+    if (writing_.failed) std::rethrow_exception(writing_.failed);
     // Closed before anything may replace it: Windows replaces no file that is held open.
     source_.Close();
     if (e_.failure == EntryFailure::kCheckFailed) e_.reason += "; " + e_.target + " was left as it was";
@@ -130,8 +133,63 @@ class FileConversion {
  private:
   void Fail(EntryFailure failure, std::string reason) { e_.Refuse(failure, std::move(reason)); }
 
+  // What became of the output's writing beside the file it replaces (WriteBeside).
+  struct Writing {
+    bool done = false;
+    bool alreadyConverted = false;
+    SystemResult made;      // the temporary file made and written
+    SystemResult readBack;  // and read back
+    FileComparison back;
+    std::exception_ptr failed;  // what ended the writing in a thread of its own
+  };
+
+  // Writes a large output while it is checked in memory, in a thread of its own: the writing and
+  // the reading back take about as long as the check. A small one is written after its check, as
+  // a thread would cost more than it saves; so is one whose thread cannot be had.
+  class WritingAlongside final : public AlongsideCheck {
+   public:
+    explicit WritingAlongside(FileConversion& c) : c_(c) {}
+    void Start(std::string_view output) noexcept override {
+      constexpr std::size_t kAlongsideFrom = 4 << 20;
+      if (output.size() < kAlongsideFrom) return;
+      try {
+        thread_ = std::thread([this] {
+          try {
+            c_.WriteBeside();
+          } catch (...) {
+            c_.writing_.failed = std::current_exception();
+          }
+        });
+      } catch (...) {
+      }
+    }
+    void Finish() noexcept override {
+      if (thread_.joinable()) thread_.join();
+    }
+
+   private:
+    FileConversion& c_;
+    std::thread thread_;
+  };
+
+  // Writes the output beside the file it replaces and reads it back through the handle that wrote
+  // it, unless the file at the target holds it already: the steps before the folder locks, which
+  // touch nothing but the temporary file.
+  void WriteBeside() {
+    writing_.done = true;
+    writing_.alreadyConverted = AlreadyConverted();
+    if (writing_.alreadyConverted) return;
+    writing_.made = out_.Open(file_);
+    if (writing_.made) writing_.made = out_.Write(bytes_.data(), bytes_.size());
+    if (!writing_.made) return;
+    out_.StartFlush();
+    if (hooks_.beforeVerify) hooks_.beforeVerify(target_, PathToUtf8(out_.TempPath()));
+    writing_.readBack = out_.CompareBack(bytes_, chunk_, writing_.back);
+  }
+
   void PutInPlace() {
-    if (AlreadyConverted()) {
+    if (!writing_.done) WriteBeside();
+    if (writing_.alreadyConverted) {
       // Converted before: the file at the target holds the checked output, and neither it nor its
       // backup is touched.
       e_.unchanged = true;
@@ -139,17 +197,13 @@ class FileConversion {
     }
 
     // Written beside the file it replaces and checked there; only an output that passes replaces it.
-    AtomicFile out;
-    SystemResult made = out.Open(file_);
-    if (made) made = out.Write(bytes_.data(), bytes_.size());
-    if (!made) return Fail(EntryFailure::kOutputNotWritten, "cannot be written: " + made.message);
+    AtomicFile& out = out_;
+    if (!writing_.made) return Fail(EntryFailure::kOutputNotWritten, "cannot be written: " + writing_.made.message);
     out.TakePermissionBits(sourceBits_);
-    out.StartFlush();
-    if (hooks_.beforeVerify) hooks_.beforeVerify(e_.target, PathToUtf8(out.TempPath()));
     // Read back through the handle that wrote it and compared: the bytes the disk now holds for
     // the file are the bytes checked.
-    FileComparison back;
-    if (const SystemResult read = out.CompareBack(bytes_, chunk_, back); !read) return CheckFailed("the output cannot be read again: " + read.text);
+    if (!writing_.readBack) return CheckFailed("the output cannot be read again: " + writing_.readBack.text);
+    const FileComparison& back = writing_.back;
     if (!back.same) return CheckFailed(OutputDiffers(back.size, bytes_.size(), back.firstDifference));
 
     // Deciding, copying aside and replacing, under the folders' locks: another run of the program
@@ -325,6 +379,9 @@ class FileConversion {
   std::array<FolderLock, 2> locks_;  // held from the decision to the replacement, let go at the end
   // The checked output.
   const std::string& bytes_ = drawing_.Output();
+  const std::string target_ = e_.target;  // for the writing's thread, while the entry is filled in
+  AtomicFile out_;  // the output beside the file it replaces, until it takes its place
+  Writing writing_;
 };
 
 }  // namespace

@@ -47,18 +47,29 @@ void GatherImageReferences(const std::vector<TEntJwwRef>& order, const TEntityAr
   }
 }
 
-using Expected = ExpectedEntity;
+// One entity of the output as the source and the report say it must be.
+struct Expected {
+  std::uint32_t kind = kRemoved;
+  std::uint32_t sourcePosition = 0;  // kept: its position in the source's drawing order
+  std::uint32_t figure = 0;          // placed: which figure (position in the report)
+  std::uint32_t blockNumber = 0;     // placed block inserts: the definition shown, as numbered in the source
+  std::uint16_t group = 0;           // placed: the figure's layer group
+  std::uint16_t layer = 0;           // placed: the layer it must be on
+  bool placed = false;
+};
 
 class Checker {
  public:
   Checker(const TJwwData& written, const SourceSnapshot& before, const ExpansionReport& report, const TJwwData& back,
-          std::vector<Expected>& seq)
-      : written_(written), before_(before), report_(report), back_(back), seq_(seq) {}
+          ExpectedOrder& expected)
+      : written_(written), before_(before), report_(report), back_(back), x_(expected) {}
 
   bool Run() { return Simulate() && CompareEntities() && CompareDefinitions() && CompareImages(); }
   std::string problem;
 
  private:
+  using Placement = ExpectedOrder::Placement;
+
   bool Fail(std::string what) {
     problem = std::move(what);
     return false;
@@ -72,34 +83,35 @@ class Checker {
     return nullptr;
   }
 
+  // A block insert that a figure may dissolve: one of the source's, or one that a placement put.
+  struct Insert {
+    static constexpr std::uint32_t kSource = 0xFFFFFFFF;
+    std::uint32_t placement = kSource;
+    std::uint32_t position = 0;  // in the source's drawing order, or among the placement's entries
+    std::uint32_t blockNumber = 0;
+    std::uint16_t layer = 0;
+    std::uint8_t penStyle = 0;
+    bool dissolved = false;
+  };
+
   // Replays the expansion over the source's drawing order, entity kinds only.
   bool Simulate() {
-    seq_.clear();
-    // Room for the source's order and the entities placed, taken once: the written order holds
-    // at least as many.
-    std::size_t placed = 0;
-    for (const FigureReport& f : report_.figures) placed += f.entitiesPlaced;
-    ReserveForFilling(seq_, before_.order.size() + std::min(placed, written_.entityIndex.size()));
-    // Where the block inserts stand in seq_, in its order: a figure's inserts are sought among
-    // them, not in the whole order (a placed insert of a nested figure is added as it is placed).
-    std::vector<std::uint32_t> inserts;
+    x_.kept.assign(before_.order.size(), false);
+    x_.placements.clear();
+    x_.dissolvedPlaced.clear();
+    x_.placedEntities = 0;
+    // The inserts in the order the expansion meets them: the source's, then those placed, as
+    // they are placed.
+    std::vector<Insert> inserts;
     inserts.reserve(before_.blockInserts.size());
     for (std::size_t p = 0; p < before_.order.size(); ++p) {
       const TEntJwwRef& e = before_.order[p];
-      Expected x;
-      x.kind = e.kind;
-      x.sourcePosition = static_cast<std::uint32_t>(p);
-      x.removed = !IsLive(e);
-      if (e.kind == kBlockInsert) {
-        const auto i = static_cast<std::size_t>(e.index);
-        const TEntJwwBlock* insert = e.index >= 0 && i < before_.blockInserts.size() ? &before_.blockInserts[i] : nullptr;
-        if (!insert) return Fail("the source's drawing order names a block insert that is not there");
-        x.blockNumber = insert->blockNumber;
-        x.layer = insert->common.layer;
-        x.penStyle = insert->common.penStyle;
-        inserts.push_back(static_cast<std::uint32_t>(p));
-      }
-      seq_.push_back(x);
+      x_.kept[p] = IsLive(e);
+      if (e.kind != kBlockInsert) continue;
+      const auto i = static_cast<std::size_t>(e.index);
+      const TEntJwwBlock* insert = e.index >= 0 && i < before_.blockInserts.size() ? &before_.blockInserts[i] : nullptr;
+      if (!insert) return Fail("the source's drawing order names a block insert that is not there");
+      inserts.push_back({Insert::kSource, static_cast<std::uint32_t>(p), insert->blockNumber, insert->common.layer, insert->common.penStyle});
     }
     std::unordered_map<std::uint32_t, std::size_t> shown;
     for (std::size_t i = 0; i < before_.definitions.size(); ++i)
@@ -131,27 +143,27 @@ class Checker {
       std::size_t dissolved = 0;
       const std::size_t walkEnd = inserts.size();
       for (std::size_t n = 0; n < walkEnd; ++n) {
-        const std::uint32_t i = inserts[n];
-        if (seq_[i].removed || seq_[i].blockNumber != def.number) continue;
+        if (inserts[n].dissolved || inserts[n].blockNumber != def.number) continue;
         if (dissolved == f->insertsDissolved) {
           if (f->storageFailed) break;
           return Fail("an insert of the " + Name(*f) + " was left in the drawing");
         }
-        seq_[i].removed = true;
-        const bool keepOwn = (seq_[i].penStyle & kKeepOwnLayers) != 0;
-        const std::uint16_t insertLayer = seq_[i].layer;
-        for (const SourceSnapshot::Entry& e : def.entries) {
-          Expected x;
-          x.kind = e.kind;
-          x.placed = true;
-          x.figure = static_cast<std::uint32_t>(k);
-          x.group = group;
-          x.layer = keepOwn ? e.layer : insertLayer;
-          x.penStyle = e.penStyle;
-          x.blockNumber = e.blockNumber;
-          if (x.kind == kBlockInsert) inserts.push_back(static_cast<std::uint32_t>(seq_.size()));
-          seq_.push_back(x);
+        inserts[n].dissolved = true;
+        const Insert insert = inserts[n];
+        if (insert.placement == Insert::kSource) {
+          x_.kept[insert.position] = false;
+        } else {
+          x_.dissolvedPlaced.push_back(std::uint64_t{insert.placement} << 32 | insert.position);
+          --x_.placedEntities;
         }
+        const auto placement = static_cast<std::uint32_t>(x_.placements.size());
+        x_.placements.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(pf.definition), group, insert.layer,
+                                 (insert.penStyle & kKeepOwnLayers) != 0});
+        for (std::size_t i = 0; i < def.entries.size(); ++i) {
+          const SourceSnapshot::Entry& e = def.entries[i];
+          if (e.kind == kBlockInsert) inserts.push_back({placement, static_cast<std::uint32_t>(i), e.blockNumber, x_.placements.back().keepOwnLayers ? e.layer : insert.layer, e.penStyle});
+        }
+        x_.placedEntities += def.entries.size();
         ++dissolved;
       }
       if (dissolved != f->insertsDissolved)
@@ -161,48 +173,81 @@ class Checker {
         return Fail("the " + Name(*f) + " has " + std::to_string(def.entries.size()) + " entities and " +
                     std::to_string(dissolved) + " inserts, but " + std::to_string(f->entitiesPlaced) + " were placed");
     }
+    std::sort(x_.dissolvedPlaced.begin(), x_.dissolvedPlaced.end());
     return true;
   }
 
+  // The output's entities in their order, against the expected order: the kept ones, then the
+  // placed ones.
   bool CompareEntities() {
-    std::optional<BlockWriteNumbers> numbers;  // only placed inserts need it
-    std::size_t w = 0;  // position in the written drawing's order
-    std::size_t b = 0;  // position in the order read back
-    for (const Expected& x : seq_) {
-      if (x.removed) continue;
-      while (w < written_.entityIndex.size() && !IsLive(written_.entityIndex[w])) ++w;
-      if (b >= back_.entityIndex.size() || w >= written_.entityIndex.size())
-        return Fail("the output holds " + std::to_string(back_.entityIndex.size()) + " entities, fewer than the source accounts for");
-      const TEntJwwRef& got = back_.entityIndex[b];
-      const auto where = [b] { return " (entity " + std::to_string(b + 1) + " of the output)"; };
-      if (got.kind != x.kind) return Fail(std::string("a ") + KindName(got.kind) + " stands where a " + KindName(x.kind) + " belongs" + where());
-      if (!x.placed) {
-        const TEntJwwRef& source = before_.order[x.sourcePosition];
-        const std::vector<std::uint64_t>& ofKind = before_.fingerprints[source.kind];
-        const auto i = static_cast<std::size_t>(source.index);
-        if (source.index < 0 || i >= ofKind.size() || written_.entityIndex[w].kind != x.kind ||
-            RecordFingerprint(written_, written_.entityIndex[w], before_.version) != ofKind[i])
-          return Fail(std::string("the ") + KindName(x.kind) + " " + std::to_string(x.sourcePosition + 1) +
-                      " of the source was changed" + where());
-      } else {
-        const TEntJwwCommon* c = b < back_.commons.size() ? &back_.commons[b] : nullptr;
-        if (!c) return Fail("an entity of the output is missing" + where());
-        if (c->layerGroup != AsWritten(x.group))
-          return Fail(std::string("a ") + KindName(x.kind) + " of the " + Name(report_.figures[x.figure]) + " is on layer group " +
-                      std::to_string(c->layerGroup) + ", not on its group " + std::to_string(x.group) + where());
-        if (c->layer != AsWritten(x.layer))
-          return Fail(std::string("a ") + KindName(x.kind) + " of the " + Name(report_.figures[x.figure]) + " is on layer " +
-                      std::to_string(c->layer) + ", not on layer " + std::to_string(x.layer) + where());
-        if (x.kind == kBlockInsert && !numbers) numbers.emplace(written_);
-        if (x.kind == kBlockInsert && back_.blockInserts.at(static_cast<std::size_t>(got.index)).blockNumber != numbers->MapBlockNumber(x.blockNumber))
-          return Fail("a block insert placed by the " + Name(report_.figures[x.figure]) + " shows another block" + where());
-      }
-      ++w;
-      ++b;
+    w_ = 0;
+    b_ = 0;
+    numbers_.reset();
+    for (std::size_t p = 0; p < before_.order.size(); ++p) {
+      if (!x_.kept[p]) continue;
+      Expected x;
+      x.kind = before_.order[p].kind;
+      x.sourcePosition = static_cast<std::uint32_t>(p);
+      if (!CompareOne(x)) return false;
     }
-    if (b != back_.entityIndex.size())
-      return Fail("the output holds " + std::to_string(back_.entityIndex.size()) + " entities, more than the " + std::to_string(b) +
+    auto gone = x_.dissolvedPlaced.begin();
+    for (std::size_t j = 0; j < x_.placements.size(); ++j) {
+      const Placement& placement = x_.placements[j];
+      const std::vector<SourceSnapshot::Entry>& entries = before_.definitions[placement.definition].entries;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (gone != x_.dissolvedPlaced.end() && *gone == (std::uint64_t{j} << 32 | i)) {
+          ++gone;
+          continue;
+        }
+        const SourceSnapshot::Entry& e = entries[i];
+        Expected x;
+        x.kind = e.kind;
+        x.placed = true;
+        x.figure = placement.figure;
+        x.group = placement.group;
+        x.layer = placement.keepOwnLayers ? e.layer : placement.insertLayer;
+        x.blockNumber = e.blockNumber;
+        if (!CompareOne(x)) return false;
+      }
+    }
+    if (b_ != back_.entityIndex.size())
+      return Fail("the output holds " + std::to_string(back_.entityIndex.size()) + " entities, more than the " + std::to_string(b_) +
                   " the source accounts for");
+    return true;
+  }
+
+  // The next entity of the output (b_ in the order read back, the next live one from w_ in the
+  // written one) against what is expected there.
+  bool CompareOne(const Expected& x) {
+    while (w_ < written_.entityIndex.size() && !IsLive(written_.entityIndex[w_])) ++w_;
+    if (b_ >= back_.entityIndex.size() || w_ >= written_.entityIndex.size())
+      return Fail("the output holds " + std::to_string(back_.entityIndex.size()) + " entities, fewer than the source accounts for");
+    const std::size_t b = b_;
+    const TEntJwwRef& got = back_.entityIndex[b];
+    const auto where = [b] { return " (entity " + std::to_string(b + 1) + " of the output)"; };
+    if (got.kind != x.kind) return Fail(std::string("a ") + KindName(got.kind) + " stands where a " + KindName(x.kind) + " belongs" + where());
+    if (!x.placed) {
+      const TEntJwwRef& source = before_.order[x.sourcePosition];
+      const std::vector<std::uint64_t>& ofKind = before_.fingerprints[source.kind];
+      const auto i = static_cast<std::size_t>(source.index);
+      if (source.index < 0 || i >= ofKind.size() || written_.entityIndex[w_].kind != x.kind ||
+          RecordFingerprint(written_, written_.entityIndex[w_], before_.version) != ofKind[i])
+        return Fail(std::string("the ") + KindName(x.kind) + " " + std::to_string(x.sourcePosition + 1) + " of the source was changed" + where());
+    } else {
+      const TEntJwwCommon* c = b < back_.commons.size() ? &back_.commons[b] : nullptr;
+      if (!c) return Fail("an entity of the output is missing" + where());
+      if (c->layerGroup != AsWritten(x.group))
+        return Fail(std::string("a ") + KindName(x.kind) + " of the " + Name(report_.figures[x.figure]) + " is on layer group " +
+                    std::to_string(c->layerGroup) + ", not on its group " + std::to_string(x.group) + where());
+      if (c->layer != AsWritten(x.layer))
+        return Fail(std::string("a ") + KindName(x.kind) + " of the " + Name(report_.figures[x.figure]) + " is on layer " +
+                    std::to_string(c->layer) + ", not on layer " + std::to_string(x.layer) + where());
+      if (x.kind == kBlockInsert && !numbers_) numbers_.emplace(written_);
+      if (x.kind == kBlockInsert && back_.blockInserts.at(static_cast<std::size_t>(got.index)).blockNumber != numbers_->MapBlockNumber(x.blockNumber))
+        return Fail("a block insert placed by the " + Name(report_.figures[x.figure]) + " shows another block" + where());
+    }
+    ++w_;
+    ++b_;
     return true;
   }
 
@@ -291,7 +336,11 @@ class Checker {
   const SourceSnapshot& before_;
   const ExpansionReport& report_;
   const TJwwData& back_;
-  std::vector<Expected>& seq_;
+  ExpectedOrder& x_;
+  // Where CompareEntities stands: in the written drawing's order, and in the order read back.
+  std::size_t w_ = 0;
+  std::size_t b_ = 0;
+  std::optional<BlockWriteNumbers> numbers_;  // only placed inserts need it
 };
 
 }  // namespace
@@ -374,10 +423,12 @@ VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, 
 }
 
 std::vector<std::uint32_t> OutputOrigins(const VerifyScratch& checked) {
+  const ExpectedOrder& x = checked.expected;
   std::vector<std::uint32_t> origins;
   origins.reserve(checked.readBack.entityIndex.size());
-  for (const Expected& x : checked.expected)
-    if (!x.removed) origins.push_back(x.placed ? kPlacedEntity : x.sourcePosition);
+  for (std::size_t p = 0; p < x.kept.size(); ++p)
+    if (x.kept[p]) origins.push_back(static_cast<std::uint32_t>(p));
+  origins.insert(origins.end(), x.placedEntities, kPlacedEntity);
   return origins;
 }
 

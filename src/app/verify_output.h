@@ -66,20 +66,27 @@ struct SourceSnapshot {
 
 SourceSnapshot TakeSnapshot(const TJwwData& d);
 
-// One entity of the output as the source and the report say it must be. One per entity of a
-// drawing, so kept small: a drawing order and the list of part figures count in 32 bits.
-struct ExpectedEntity {
-  std::uint32_t kind = kRemoved;
-  std::uint32_t sourcePosition = 0;  // kept: its position in the source's drawing order
-  std::uint32_t figure = 0;          // placed: which figure (position in the report)
-  std::uint32_t blockNumber = 0;     // block inserts: the definition shown, as numbered in the source
-  std::uint16_t group = 0;           // placed: the figure's layer group
-  std::uint16_t layer = 0;           // placed: the layer it must be on
-  std::uint8_t penStyle = 0;         // block inserts: decides whether their entities keep their layers
-  bool placed = false;
-  bool removed = false;
+// The output's drawing order as the source and the expansion's report say it must be, in a small
+// part of a list of its entities: the source's entries that stay, in their order, then the entities
+// of each dissolved insert in turn, its figure's entries less those dissolved in turn themselves
+// (the inserts of a nested figure).
+struct ExpectedOrder {
+  // The entities one dissolved insert places: its figure's entries, on the figure's layer group,
+  // and on the insert's layer unless the insert keeps the entities' own layers.
+  struct Placement {
+    std::uint32_t figure = 0;      // position in the part figures and the report
+    std::uint32_t definition = 0;  // the definition whose entries it places
+    std::uint16_t group = 0;
+    std::uint16_t insertLayer = 0;
+    bool keepOwnLayers = false;
+  };
+  std::vector<bool> kept;  // by position in the source's drawing order: a live entry not dissolved
+  std::vector<Placement> placements;
+  // The placed inserts dissolved in turn, each as its placement's position << 32 | its entry's,
+  // in ascending order.
+  std::vector<std::uint64_t> dissolvedPlaced;
+  std::size_t placedEntities = 0;  // the placements' entities that stay
 };
-static_assert(sizeof(ExpectedEntity) == 24);
 
 // What a job keeps from one check to the next: the drawing read back and the buffers, so that a
 // check does not ask the system for fresh memory (and fault it in) for every file. The drawing is
@@ -87,7 +94,7 @@ static_assert(sizeof(ExpectedEntity) == 24);
 // (RecordsKept::kCommonsAndInserts): that is all the check looks at.
 struct VerifyScratch {
   TJwwData readBack;
-  std::vector<ExpectedEntity> expected;
+  ExpectedOrder expected;
 };
 
 struct VerifyResult {
