@@ -110,7 +110,8 @@ void DrawingConverter::Convert(std::string_view source, EntryResult& entry) {
 }
 
 void DrawingConverter::Convert(InputFile& source, EntryResult& entry, AlongsideCheck* alongside) {
-  const auto read = [&](TJwwData& d) { return ReadDrawing(d, source, &window_); };
+  // Room for the placed entities beside the records read: they are not moved when they are placed.
+  const auto read = [&](TJwwData& d) { return ReadDrawing(d, source, &window_, RecordRoom::kAsMuchAgain); };
   Run(read, source.size(), entry, alongside);
 }
 

@@ -40,7 +40,7 @@ DrawingResult ReadingStopped(const DrawingError& e, const char* part) {
 
 // Reads the drawing from the start in one layout of the header. A drawing ends with its last
 // section: bytes after it are damage, never dropped without a word.
-DrawingResult ReadLayout(TJwwData& d, InArchive& in, bool row14Before300, RecordsKept kept) {
+DrawingResult ReadLayout(TJwwData& d, InArchive& in, bool row14Before300, RecordsKept kept, RecordRoom room) {
   in.Rewind(0);
   d.Reset();
   d.row14Before300 = row14Before300;
@@ -52,7 +52,7 @@ DrawingResult ReadLayout(TJwwData& d, InArchive& in, bool row14Before300, Record
     return Failed(DrawingFailure::kNoMemory, in.pos(), "cannot be read: not enough memory");
   }
   try {
-    ReadEntityStream(in, d, kept);
+    ReadEntityStream(in, d, kept, room);
     if (!in.AtEnd())
       throw DrawingError(DrawingFailure::kDamaged, in.pos(), std::to_string(in.remaining()) + " bytes follow the end of its last section");
   } catch (const DrawingError& e) {
@@ -65,14 +65,14 @@ DrawingResult ReadLayout(TJwwData& d, InArchive& in, bool row14Before300, Record
 
 // Drawings of versions 231 to 299 are found with header row 14 and without it: the layout read is
 // the one whose sections end exactly where the file does.
-DrawingResult ReadFrom(TJwwData& d, InArchive& in, RecordsKept kept = RecordsKept::kAll) {
-  const DrawingResult without = ReadLayout(d, in, false, kept);
+DrawingResult ReadFrom(TJwwData& d, InArchive& in, RecordsKept kept = RecordsKept::kAll, RecordRoom room = RecordRoom::kAsRead) {
+  const DrawingResult without = ReadLayout(d, in, false, kept, room);
   const std::int32_t v = d.header.version;
   if (without || without.failure != DrawingFailure::kDamaged || v <= kNineRowTableAbove || v >= kHeaderRow14Version) return without;
-  const DrawingResult with = ReadLayout(d, in, true, kept);
+  const DrawingResult with = ReadLayout(d, in, true, kept, room);
   if (with || with.offset >= without.offset) return with;
   // Neither fits: the layout that reads further is the likelier one; what it read stays.
-  return ReadLayout(d, in, false, kept);
+  return ReadLayout(d, in, false, kept, room);
 }
 
 void WriteTo(OutArchive& out, const TJwwData& d, std::int32_t version) {
@@ -122,9 +122,9 @@ DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t siz
   });
 }
 
-DrawingResult ReadDrawing(TJwwData& d, InputFile& file, WindowStorage* window) {
+DrawingResult ReadDrawing(TJwwData& d, InputFile& file, WindowStorage* window, RecordRoom room) {
   InArchive in(file, window);
-  return ReadFrom(d, in);
+  return ReadFrom(d, in, RecordsKept::kAll, room);
 }
 
 WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string storage, std::size_t expectedSize) {
@@ -133,7 +133,8 @@ WrittenDrawing WriteDrawing(const TJwwData& d, std::int32_t version, std::string
     if (storage.capacity() < expectedSize) {
       try {
         storage.reserve(expectedSize);
-        PrepareForFilling(storage.data(), storage.capacity());
+        // Only what is written is ever touched: the hint may be larger than the output.
+        PrepareForFilling(storage.data(), 0, storage.capacity());
       } catch (const std::exception&) {
         // Only a hint (too large to take, or more than a string can hold): the output grows as it
         // is written instead.

@@ -17,8 +17,9 @@ namespace quorrin {
 DrawingResult ReadDrawing(TJwwData& d, const std::uint8_t* data, std::size_t size, RecordsKept kept = RecordsKept::kAll);
 // The same from a file open already, from its first byte: the handle tells what file was read
 // (InputFile::identity), so that a caller can know it again before replacing it. `window`: the
-// storage of the reader's file window, when the caller keeps one from drawing to drawing.
-DrawingResult ReadDrawing(TJwwData& d, InputFile& file, WindowStorage* window = nullptr);
+// storage of the reader's file window, when the caller keeps one from drawing to drawing; `room`:
+// the room taken for the drawing's records.
+DrawingResult ReadDrawing(TJwwData& d, InputFile& file, WindowStorage* window = nullptr, RecordRoom room = RecordRoom::kAsRead);
 
 struct WrittenDrawing {
   DrawingResult result;

@@ -20,14 +20,14 @@ void TrimSpare(std::vector<T>& v) {
 }
 }  // namespace
 
-void TEntityArrays::ReserveMore(const std::array<std::size_t, 8>& n) {
-  ReserveForFilling(lines, n[kLine]);
-  ReserveForFilling(arcs, n[kArc]);
-  ReserveForFilling(points, n[kPoint]);
-  ReserveForFilling(texts, n[kText]);
-  ReserveForFilling(dimensions, n[kDimension]);
-  ReserveForFilling(solids, n[kSolid]);
-  ReserveForFilling(blockInserts, n[kBlockInsert]);
+void TEntityArrays::ReserveMore(const std::array<std::size_t, 8>& n, const std::array<std::size_t, 8>& spare) {
+  ReserveForFilling(lines, n[kLine], spare[kLine]);
+  ReserveForFilling(arcs, n[kArc], spare[kArc]);
+  ReserveForFilling(points, n[kPoint], spare[kPoint]);
+  ReserveForFilling(texts, n[kText], spare[kText]);
+  ReserveForFilling(dimensions, n[kDimension], spare[kDimension]);
+  ReserveForFilling(solids, n[kSolid], spare[kSolid]);
+  ReserveForFilling(blockInserts, n[kBlockInsert], spare[kBlockInsert]);
 }
 
 void TEntityArrays::EmptyKeepingRoom() {

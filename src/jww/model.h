@@ -160,8 +160,9 @@ struct TEntityArrays {
   // Empties every array; each keeps its room, for the records read into it next.
   void EmptyKeepingRoom();
   // Room for more records of each kind, counts indexed by EntityKind (kLine .. kBlockInsert), asked
-  // of the system at once for a large array (platform/memory_hints.h). Throws as reserve throws.
-  void ReserveMore(const std::array<std::size_t, 8>& perKind);
+  // of the system at once for a large array (platform/memory_hints.h), and for `spare` more that
+  // may come later, touched only as they come. Throws as reserve throws.
+  void ReserveMore(const std::array<std::size_t, 8>& perKind, const std::array<std::size_t, 8>& spare = {});
   // Trims each array whose spare room is more than it holds and more than 4 MiB: room left from
   // a much larger drawing read into the same arrays before (an array grown record by record has
   // no more spare room than it holds).
@@ -223,6 +224,15 @@ enum class RecordsKept {
   kCommonsAndInserts,
 };
 constexpr std::int32_t kRecordNotKept = -1;
+
+// The room a reading takes for the drawing's own records: for those it reads, or for as many
+// again besides, untouched until they come (a conversion then places its figures' entities there
+// without moving the drawing's records; on a system that gives memory as it is first written,
+// room never filled costs none). Room that cannot be had is not taken.
+enum class RecordRoom {
+  kAsRead,
+  kAsMuchAgain,
+};
 
 class TJwwData : public TEntityArrays, public THeaderTables {
  public:

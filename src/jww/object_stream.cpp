@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,7 +65,9 @@ class SkippingStrings {
 
 class StreamReader {
  public:
-  StreamReader(InArchive& in, TJwwData& d, RecordsKept kept) : in_(in), d_(d), kept_(kept) { kindClass_.fill(kUnset); }
+  StreamReader(InArchive& in, TJwwData& d, RecordsKept kept, RecordRoom room) : in_(in), d_(d), kept_(kept), room_(room) {
+    kindClass_.fill(kUnset);
+  }
 
   void Read() {
     try {
@@ -190,7 +194,18 @@ class StreamReader {
     constexpr std::uint32_t kCountFirstAbove = 16384;
     const bool countFirst = count > kCountFirstAbove && kept == RecordsKept::kAll;
     const std::array<std::size_t, 8> n = countFirst ? CountKinds(count) : std::array<std::size_t, 8>{};
-    arrays.ReserveMore(n);
+    // Only the drawing's own list takes room to grow.
+    if (room_ == RecordRoom::kAsMuchAgain && &arrays == &d_) {
+      try {
+        arrays.ReserveMore(n, n);
+      } catch (const std::bad_alloc&) {
+        arrays.ReserveMore(n);
+      } catch (const std::length_error&) {
+        arrays.ReserveMore(n);
+      }
+    } else {
+      arrays.ReserveMore(n);
+    }
     ReserveForFilling(order, count);
     order.assign(count, TEntJwwRef{});
     // Only the drawing's own list is read with fewer records kept.
@@ -245,6 +260,7 @@ class StreamReader {
   InArchive& in_;
   TJwwData& d_;
   const RecordsKept kept_;
+  const RecordRoom room_;
   TEntityArrays scratch_;  // one record of each kind, for the records read and not kept
   std::int64_t runningIndex_ = 1;
   std::array<std::int64_t, 8> kindClass_;
@@ -336,7 +352,7 @@ class StreamWriter {
 
 }  // namespace
 
-void ReadEntityStream(InArchive& in, TJwwData& d, RecordsKept kept) { StreamReader(in, d, kept).Read(); }
+void ReadEntityStream(InArchive& in, TJwwData& d, RecordsKept kept, RecordRoom room) { StreamReader(in, d, kept, room).Read(); }
 
 void WriteEntityStream(OutArchive& out, const TJwwData& d) { StreamWriter(out, d).Write(); }
 

@@ -9,7 +9,7 @@ namespace quorrin {
 
 // Reads the three sections into the drawing. Throws DrawingError on damage (an unknown class, a
 // count that the remaining bytes cannot hold, ...) and when the system fails the reading.
-void ReadEntityStream(InArchive& in, TJwwData& d, RecordsKept kept = RecordsKept::kAll);
+void ReadEntityStream(InArchive& in, TJwwData& d, RecordsKept kept = RecordsKept::kAll, RecordRoom room = RecordRoom::kAsRead);
 
 // Writes the three sections in the form of out.version. Throws DrawingError when a drawing-order
 // entry names a record that is not there.

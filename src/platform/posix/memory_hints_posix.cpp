@@ -24,21 +24,26 @@ void KeepFreedMemoryForReuse() {
 #endif
 }
 
-void PrepareForFilling(void* data, std::size_t bytes) {
+void PrepareForFilling(void* data, std::size_t bytes) { PrepareForFilling(data, bytes, bytes); }
+
+void PrepareForFilling(void* data, std::size_t filled, std::size_t room) {
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const auto within = [&](std::uintptr_t page, int advice) {
+  // The whole pages of `page` bytes inside [data, data + bytes).
+  const auto within = [&](std::uintptr_t page, std::size_t bytes, int advice) {
     const std::uintptr_t from = (begin + page - 1) / page * page;
     const std::uintptr_t to = (begin + bytes) / page * page;
     if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, advice);
   };
 #ifdef MADV_HUGEPAGE
-  within(2 << 20, MADV_HUGEPAGE);
+  within(2 << 20, room, MADV_HUGEPAGE);
 #endif
 #ifdef MADV_POPULATE_WRITE
   // Linux 5.14 and later; an older kernel refuses the advice, and nothing else happens.
-  within(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)), MADV_POPULATE_WRITE);
+  within(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)), filled, MADV_POPULATE_WRITE);
 #endif
   (void)within;
+  (void)filled;
+  (void)room;
 }
 
 }  // namespace quorrin

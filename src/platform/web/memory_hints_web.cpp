@@ -5,5 +5,6 @@ namespace quorrin {
 
 void KeepFreedMemoryForReuse() {}
 void PrepareForFilling(void*, std::size_t) {}
+void PrepareForFilling(void*, std::size_t, std::size_t) {}
 
 }  // namespace quorrin
