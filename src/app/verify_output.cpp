@@ -5,6 +5,8 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -47,6 +49,42 @@ void GatherImageReferences(const std::vector<TEntJwwRef>& order, const TEntityAr
   }
 }
 
+// Runs `side` in a thread of its own while `main` runs in this one, for an output of `bytes` bytes
+// large enough that a thread costs less than it saves; one after the other for a small one, or
+// where no thread can be had (a browser's module without threads). Ends when both have; throws
+// what either threw.
+template <class Side, class Main>
+void SideBySide(std::size_t bytes, Side&& side, Main&& main) {
+  constexpr std::size_t kSideBySideFrom = 4 << 20;
+  if (bytes >= kSideBySideFrom) {
+    std::exception_ptr failed;
+    std::thread thread;
+    try {
+      thread = std::thread([&] {
+        try {
+          side();
+        } catch (...) {
+          failed = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+    }
+    if (thread.joinable()) {
+      try {
+        main();
+      } catch (...) {
+        thread.join();
+        throw;
+      }
+      thread.join();
+      if (failed) std::rethrow_exception(failed);
+      return;
+    }
+  }
+  side();
+  main();
+}
+
 // One entity of the output as the source and the report say it must be.
 struct Expected {
   std::uint32_t kind = kRemoved;
@@ -64,7 +102,12 @@ class Checker {
           ExpectedOrder& expected)
       : written_(written), before_(before), report_(report), back_(back), x_(expected) {}
 
-  bool Run() { return Simulate() && CompareEntities() && CompareDefinitions() && CompareImages(); }
+  // The check in three steps: the expected order (no output needed); the kept records against the
+  // source's, in the written drawing (not in the output read back, so that the two may go on side by
+  // side); and the rest against the output read back.
+  bool Simulate() { return SimulateExpansion(); }
+  void CompareKeptRecords();
+  bool CompareWithOutput() { return CompareEntities() && CompareDefinitions() && CompareImages(); }
   std::string problem;
 
  private:
@@ -83,6 +126,8 @@ class Checker {
     return nullptr;
   }
 
+  static std::string Where(std::size_t b) { return " (entity " + std::to_string(b + 1) + " of the output)"; }
+
   // A block insert that a figure may dissolve: one of the source's, or one that a placement put.
   struct Insert {
     static constexpr std::uint32_t kSource = 0xFFFFFFFF;
@@ -95,7 +140,7 @@ class Checker {
   };
 
   // Replays the expansion over the source's drawing order, entity kinds only.
-  bool Simulate() {
+  bool SimulateExpansion() {
     x_.kept.assign(before_.order.size(), false);
     x_.placements.clear();
     x_.dissolvedPlaced.clear();
@@ -224,15 +269,11 @@ class Checker {
       return Fail("the output holds " + std::to_string(back_.entityIndex.size()) + " entities, fewer than the source accounts for");
     const std::size_t b = b_;
     const TEntJwwRef& got = back_.entityIndex[b];
-    const auto where = [b] { return " (entity " + std::to_string(b + 1) + " of the output)"; };
+    const auto where = [b] { return Where(b); };
     if (got.kind != x.kind) return Fail(std::string("a ") + KindName(got.kind) + " stands where a " + KindName(x.kind) + " belongs" + where());
     if (!x.placed) {
-      const TEntJwwRef& source = before_.order[x.sourcePosition];
-      const std::vector<std::uint64_t>& ofKind = before_.fingerprints[source.kind];
-      const auto i = static_cast<std::size_t>(source.index);
-      if (source.index < 0 || i >= ofKind.size() || written_.entityIndex[w_].kind != x.kind ||
-          RecordFingerprint(written_, written_.entityIndex[w_], before_.version) != ofKind[i])
-        return Fail(std::string("the ") + KindName(x.kind) + " " + std::to_string(x.sourcePosition + 1) + " of the source was changed" + where());
+      // Compared by CompareKeptRecords already; told here, in the output's order.
+      if (b == keptChanged_) return Fail(keptProblem_);
     } else {
       const TEntJwwCommon* c = b < back_.commons.size() ? &back_.commons[b] : nullptr;
       if (!c) return Fail("an entity of the output is missing" + where());
@@ -341,7 +382,38 @@ class Checker {
   std::size_t w_ = 0;
   std::size_t b_ = 0;
   std::optional<BlockWriteNumbers> numbers_;  // only placed inserts need it
+  // The first kept record that CompareKeptRecords found changed: its position in the output, and
+  // what is wrong.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t keptChanged_ = kNone;
+  std::string keptProblem_;
 };
+
+// The kept entries of the source, in order, against the live entries of the written drawing that
+// stand for them (the first ones, before the placed entities): of the same kind, and with the
+// fingerprint of the record as read. Only the first difference is kept, to be told where the
+// output's order meets it; entries the written drawing lacks are CompareEntities' to tell.
+void Checker::CompareKeptRecords() {
+  keptChanged_ = kNone;
+  std::size_t w = 0;  // in the written drawing's order
+  std::size_t b = 0;  // in the output's
+  for (std::size_t p = 0; p < before_.order.size(); ++p) {
+    if (!x_.kept[p]) continue;
+    while (w < written_.entityIndex.size() && !IsLive(written_.entityIndex[w])) ++w;
+    if (w >= written_.entityIndex.size()) return;
+    const TEntJwwRef& source = before_.order[p];
+    const TEntJwwRef& kept = written_.entityIndex[w];
+    const std::vector<std::uint64_t>& ofKind = before_.fingerprints[source.kind];
+    const auto i = static_cast<std::size_t>(source.index);
+    if (source.index < 0 || i >= ofKind.size() || kept.kind != source.kind || RecordFingerprint(written_, kept, before_.version) != ofKind[i]) {
+      keptChanged_ = b;
+      keptProblem_ = std::string("the ") + KindName(source.kind) + " " + std::to_string(p + 1) + " of the source was changed" + Where(b);
+      return;
+    }
+    ++w;
+    ++b;
+  }
+}
 
 }  // namespace
 
@@ -403,7 +475,19 @@ VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, 
   }
 
   TJwwData& back = scratch.readBack;
-  if (const DrawingResult read = ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size(), RecordsKept::kCommonsAndInserts); !read) {
+  Checker check(written, before, report, back, scratch.expected);
+  const bool simulated = check.Simulate();
+  DrawingResult read;
+  const auto readBack = [&] {
+    read = ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size(), RecordsKept::kCommonsAndInserts);
+  };
+  if (simulated) {
+    SideBySide(onDisk.size(), [&] { check.CompareKeptRecords(); }, readBack);
+  } else {
+    readBack();
+  }
+  // What the output itself says comes first, then what the source and the report do.
+  if (!read) {
     r.problem = "the output cannot be read back: " + read.message;
     r.noMemory = read.failure == DrawingFailure::kNoMemory;
     return r;
@@ -412,8 +496,7 @@ VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, 
     r.problem = "the output reads as version " + std::to_string(back.header.version) + ", not " + std::to_string(before.version);
     return r;
   }
-  Checker check(written, before, report, back, scratch.expected);
-  if (!check.Run()) {
+  if (!simulated || !check.CompareWithOutput()) {
     r.problem = check.problem;
     return r;
   }
