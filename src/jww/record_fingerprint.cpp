@@ -83,14 +83,21 @@ class FingerprintArchive {
   std::uint64_t h_ = 0x243F6A8885A308D3ull;
 };
 
+}  // namespace
+
 template <class R>
 std::uint64_t FingerprintOf(const R& r, std::uint32_t kind, std::int32_t version) {
   FingerprintArchive f(version, kind);
   SerializeRecord(f, r);
   return f.Value();
 }
-
-}  // namespace
+template std::uint64_t FingerprintOf(const TEntJwwSen&, std::uint32_t, std::int32_t);
+template std::uint64_t FingerprintOf(const TEntJwwEnko&, std::uint32_t, std::int32_t);
+template std::uint64_t FingerprintOf(const TEntJwwTen&, std::uint32_t, std::int32_t);
+template std::uint64_t FingerprintOf(const TEntJwwMoji&, std::uint32_t, std::int32_t);
+template std::uint64_t FingerprintOf(const TEntJwwSunpou&, std::uint32_t, std::int32_t);
+template std::uint64_t FingerprintOf(const TEntJwwSolid&, std::uint32_t, std::int32_t);
+template std::uint64_t FingerprintOf(const TEntJwwBlock&, std::uint32_t, std::int32_t);
 
 std::uint64_t RecordFingerprint(const TEntityArrays& arrays, const TEntJwwRef& e, std::int32_t version) {
   std::uint64_t fingerprint = 0;

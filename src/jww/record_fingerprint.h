@@ -1,8 +1,9 @@
 // A 64-bit fingerprint of an entity record: of every value its layout (entity_records.h) writes in
-// the given version, as the model holds it, with a value that is not a finite number taken as the
-// 0 the writer puts in its place. Two records that differ in any such value have different
-// fingerprints but for a chance of about one in 2^64, so a list of fingerprints taken of a
-// drawing's records tells whether any of them changed later, in a small part of a copy's memory.
+// the given version, as the model holds it (the attribute block whole), with a value that is not a
+// finite number taken as the 0 the writer puts in its place. Two records that differ in any such
+// value have different fingerprints but for a chance of about one in 2^64, so the fingerprints
+// taken of a drawing's records tell whether any of them changed later, in a small part of a copy's
+// memory.
 #pragma once
 
 #include <array>
@@ -12,6 +13,10 @@
 #include "jww/model.h"
 
 namespace quorrin {
+
+// The fingerprint of one record of kind `kind` (its type's): what the other two give of it.
+template <class R>
+std::uint64_t FingerprintOf(const R& record, std::uint32_t kind, std::int32_t version);
 
 // The fingerprint of the record that `e` names in `arrays` (its kind included); 0, which no
 // record's fingerprint is, when `e` names none.

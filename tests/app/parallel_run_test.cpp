@@ -41,13 +41,16 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetLeftAsItWas) {
       {"a file stood at the target", false, "the drawing that stood there"},
       {"the source replaced in place", true, nullptr},
   };
+  // A small drawing's output is written after its check; a large one's while it is checked.
+  const std::string small = PartFigureDrawing(600, 1), large = LargePartFigureDrawing();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const std::string* drawing : {&small, &large}) {
+    SCOPED_TRACE(::testing::Message() << c.what << (drawing == &large ? ", a large drawing" : ""));
     TempFolder dir;
     fs::create_directory(dir / "in");
     fs::create_directory(dir / "out");
     const fs::path a = dir / "in" / "a.jww", b = dir / "in" / "b.jww";
-    WriteFileBytes(a, PartFigureDrawing(600, 1));
+    WriteFileBytes(a, *drawing);
     WriteFileBytes(b, PartFigureDrawing(600, 2));
     const fs::path target = c.inPlace ? a : dir / "out" / "a.jww";
     if (c.standing) WriteFileBytes(target, c.standing);
@@ -72,7 +75,7 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetLeftAsItWas) {
     EXPECT_NE(e.reason.find(Utf8(target) + " was left as it was"), std::string::npos) << e.reason;
     EXPECT_TRUE(e.Failed());
     if (c.inPlace) {
-      EXPECT_EQ(ReadFileBytes(a), PartFigureDrawing(600, 1)) << "the source is back";
+      EXPECT_TRUE(ReadFileBytes(a) == *drawing) << "the source is back";
     } else if (c.standing) {
       EXPECT_EQ(ReadFileBytes(target), before);
       EXPECT_EQ(fs::last_write_time(target), writeTime) << "with its own last-write time";
@@ -86,6 +89,7 @@ TEST(ConversionRunCheck, ADamagedOutputIsReportedAndItsTargetLeftAsItWas) {
     EXPECT_EQ(r.failed, 1u);
     EXPECT_EQ(r.converted, 1u);
     EXPECT_NE(std::find(observer.calls.begin(), observer.calls.end(), "after check failed"), observer.calls.end());
+  }
   }
 }
 

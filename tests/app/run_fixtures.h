@@ -34,6 +34,18 @@ inline std::string PartFigureDrawing(int version = 600, double x = 0) {
   return f.b.data;
 }
 
+// PartFigureDrawing with 90,000 lines more of its own: an output of over 4 MiB, which a run writes
+// beside its target while it checks it.
+inline std::string LargePartFigureDrawing(int version = 600) {
+  constexpr int kLines = 90000;
+  JwwFile f(version);
+  f.Entities(2 + kLines).Line(0, 0, 10, 0).Insert(1, 100, 100);
+  for (int i = 0; i < kLines; ++i) f.Line(i, 1, i, 2);
+  f.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 1).Line(0, 0, 5, 5);
+  if (version >= 700) f.Images({});
+  return f.b.data;
+}
+
 // A drawing with `figures` part figures, each a line placed once. One conversion dissolves at
 // most 15 of them: a drawing with more still holds part figures after its first conversion, and
 // its second conversion changes it again.

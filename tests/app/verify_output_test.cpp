@@ -47,11 +47,18 @@ VerifyResult Check(WrittenOutput& w) {
 
 const Attr kPart{.penColor = 5, .layer = 2};
 
+// Lines enough for an output of more than 4 MiB, whose kept records the check compares while it
+// reads the output back.
+constexpr int kManyLines = 90000;
+
 // Part figure A holds a line and an insert of part figure B, which comes after it; B holds an arc
-// and a text. The drawing places A once, B once, and keeps a line and a text of its own.
-std::string NestedFigures(int version = 600) {
+// and a text. The drawing places A once, B once, and keeps a line and a text of its own, and `more`
+// lines after them.
+std::string NestedFigures(int version = 600, int more = 0) {
   JwwFile f(version);
-  f.Entities(4).Line(0, 0, 100, 0).Insert(1, 10, 10, 2, 2, 0.5, Attr{.layer = 6}).Insert(2, -50, 0, 1, 3, 0, kPart).Text(TextSpec{.text = "KEEP"});
+  f.Entities(4 + more);
+  f.Line(0, 0, 100, 0).Insert(1, 10, 10, 2, 2, 0.5, Attr{.layer = 6}).Insert(2, -50, 0, 1, 3, 0, kPart).Text(TextSpec{.text = "KEEP"});
+  for (int i = 0; i < more; ++i) f.Line(i, 0, i, 1);
   f.BlockDefs(2);
   f.BlockDef(1, "A@@SFIGORGFLAG@@1", 2).Line(0, 0, 5, 5, Attr{.layer = 4}).Insert(2, 1, 1, 1, 1, 0, Attr{.layer = 6});
   f.BlockDef(2, "B@@SFIGORGFLAG@@2", 2).Arc(0, 0, 3, 0, 1, 0, 1, 0).Text(TextSpec{.text = "B"});
@@ -126,6 +133,7 @@ TEST(VerifyOutput, GoodConversionsPass) {
   } cases[] = {
       {"nested figures, version 600", NestedFigures(600), 2 + 1 + 2 + 2},  // kept 2; A: line; B twice: arc, text
       {"nested figures, version 700", NestedFigures(700), 7},
+      {"nested figures after many lines", NestedFigures(700, kManyLines), 7 + kManyLines},
       {"own layers, a figure kept by a block, a mirrored insert", OwnLayersAndKeptFigure(), 1 + 3 + 1},
       {"beyond the limit of fifteen", BeyondTheLimit(), 15 + 2},
       {"a shadowed figure", ShadowedFigure(), 2},
@@ -165,6 +173,7 @@ std::size_t Nth(const TJwwData& d, std::uint32_t kind, std::size_t n) {
   throw std::out_of_range("no such entry");
 }
 
+// Each fault in a small output and in a large one, with the same words.
 TEST(VerifyOutput, FaultsOfTheExpansionAreCaughtAndNamed) {
   TempFolder dir;
   using Meddle = std::function<void(TJwwData&, ExpansionReport&)>;
@@ -174,6 +183,11 @@ TEST(VerifyOutput, FaultsOfTheExpansionAreCaughtAndNamed) {
     const char* problem;
   } cases[] = {
       {"a kept line is moved", [](TJwwData& d, ExpansionReport&) { d.lines[0].endX = 99; },
+       "the line 1 of the source was changed"},
+      {"a kept text's words are changed", [](TJwwData& d, ExpansionReport&) { d.texts[0].text.bytes = "KEPT"; },
+       "the text 4 of the source was changed"},
+      {"two kept lines change places",
+       [](TJwwData& d, ExpansionReport&) { std::swap(d.entityIndex[0], d.entityIndex[Nth(d, kLine, 1)]); },
        "the line 1 of the source was changed"},
       {"a kept text is lost", [](TJwwData& d, ExpansionReport&) { d.entityIndex[Nth(d, kText, 0)].kind = kRemoved; },
        "where a text belongs"},
@@ -186,7 +200,7 @@ TEST(VerifyOutput, FaultsOfTheExpansionAreCaughtAndNamed) {
       {"an entity too many", [](TJwwData& d, ExpansionReport&) { d.entityIndex.push_back(d.entityIndex[0]); },
        "more than the"},
       {"an insert left undissolved",
-       [](TJwwData& d, ExpansionReport&) { d.entityIndex[2] = {kBlockInsert, 1}; },  // B's top-level insert back in its place
+       [](TJwwData& d, ExpansionReport&) { d.entityIndex[Nth(d, kText, 0) - 1] = {kBlockInsert, 1}; },  // B's top-level insert back in its place
        "block insert stands where a"},
       {"the report counts an insert more",
        [](TJwwData&, ExpansionReport& r) { ++r.figures[1].insertsDissolved; }, "inserts of the part figure of definition 2 dissolved, the drawing had 2"},
@@ -198,13 +212,19 @@ TEST(VerifyOutput, FaultsOfTheExpansionAreCaughtAndNamed) {
        [](TJwwData& d, ExpansionReport&) { d.blockDefs[0].entities = {{kLine, 0}}; d.blockDefs[0].lines = {TEntJwwSen{}}; },
        "reported emptied but is still written"},
   };
+  const std::string small = NestedFigures(), large = NestedFigures(600, kManyLines);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    WrittenOutput w;
-    Write(w, NestedFigures(), dir / "out.jww", c.meddle);
-    const VerifyResult r = Check(w);
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+    for (const std::string* source : {&small, &large}) {
+      SCOPED_TRACE(::testing::Message() << c.what << (source == &large ? ", a large output" : ""));
+      WrittenOutput w;
+      Write(w, *source, dir / "out.jww", c.meddle);
+      if (source == &large) {
+        ASSERT_GT(w.bytes.size(), std::size_t{4} << 20);
+      }
+      const VerifyResult r = Check(w);
+      EXPECT_FALSE(r.ok);
+      EXPECT_NE(r.problem.find(c.problem), std::string::npos) << r.problem;
+    }
   }
 }
 

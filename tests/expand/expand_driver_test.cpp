@@ -11,6 +11,8 @@
 #include "expand/expand_part_figures.h"
 #include "jww/block_usage.h"
 #include "jww_test_util.h"
+#include "platform/input_file.h"
+#include "jww/jww_file.h"
 #include "support/jww_bytes.h"
 
 namespace quorrin {
@@ -423,6 +425,30 @@ TEST(ExpandPartFigures, DegenerateGeometryIsReportedAndConverted) {
   EXPECT_EQ(d.arcs[0].radius, 0);
   EXPECT_NEAR(d.arcs[0].centerX, 5, 1e-12);
   EXPECT_EQ(d.arcs[0].flatness, 1);
+}
+
+// A drawing read with room for as many records again places a figure's entities in that room:
+// the records read are not moved (and so not copied into fresh memory) by the expansion.
+TEST(ExpandPartFigures, PlacesIntoTheRoomTheReadingTookWithoutMovingTheRecordsRead) {
+  constexpr int kLines = 20000;
+  JwwFile f(700);
+  f.Entities(kLines + 1).Insert(1, 0, 0);
+  for (int i = 0; i < kLines; ++i) f.Line(i, 0, i, 1);
+  f.BlockDefs(1).BlockDef(1, "P@@SFIGORGFLAG@@1", 2).Line(0, 0, 1, 1).Line(1, 1, 2, 2);
+  f.Images({});
+  test::TempFolder dir;
+  test::WriteFileBytes(dir / "p.jww", f.b.data);
+  InputFile file;
+  ASSERT_TRUE(file.Open(dir / "p.jww"));
+  TJwwData d;
+  const DrawingResult read = ReadDrawing(d, file, nullptr, RecordRoom::kAsMuchAgain);
+  ASSERT_TRUE(read.ok()) << read.message;
+  const TEntJwwSen* first = d.lines.data();
+  const ExpansionReport report = ExpandPartFigures(d);
+  ASSERT_EQ(report.figures.size(), 1u);
+  EXPECT_EQ(report.figures[0].entitiesPlaced, 2u);
+  ASSERT_EQ(d.lines.size(), static_cast<std::size_t>(kLines) + 2);
+  EXPECT_EQ(d.lines.data(), first);
 }
 
 TEST(PlanPartFigures, TellsWithoutChangingTheDrawing) {

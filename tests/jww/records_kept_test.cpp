@@ -1,13 +1,16 @@
 // What a reading keeps: a reading of the inserts only (for `info`) keeps what counts the entities
-// and plans the expansion, refuses a damaged drawing exactly as the whole reading does, and cannot
-// be written. And the counting pass of a long list, which steps over strings without making them,
+// and plans the expansion, and one of the inserts and the attribute blocks (for the output's
+// check) the attribute block of every entity besides; both refuse a damaged drawing exactly as the
+// whole reading does, and neither can be written. And the counting pass of a long list, which steps over strings without making them,
 // meets damage where the reading proper does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "jww/entity_kinds.h"
 #include "jww/jww_file.h"
 #include "jww_test_util.h"
+#include "platform/input_file.h"
 #include "support/jww_bytes.h"
 
 namespace quorrin::test {
@@ -39,15 +42,33 @@ std::string Mixed(int version, bool unicode) {
   return f.b.data;
 }
 
+constexpr RecordsKept kLessThanAll[] = {RecordsKept::kInsertsOnly, RecordsKept::kCommonsAndInserts};
+
+const char* Named(RecordsKept kept) { return kept == RecordsKept::kInsertsOnly ? "inserts only" : "attribute blocks and inserts"; }
+
 TEST(InsertsOnly, KeepsTheOrderTheInsertsTheDefinitionsAndTheHeader) {
+  for (const RecordsKept kept : kLessThanAll) {
   for (const int version : {230, 351, 420, 700}) {
     for (const bool unicode : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "version " << version << (unicode ? ", Unicode strings" : ""));
+      SCOPED_TRACE(::testing::Message() << Named(kept) << ", version " << version << (unicode ? ", Unicode strings" : ""));
       const std::string bytes = Mixed(version, unicode);
       TJwwData whole, outline;
       ASSERT_TRUE(ReadKept(whole, bytes, bytes.size(), RecordsKept::kAll).ok());
-      const DrawingResult read = ReadKept(outline, bytes, bytes.size(), RecordsKept::kInsertsOnly);
+      const DrawingResult read = ReadKept(outline, bytes, bytes.size(), kept);
       ASSERT_TRUE(read.ok()) << read.message;
+      if (kept == RecordsKept::kCommonsAndInserts) {
+        // The attribute block of every entity, by its place in the order, as the whole reading has it.
+        ASSERT_EQ(outline.commons.size(), whole.entityIndex.size());
+        for (std::size_t i = 0; i < whole.entityIndex.size(); ++i) {
+          TEntJwwCommon common;
+          VisitRecord(whole, whole.entityIndex[i], [&](const auto& r) { common = r.common; });
+          EXPECT_EQ(outline.commons[i], common) << "entry " << i;
+        }
+        EXPECT_NE(outline.commons[3].penStyle, outline.commons[0].penStyle) << "the fixture's attribute blocks differ";
+      } else {
+        EXPECT_TRUE(outline.commons.empty());
+      }
+      EXPECT_TRUE(whole.commons.empty()) << "a whole reading keeps them in its records";
 
       ASSERT_EQ(outline.entityIndex.size(), whole.entityIndex.size());
       for (std::size_t i = 0; i < whole.entityIndex.size(); ++i) {
@@ -68,6 +89,7 @@ TEST(InsertsOnly, KeepsTheOrderTheInsertsTheDefinitionsAndTheHeader) {
       EXPECT_NE(w.result.message.find("not there"), std::string::npos) << w.result.message;
     }
   }
+  }
 }
 
 TEST(InsertsOnly, SavingItLeavesNoFile) {
@@ -87,10 +109,10 @@ TEST(InsertsOnly, RefusesDamageExactlyAsTheWholeReading) {
     const std::string bytes = Mixed(700, unicode);
     const std::size_t listStart = JwwFile(700, Header(unicode)).b.size();
     // Whether the damaged drawing was read; a failure of the test when the two readings differ.
-    const auto readAlike = [](const std::string& damaged, std::size_t n, const std::string& what) {
+    const auto readAlike = [](const std::string& damaged, std::size_t n, const std::string& what, RecordsKept kept) {
       TJwwData whole, outline;
       const DrawingResult a = ReadKept(whole, damaged, n, RecordsKept::kAll);
-      const DrawingResult b = ReadKept(outline, damaged, n, RecordsKept::kInsertsOnly);
+      const DrawingResult b = ReadKept(outline, damaged, n, kept);
       EXPECT_EQ(b.failure, a.failure) << what << ": " << a.message << " / " << b.message;
       EXPECT_EQ(b.offset, a.offset) << what;
       EXPECT_EQ(b.message, a.message) << what;
@@ -98,10 +120,12 @@ TEST(InsertsOnly, RefusesDamageExactlyAsTheWholeReading) {
       return a.ok();
     };
     for (std::size_t n = listStart; n < bytes.size(); ++n) {
-      EXPECT_FALSE(readAlike(bytes, n, "cut after " + std::to_string(n) + " bytes")) << "a cut drawing is refused";
+      EXPECT_FALSE(readAlike(bytes, n, "cut after " + std::to_string(n) + " bytes", RecordsKept::kInsertsOnly)) << "a cut drawing is refused";
+      EXPECT_FALSE(readAlike(bytes, n, "cut after " + std::to_string(n) + " bytes", RecordsKept::kCommonsAndInserts));
       std::string changed = bytes;
       changed[n] = static_cast<char>(~changed[n]);
-      readAlike(changed, changed.size(), "byte " + std::to_string(n) + " inverted");
+      readAlike(changed, changed.size(), "byte " + std::to_string(n) + " inverted", RecordsKept::kInsertsOnly);
+      readAlike(changed, changed.size(), "byte " + std::to_string(n) + " inverted", RecordsKept::kCommonsAndInserts);
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -141,6 +165,35 @@ TEST(LongLists, StringsSteppedOverWhileCountingAreReadAfterwards) {
     EXPECT_TRUE(fromMemory.texts[i].text.unicodeForm()) << i;
     EXPECT_EQ(fromMemory.texts[i].text.bytes, "t" + std::to_string(i));
   }
+}
+
+// Read for a conversion, a long list takes room for as many records again, untouched: the drawing
+// is the same as read without it, and its arrays can take as many records more without moving.
+TEST(LongLists, RoomForAsManyAgainReadsTheSameDrawing) {
+  constexpr int kLines = 20000;
+  JwwFile f(700);
+  f.Entities(kLines + 2).Text(TextSpec{.text = "t"});
+  for (int i = 0; i < kLines; ++i) f.Line(i, 0, i, 1);
+  f.Point(PointSpec{.x = 1}).BlockDefs(0).Images({});
+  TempFolder dir;
+  WriteFileBytes(dir / "lines.jww", f.b.data);
+  const auto read = [&](TJwwData& d, RecordRoom room) {
+    InputFile file;
+    ASSERT_TRUE(file.Open(dir / "lines.jww"));
+    const DrawingResult r = ReadDrawing(d, file, nullptr, room);
+    ASSERT_TRUE(r.ok()) << r.message;
+  };
+  TJwwData exact, roomy;
+  read(exact, RecordRoom::kAsRead);
+  read(roomy, RecordRoom::kAsMuchAgain);
+  EXPECT_TRUE(roomy.lines == exact.lines);
+  EXPECT_TRUE(roomy.texts == exact.texts);
+  EXPECT_TRUE(roomy.points == exact.points);
+  EXPECT_EQ(roomy.entityIndex, exact.entityIndex);
+  ASSERT_EQ(roomy.lines.size(), static_cast<std::size_t>(kLines));
+  EXPECT_GE(roomy.lines.capacity(), 2 * roomy.lines.size());
+  EXPECT_GE(roomy.texts.capacity(), 2u);
+  EXPECT_LT(exact.lines.capacity(), 2 * exact.lines.size()) << "read as it is, a list takes the room it fills";
 }
 
 // The same list with its last string damaged: the counting pass meets the damage, the reading
