@@ -122,11 +122,12 @@ class FileConversion {
     sourceBits_ = source_.permissionBits();
     WritingAlongside alongside(*this);
     drawing_.Convert(source_, e_, &alongside);
-    if (writing_.failed) std::rethrow_exception(writing_.failed);
     // Closed before anything may replace it: Windows replaces no file that is held open.
     source_.Close();
     if (e_.failure == EntryFailure::kCheckFailed) e_.reason += "; " + e_.target + " was left as it was";
     if (e_.outcome != EntryOutcome::kConverted) return;
+    // What ended the writing alongside the check is the entry's end (the file written, if any, goes).
+    if (writing_.failed) std::rethrow_exception(writing_.failed);
     PutInPlace();
   }
 

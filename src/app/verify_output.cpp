@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -105,7 +104,7 @@ class Checker {
   // The check in three steps: the expected order (no output needed); the kept records against the
   // source's, in the written drawing (not in the output read back, so that the two may go on side by
   // side); and the rest against the output read back.
-  bool Simulate() { return SimulateExpansion(); }
+  bool ReplayExpansion();
   void CompareKeptRecords();
   bool CompareWithOutput() { return CompareEntities() && CompareDefinitions() && CompareImages(); }
   std::string problem;
@@ -138,89 +137,6 @@ class Checker {
     std::uint8_t penStyle = 0;
     bool dissolved = false;
   };
-
-  // Replays the expansion over the source's drawing order, entity kinds only.
-  bool SimulateExpansion() {
-    x_.kept.assign(before_.order.size(), false);
-    x_.placements.clear();
-    x_.dissolvedPlaced.clear();
-    x_.placedEntities = 0;
-    // The inserts in the order the expansion meets them: the source's, then those placed, as
-    // they are placed.
-    std::vector<Insert> inserts;
-    inserts.reserve(before_.blockInserts.size());
-    for (std::size_t p = 0; p < before_.order.size(); ++p) {
-      const TEntJwwRef& e = before_.order[p];
-      x_.kept[p] = IsLive(e);
-      if (e.kind != kBlockInsert) continue;
-      const auto i = static_cast<std::size_t>(e.index);
-      const TEntJwwBlock* insert = e.index >= 0 && i < before_.blockInserts.size() ? &before_.blockInserts[i] : nullptr;
-      if (!insert) return Fail("the source's drawing order names a block insert that is not there");
-      inserts.push_back({Insert::kSource, static_cast<std::uint32_t>(p), insert->blockNumber, insert->common.layer, insert->common.penStyle});
-    }
-    std::unordered_map<std::uint32_t, std::size_t> shown;
-    for (std::size_t i = 0; i < before_.definitions.size(); ++i)
-      if (!before_.definitions[i].empty) shown.emplace(before_.definitions[i].number, i);
-    const bool anyInsert = !before_.blockInserts.empty();
-
-    for (std::size_t k = 0; k < before_.figures.size(); ++k) {
-      const PartFigure& pf = before_.figures[k];
-      const FigureReport* f = ReportFor(pf.definition);
-      if (!f) return Fail("the expansion gave no account of the part figure of definition " + std::to_string(pf.definition + 1));
-      const SourceSnapshot::Definition& def = before_.definitions[pf.definition];
-      const auto s = shown.find(def.number);
-      const bool shadowed = s == shown.end() || s->second != pf.definition;
-      const bool dissolvable = pf.figureGroup > 0 && anyInsert && !shadowed;
-      // The fate of a figure that is not dissolved follows from the source alone.
-      std::optional<FigureFate> undissolved;
-      if (pf.figureGroup == 0) undissolved = FigureFate::kNotDissolvedLimit;
-      else if (!anyInsert) undissolved = FigureFate::kKeptNoInsertInDrawing;
-      else if (shadowed) undissolved = FigureFate::kEmptiedShadowed;
-      const bool fateFits = undissolved ? f->fate == *undissolved
-                                        : f->fate == FigureFate::kEmptied || f->fate == FigureFate::kKeptTopLevelInsert ||
-                                              f->fate == FigureFate::kKeptInDefinition;
-      if (!fateFits) return Fail("the expansion says \"" + DescribeFate(f->fate) + "\" of the " + Name(*f) + ", which is not so");
-      if (!dissolvable) {
-        if (f->insertsDissolved != 0) return Fail("the expansion counts inserts dissolved of the " + Name(*f) + ", which it could not dissolve");
-        continue;
-      }
-      const auto group = static_cast<std::uint16_t>(pf.figureGroup);
-      std::size_t dissolved = 0;
-      const std::size_t walkEnd = inserts.size();
-      for (std::size_t n = 0; n < walkEnd; ++n) {
-        if (inserts[n].dissolved || inserts[n].blockNumber != def.number) continue;
-        if (dissolved == f->insertsDissolved) {
-          if (f->storageFailed) break;
-          return Fail("an insert of the " + Name(*f) + " was left in the drawing");
-        }
-        inserts[n].dissolved = true;
-        const Insert insert = inserts[n];
-        if (insert.placement == Insert::kSource) {
-          x_.kept[insert.position] = false;
-        } else {
-          x_.dissolvedPlaced.push_back(std::uint64_t{insert.placement} << 32 | insert.position);
-          --x_.placedEntities;
-        }
-        const auto placement = static_cast<std::uint32_t>(x_.placements.size());
-        x_.placements.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(pf.definition), group, insert.layer,
-                                 (insert.penStyle & kKeepOwnLayers) != 0});
-        for (std::size_t i = 0; i < def.entries.size(); ++i) {
-          const SourceSnapshot::Entry& e = def.entries[i];
-          if (e.kind == kBlockInsert) inserts.push_back({placement, static_cast<std::uint32_t>(i), e.blockNumber, x_.placements.back().keepOwnLayers ? e.layer : insert.layer, e.penStyle});
-        }
-        x_.placedEntities += def.entries.size();
-        ++dissolved;
-      }
-      if (dissolved != f->insertsDissolved)
-        return Fail("the expansion counts " + std::to_string(f->insertsDissolved) + " inserts of the " + Name(*f) +
-                    " dissolved, the drawing had " + std::to_string(dissolved));
-      if (f->entitiesPlaced != dissolved * def.entries.size())
-        return Fail("the " + Name(*f) + " has " + std::to_string(def.entries.size()) + " entities and " +
-                    std::to_string(dissolved) + " inserts, but " + std::to_string(f->entitiesPlaced) + " were placed");
-    }
-    std::sort(x_.dissolvedPlaced.begin(), x_.dissolvedPlaced.end());
-    return true;
-  }
 
   // The output's entities in their order, against the expected order: the kept ones, then the
   // placed ones.
@@ -389,6 +305,89 @@ class Checker {
   std::string keptProblem_;
 };
 
+// Replays the expansion over the source's drawing order, entity kinds only.
+bool Checker::ReplayExpansion() {
+  x_.kept.assign(before_.order.size(), false);
+  x_.placements.clear();
+  x_.dissolvedPlaced.clear();
+  x_.placedEntities = 0;
+  // The inserts in the order the expansion meets them: the source's, then those placed, as
+  // they are placed.
+  std::vector<Insert> inserts;
+  inserts.reserve(before_.blockInserts.size());
+  for (std::size_t p = 0; p < before_.order.size(); ++p) {
+    const TEntJwwRef& e = before_.order[p];
+    x_.kept[p] = IsLive(e);
+    if (e.kind != kBlockInsert) continue;
+    const auto i = static_cast<std::size_t>(e.index);
+    const TEntJwwBlock* insert = e.index >= 0 && i < before_.blockInserts.size() ? &before_.blockInserts[i] : nullptr;
+    if (!insert) return Fail("the source's drawing order names a block insert that is not there");
+    inserts.push_back({Insert::kSource, static_cast<std::uint32_t>(p), insert->blockNumber, insert->common.layer, insert->common.penStyle});
+  }
+  std::unordered_map<std::uint32_t, std::size_t> shown;
+  for (std::size_t i = 0; i < before_.definitions.size(); ++i)
+    if (!before_.definitions[i].empty) shown.emplace(before_.definitions[i].number, i);
+  const bool anyInsert = !before_.blockInserts.empty();
+
+  for (std::size_t k = 0; k < before_.figures.size(); ++k) {
+    const PartFigure& pf = before_.figures[k];
+    const FigureReport* f = ReportFor(pf.definition);
+    if (!f) return Fail("the expansion gave no account of the part figure of definition " + std::to_string(pf.definition + 1));
+    const SourceSnapshot::Definition& def = before_.definitions[pf.definition];
+    const auto s = shown.find(def.number);
+    const bool shadowed = s == shown.end() || s->second != pf.definition;
+    const bool dissolvable = pf.figureGroup > 0 && anyInsert && !shadowed;
+    // The fate of a figure that is not dissolved follows from the source alone.
+    std::optional<FigureFate> undissolved;
+    if (pf.figureGroup == 0) undissolved = FigureFate::kNotDissolvedLimit;
+    else if (!anyInsert) undissolved = FigureFate::kKeptNoInsertInDrawing;
+    else if (shadowed) undissolved = FigureFate::kEmptiedShadowed;
+    const bool fateFits = undissolved ? f->fate == *undissolved
+                                      : f->fate == FigureFate::kEmptied || f->fate == FigureFate::kKeptTopLevelInsert ||
+                                            f->fate == FigureFate::kKeptInDefinition;
+    if (!fateFits) return Fail("the expansion says \"" + DescribeFate(f->fate) + "\" of the " + Name(*f) + ", which is not so");
+    if (!dissolvable) {
+      if (f->insertsDissolved != 0) return Fail("the expansion counts inserts dissolved of the " + Name(*f) + ", which it could not dissolve");
+      continue;
+    }
+    const auto group = static_cast<std::uint16_t>(pf.figureGroup);
+    std::size_t dissolved = 0;
+    const std::size_t walkEnd = inserts.size();
+    for (std::size_t n = 0; n < walkEnd; ++n) {
+      if (inserts[n].dissolved || inserts[n].blockNumber != def.number) continue;
+      if (dissolved == f->insertsDissolved) {
+        if (f->storageFailed) break;
+        return Fail("an insert of the " + Name(*f) + " was left in the drawing");
+      }
+      inserts[n].dissolved = true;
+      const Insert insert = inserts[n];
+      if (insert.placement == Insert::kSource) {
+        x_.kept[insert.position] = false;
+      } else {
+        x_.dissolvedPlaced.push_back(std::uint64_t{insert.placement} << 32 | insert.position);
+        --x_.placedEntities;
+      }
+      const auto placement = static_cast<std::uint32_t>(x_.placements.size());
+      x_.placements.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(pf.definition), group, insert.layer,
+                               (insert.penStyle & kKeepOwnLayers) != 0});
+      for (std::size_t i = 0; i < def.entries.size(); ++i) {
+        const SourceSnapshot::Entry& e = def.entries[i];
+        if (e.kind == kBlockInsert) inserts.push_back({placement, static_cast<std::uint32_t>(i), e.blockNumber, x_.placements.back().keepOwnLayers ? e.layer : insert.layer, e.penStyle});
+      }
+      x_.placedEntities += def.entries.size();
+      ++dissolved;
+    }
+    if (dissolved != f->insertsDissolved)
+      return Fail("the expansion counts " + std::to_string(f->insertsDissolved) + " inserts of the " + Name(*f) +
+                  " dissolved, the drawing had " + std::to_string(dissolved));
+    if (f->entitiesPlaced != dissolved * def.entries.size())
+      return Fail("the " + Name(*f) + " has " + std::to_string(def.entries.size()) + " entities and " +
+                  std::to_string(dissolved) + " inserts, but " + std::to_string(f->entitiesPlaced) + " were placed");
+  }
+  std::sort(x_.dissolvedPlaced.begin(), x_.dissolvedPlaced.end());
+  return true;
+}
+
 // The kept entries of the source, in order, against the live entries of the written drawing that
 // stand for them (the first ones, before the placed entities): of the same kind, and with the
 // fingerprint of the record as read. Only the first difference is kept, to be told where the
@@ -476,7 +475,7 @@ VerifyResult VerifyOutputBytes(std::string_view onDisk, std::string_view bytes, 
 
   TJwwData& back = scratch.readBack;
   Checker check(written, before, report, back, scratch.expected);
-  const bool simulated = check.Simulate();
+  const bool simulated = check.ReplayExpansion();
   DrawingResult read;
   const auto readBack = [&] {
     read = ReadDrawing(back, reinterpret_cast<const std::uint8_t*>(onDisk.data()), onDisk.size(), RecordsKept::kCommonsAndInserts);
