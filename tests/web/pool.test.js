@@ -97,11 +97,11 @@ test('a drawing of 300,000 entities converts, to the command line\'s bytes', asy
 });
 
 // A machine that says it has 256 MB (the least a browser says): the page's cores may take 128 MiB
-// together, less than the 300,000-entity drawing needs, and less than the bytes of a file of
+// together, less than a drawing of 1,000,000 entities needs, and less than the bytes of a file of
 // 130 MiB (zeros, never read as a drawing: there is no room to hand them to the core).
 test('a drawing too large for the page\'s memory fails in its line with the reason, and the next converts', async (t) => {
   if (!fs.existsSync(w.ioBench)) return t.skip(`no ${w.ioBench} to make the drawing with (the benchmarks are not built)`);
-  const large = largeDrawing(300000);
+  const large = largeDrawing(1000000);
   const huge = path.join(w.tempFolder('huge'), 'huge.jww');
   fs.writeFileSync(huge, '');
   fs.truncateSync(huge, 130 * 2 ** 20);
