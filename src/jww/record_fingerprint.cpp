@@ -11,12 +11,12 @@ namespace quorrin {
 
 namespace {
 
-__extension__ using Wide = unsigned __int128;
-
-// An archive for the layouts that writes nothing: each value is mixed into a state by a 64 × 64 →
-// 128-bit multiplication whose halves are folded together, a mixing that no two values of one
-// field undo. The records of a list are fingerprinted one after another with chains of their own,
-// which the processor runs side by side.
+// An archive for the layouts that writes nothing: each value is mixed into a 64-bit state by a step
+// that, for a given value, maps states one to one (an exclusive or, a multiplication by an odd
+// number, a shift folded back in), so that records differing in one number always differ in their
+// fingerprints; in 64-bit operations only, which every processor (and WebAssembly) has. The
+// records of a list are fingerprinted one after another with chains of their own, which the
+// processor runs side by side.
 class FingerprintArchive {
  public:
   static constexpr bool kReading = false;
@@ -53,7 +53,7 @@ class FingerprintArchive {
   }
 
   std::uint64_t Value() const {
-    // The last multiplication's high half has not yet reached every bit of the low one.
+    // Every bit of the state brought to every bit of the fingerprint.
     std::uint64_t h = h_ ^ (h_ >> 31);
     h *= 0xBF58476D1CE4E5B9ull;
     h ^= h >> 29;
@@ -62,8 +62,8 @@ class FingerprintArchive {
 
  private:
   void Mix(std::uint64_t v) {
-    const Wide m = static_cast<Wide>(h_ ^ v) * 0x9E3779B97F4A7C15ull;
-    h_ = static_cast<std::uint64_t>(m) ^ static_cast<std::uint64_t>(m >> 64);
+    h_ = (h_ ^ v) * 0x9E3779B97F4A7C15ull;
+    h_ ^= h_ >> 29;
   }
   void Bytes(std::string_view b) {
     Mix(b.size());
@@ -85,8 +85,10 @@ class FingerprintArchive {
 
 }  // namespace
 
+// One function per kind, called by both ways of taking fingerprints rather than copied into each:
+// a browser compiles the page's core as it first runs, and code met twice is compiled twice.
 template <class R>
-std::uint64_t FingerprintOf(const R& r, std::uint32_t kind, std::int32_t version) {
+[[gnu::noinline]] std::uint64_t FingerprintOf(const R& r, std::uint32_t kind, std::int32_t version) {
   FingerprintArchive f(version, kind);
   SerializeRecord(f, r);
   return f.Value();
