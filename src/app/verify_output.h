@@ -5,7 +5,7 @@
 //    changed on the way to the disk; a caller compares the file with those bytes a piece at a
 //    time), and it reads as a drawing of the same version;
 //  - every top-level entity of the source that was not a dissolved insert is there, unchanged
-//    and in its order; each dissolved insert is replaced by its figure's entities, of the
+//    (its record has the fingerprint it had as read) and in its order; each dissolved insert is replaced by its figure's entities, of the
 //    figure's kinds and order, on the figure's layer group (and on the insert's layer unless the
 //    insert keeps the entities' own layers); so many per figure as its entities times its inserts;
 //  - the block definitions written are those of the source less the ones reported emptied;
