@@ -6,11 +6,11 @@
 #include <exception>
 #include <new>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "app/drawing_names.h"
 #include "app/in_place_target.h"
+#include "app/side_thread.h"
 #include "platform/compare_to_end.h"
 #include "platform/file_copy.h"
 #include "platform/file_status.h"
@@ -127,7 +127,7 @@ class FileConversion {
     if (e_.failure == EntryFailure::kCheckFailed) e_.reason += "; " + e_.target + " was left as it was";
     if (e_.outcome != EntryOutcome::kConverted) return;
     // What ended the writing alongside the check is the entry's end (the file written, if any, goes).
-    if (writing_.failed) std::rethrow_exception(writing_.failed);
+    if (alongside.failure()) std::rethrow_exception(alongside.failure());
     PutInPlace();
   }
 
@@ -141,7 +141,6 @@ class FileConversion {
     SystemResult made;      // the temporary file made and written
     SystemResult readBack;  // and read back
     FileComparison back;
-    std::exception_ptr failed;  // what ended the writing in a thread of its own
   };
 
   // Writes a large output while it is checked in memory, in a thread of its own: the writing and
@@ -151,26 +150,14 @@ class FileConversion {
    public:
     explicit WritingAlongside(FileConversion& c) : c_(c) {}
     void Start(std::string_view output) noexcept override {
-      constexpr std::size_t kAlongsideFrom = 4 << 20;
-      if (output.size() < kAlongsideFrom) return;
-      try {
-        thread_ = std::thread([this] {
-          try {
-            c_.WriteBeside();
-          } catch (...) {
-            c_.writing_.failed = std::current_exception();
-          }
-        });
-      } catch (...) {
-      }
+      thread_.Start(output.size(), [this] { c_.WriteBeside(); });
     }
-    void Finish() noexcept override {
-      if (thread_.joinable()) thread_.join();
-    }
+    void Finish() noexcept override { thread_.Wait(); }
+    std::exception_ptr failure() const { return thread_.failure(); }
 
    private:
     FileConversion& c_;
-    std::thread thread_;
+    SideThread thread_;
   };
 
   // Writes the output beside the file it replaces and reads it back through the handle that wrote

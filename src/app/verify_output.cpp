@@ -4,11 +4,10 @@
 #include <cerrno>
 #include <exception>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "app/side_thread.h"
 #include "jww/block_usage.h"
 #include "jww/entity_kinds.h"
 #include "jww/image_section.h"
@@ -48,40 +47,19 @@ void GatherImageReferences(const std::vector<TEntJwwRef>& order, const TEntityAr
   }
 }
 
-// Runs `side` in a thread of its own while `main` runs in this one, for an output of `bytes` bytes
-// large enough that a thread costs less than it saves; one after the other for a small one, or
-// where no thread can be had (a browser's module without threads). Ends when both have; throws
-// what either threw.
+// Runs `side` in a thread of its own (SideThread) while `main` runs in this one; one after the
+// other where no thread is worth it or can be had. Ends when both have; throws what either threw.
 template <class Side, class Main>
 void SideBySide(std::size_t bytes, Side&& side, Main&& main) {
-  constexpr std::size_t kSideBySideFrom = 4 << 20;
-  if (bytes >= kSideBySideFrom) {
-    std::exception_ptr failed;
-    std::thread thread;
-    try {
-      thread = std::thread([&] {
-        try {
-          side();
-        } catch (...) {
-          failed = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-    }
-    if (thread.joinable()) {
-      try {
-        main();
-      } catch (...) {
-        thread.join();
-        throw;
-      }
-      thread.join();
-      if (failed) std::rethrow_exception(failed);
-      return;
-    }
+  SideThread thread;
+  if (!thread.Start(bytes, [&] { side(); })) {
+    side();
+    main();
+    return;
   }
-  side();
   main();
+  thread.Wait();
+  if (thread.failure()) std::rethrow_exception(thread.failure());
 }
 
 // One entity of the output as the source and the report say it must be.

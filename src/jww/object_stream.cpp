@@ -2,8 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <new>
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -198,9 +197,7 @@ class StreamReader {
     if (room_ == RecordRoom::kAsMuchAgain && &arrays == &d_) {
       try {
         arrays.ReserveMore(n, n);
-      } catch (const std::bad_alloc&) {
-        arrays.ReserveMore(n);
-      } catch (const std::length_error&) {
+      } catch (const std::exception&) {  // too much to take, or more than a vector holds
         arrays.ReserveMore(n);
       }
     } else {
